@@ -1,0 +1,66 @@
+// The command-line word rules of Windows (those of CommandLineToArgvW), written out so that both
+// builds split alike. Works on any character type; the caller handles the empty text.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellisk::platform {
+
+template <class Ch>
+std::vector<std::basic_string<Ch>> ApplyWordRules(std::basic_string_view<Ch> text) {
+  using Str = std::basic_string<Ch>;
+  const Ch space = Ch(' '), tab = Ch('\t'), quote = Ch('"'), backslash = Ch('\\');
+  std::vector<Str> words;
+  size_t i = 0;
+  const size_t n = text.size();
+
+  // The first word: up to the next quote when it begins with one (backslashes literal), else up
+  // to the first blank. A text that begins with a blank has an empty first word.
+  Str first;
+  if (n > 0 && text[0] == quote) {
+    i = 1;
+    while (i < n && text[i] != quote) first += text[i++];
+    if (i < n) ++i; // closing quote
+  } else {
+    while (i < n && text[i] != space && text[i] != tab) first += text[i++];
+  }
+  words.push_back(first);
+
+  for (;;) {
+    while (i < n && (text[i] == space || text[i] == tab)) ++i;
+    if (i >= n) break;
+    Str word;
+    bool quoted = false;
+    while (i < n) {
+      const Ch c = text[i];
+      if (!quoted && (c == space || c == tab)) break;
+      if (c == backslash) {
+        size_t count = 0;
+        while (i < n && text[i] == backslash) { ++count; ++i; }
+        if (i < n && text[i] == quote) {
+          word.append(count / 2, backslash);
+          if (count % 2 == 1) {
+            word += quote;
+            ++i;
+          }
+          // an even run leaves the quote to switch quoted mode below
+        } else {
+          word.append(count, backslash);
+        }
+        continue;
+      }
+      if (c == quote) {
+        ++i;
+        quoted = !quoted;
+        continue;
+      }
+      word += c;
+      ++i;
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+} // namespace vellisk::platform

@@ -1,0 +1,117 @@
+#include "shell/startup.h"
+
+#include "layout/layout_session.h"
+#include "platform/folders.h"
+#include "shell/os_name.h"
+#include "shell/records.h"
+#include "support/format.h"
+#include "support/messages.h"
+#include "support/paths.h"
+
+#include <vector>
+
+namespace vellisk {
+
+namespace {
+
+// Exact-length copies made through "%s".
+std::optional<std::string> Copied(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return FormatString("%s", text->c_str());
+}
+
+struct KindRow {
+  const char* name;
+  uint16_t usagePage;
+  uint16_t usage;
+};
+constexpr KindRow kMouse{"Mouse", 1, 2};
+constexpr KindRow kKeyboard{"Keyboard", 1, 6};
+constexpr const char* kHidName = "Human Interface Device";
+
+} // namespace
+
+void InitializeGlobals() {
+  gLayoutSession = &LayoutSessionInstance();
+  gLineReader = &LineReaderInstance();
+  gMainWindowState = &MainWindowStateInstance();
+  gInputDeviceTable = &InputDeviceTableInstance();
+  gSystemInfo = &SystemInfoInstance();
+  gLayoutSession->ReaderLink = gLineReader;
+  gLayoutSession->SystemLink = gSystemInfo;
+  InitializeSystemInfo();
+  InitializeDevices();
+}
+
+int InitializeSystemInfo() {
+  SystemInfo& info = *gSystemInfo;
+  platform::QueryProcessor(info.Processor);
+
+  info.SystemFolder = Copied(platform::QuerySystemFolder());
+  if (!info.SystemFolder) return 1;
+
+  info.Version.OSVersionInfoSize = sizeof(platform::VersionRecord);
+  platform::QueryVersion(info.Version);
+  const OsFacts facts{info.Version.ProductType,          info.Version.MajorVersion,
+                      info.Version.MinorVersion,         info.Processor.ProcessorArchitecture,
+                      platform::IsServerR2(),            info.Version.SuiteMask};
+  info.OsName = OsNameFor(facts);
+
+  info.ComputerName = Copied(platform::QueryComputerName());
+  if (!info.ComputerName) return 1;
+  info.UserName = Copied(platform::QueryUserName());
+  if (!info.UserName) return 1;
+
+  const std::string program = platform::ProgramFilePath();
+  info.ProgramFolder = DirectoryOf("%s", program.c_str());
+  return 0;
+}
+
+int InitializeDevices() {
+  InputDeviceTable& table = *gInputDeviceTable;
+  const std::vector<platform::RawDevice> listed = platform::ListRawDevices(table.DeviceCount);
+  table.MouseCount = table.KeyboardCount = table.HidCount = 0;
+
+  std::vector<platform::RawRegistration> entries;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    auto* device = new InputDevice{};
+    device->DeviceName = platform::RawDeviceName(listed[i].handle);
+    device->Info = platform::RawDeviceInformation(listed[i].handle);
+    device->Handle = listed[i].handle;
+    platform::RawRegistration entry{};
+    switch (listed[i].type) {
+    case 0:
+      device->Kind = 0;
+      device->KindName = kMouse.name;
+      ++table.MouseCount;
+      entry.UsagePage = kMouse.usagePage;
+      entry.Usage = kMouse.usage;
+      break;
+    case 1:
+      device->Kind = 1;
+      device->KindName = kKeyboard.name;
+      ++table.KeyboardCount;
+      entry.UsagePage = kKeyboard.usagePage;
+      entry.Usage = kKeyboard.usage;
+      break;
+    default:
+      device->Kind = 2;
+      device->KindName = kHidName;
+      ++table.HidCount;
+      entry.UsagePage = platform::HidUsagePage(device->Info);
+      entry.Usage = platform::HidUsage(device->Info);
+      break;
+    }
+    table.Devices[i] = device;
+    entries.push_back(entry);
+  }
+
+  table.RegisteredCount = 0;
+  if (platform::RegisterRawDevices(entries))
+    table.RegisteredCount = platform::CountRegisteredRawDevices();
+  else
+    ShowMessage("InitializeDevices()", kFailFormat, "RegisterRawInputDevices()");
+  return 0;
+}
+
+} // namespace vellisk

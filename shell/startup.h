@@ -1,0 +1,15 @@
+// Start-up: the global records, the system survey and the raw-input registration.
+#pragma once
+
+namespace vellisk {
+
+// Sets the process-wide pointers and the two links of LayoutSession, then surveys.
+void InitializeGlobals();
+
+// Fills SystemInfo; 0 when every query succeeded, 1 when it stopped early.
+int InitializeSystemInfo();
+
+// Lists the raw-input devices (at most 64) and registers them for the program. Returns 0.
+int InitializeDevices();
+
+} // namespace vellisk

@@ -1,0 +1,16 @@
+// Message boxes with the product caption or a caller's caption; no owner window, OK button only.
+#pragma once
+#include "support/format.h"
+
+namespace vellisk {
+
+inline constexpr const char* kProductCaption = "Vellisk";
+// The format of every failure message; the argument names the failing step as a call.
+inline constexpr const char* kFailFormat = "%s Fail!";
+
+// Shows the formatted text under `caption` and waits until the box is closed.
+void ShowMessage(const char* caption, const char* format, ...) VELLISK_PRINTF(2, 3);
+// Shows the formatted text under the product caption; always returns 1.
+int ShowAppMessage(const char* format, ...) VELLISK_PRINTF(1, 2);
+
+} // namespace vellisk
