@@ -118,15 +118,21 @@ private:
     int m_scratchSize;    // units the caller may write into m_scratch
     GChar m_small[SmallCapacity + 1];
 
+    // Builds a string of exactly `count` units, zero units included, for the extractions.
+    struct RawUnits
+    {
+    };
+    GString(const GChar* units, int count, RawUnits);
+
     bool IsSmall() const;
     bool Overlaps(const void* first, const void* last) const;
     void Reserve(int needed);
+    void SetLengthUnchecked(int length);
     void AssignUnits(const GChar* units, int count);
     void AppendUnits(const GChar* units, int count);
     void AppendRepeated(GChar ch, int count);
     void InsertUnits(int index, const GChar* units, int count);
-    void SetLengthUnchecked(int length);
-    void Swap(GString& other);
+    void SwapText(GString& other);
     void CopyBytes(const char* bytes, int count, int start);
     void CopyUnits(const GChar* units, int count, int start);
     void ReleaseScratch();
