@@ -36,4 +36,4 @@ int ReadEnvironment(const GChar* name, GChar* buffer, int size);
 long long MeasureFormat(const GChar* format, va_list args);
 long long FormatInto(GChar* out, int capacity, const GChar* format, va_list args);
 
-}  // namespace textlib
+} // namespace textlib

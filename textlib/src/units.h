@@ -28,4 +28,4 @@ int FindUnits(const GChar* units, int count, const GChar* needle, int needleLeng
 // Whether `unit` is among the zero-terminated `set`.
 bool InSet(const GChar* set, GChar unit);
 
-}  // namespace textlib
+} // namespace textlib

@@ -4,9 +4,8 @@
 
 namespace textlib {
 
-int ReadEnvironment(const GChar* name, GChar* buffer, int size)
-{
-    return static_cast<int>(GetEnvironmentVariableW(name, buffer, static_cast<DWORD>(size)));
+int ReadEnvironment(const GChar* name, GChar* buffer, int size) {
+  return static_cast<int>(GetEnvironmentVariableW(name, buffer, static_cast<DWORD>(size)));
 }
 
-}  // namespace textlib
+} // namespace textlib
