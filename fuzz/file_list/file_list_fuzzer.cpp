@@ -1,0 +1,112 @@
+// UpdateEXE on arbitrary file-list bytes, in a folder of game files and executables made once per
+// process. After every input: the table is released, every box is one of the program's own
+// messages under the product caption, and the folder holds the same files with the same sizes,
+// changed at most inside a profile's file table.
+#include "fuzz/common/check.h"
+#include "fuzz/common/fixture_tree.h"
+#include "fuzz/common/scratch.h"
+#include "layout/file_list.h"
+#include "layout/layout_session.h"
+#include "support/line_reader.h"
+#include "tests/harness/recording_ui.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using vellisk::testing::Recorded;
+
+namespace {
+
+std::unique_ptr<vellisk::fuzzing::FixtureTree> gTree;
+fs::path gRoot;
+fs::path gList;
+vellisk::LineReader gReader{};
+
+std::vector<unsigned char> Pattern(size_t size, unsigned seed) {
+  std::vector<unsigned char> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + i / 251 + seed);
+  return bytes;
+}
+
+void Put(const fs::path& root, const std::string& relative, const std::vector<unsigned char>& bytes) {
+  fs::create_directories((root / relative).parent_path());
+  vellisk::fuzzing::WriteWholeFile(root / relative, bytes.data(), bytes.size());
+}
+
+// Every profile's file table: the only bytes an EXE line may change.
+std::vector<vellisk::fuzzing::FixtureTree::Range> TableRanges() {
+  std::vector<vellisk::fuzzing::FixtureTree::Range> ranges;
+  for (const vellisk::ProfileRow& row : vellisk::ProfileTable)
+    if (row.EntryCount > 0)
+      ranges.push_back({size_t(row.TableOffset), size_t(row.TableOffset) + size_t(row.EntryCount) * 8});
+  return ranges;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool KnownMessage(const std::string& text) {
+  return text == "GetSize() Fail!" || text == "Extract() Fail!" ||
+         (EndsWith(text, " entries") && text.find(" FILE lines did not fit the table of ") != std::string::npos) ||
+         (text.find(" is too short for the file table: ") != std::string::npos &&
+          text.find(" bytes, the table ends at ") != std::string::npos);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  const fs::path root = vellisk::fuzzing::MakeScratchFolder("file_list");
+  Put(root, "CD/DATA.BIN", Pattern(10000, 0x5A));
+  Put(root, "CD/MOVIE.STR", Pattern(4096, 1));
+  Put(root, "CD/EMPTY.DAT", {});
+  Put(root, "CD/SLUS_007.47", Pattern(570000, 0x33)); // reaches past every profile's table
+  Put(root, "CD/SLPS_015.13", Pattern(164396 + 49 * 8, 9)); // ends where its table ends
+  Put(root, "CD/SHORT.EXE", Pattern(3000, 4));
+  Put(root, "My CD/B C.BIN", Pattern(5, 2));
+  Put(root, "CD.2/X", Pattern(700, 3));
+  gList = root / "filelist.txt";
+  Put(root, "filelist.txt", {});
+  gTree = std::make_unique<vellisk::fuzzing::FixtureTree>(root, TableRanges(),
+                                                          std::set<std::string>{"filelist.txt"});
+  gRoot = root;
+  vellisk::fuzzing::SilenceStandardOutput();
+  vellisk::fuzzing::ConfineWrites({root}, *argc, *argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vellisk::fuzzing::WriteWholeFile(gList, data, size);
+  Recorded().Clear();
+  vellisk::LayoutSession session{};
+  session.ReaderLink = &gReader;
+  gReader = {};
+
+  {
+    const vellisk::fuzzing::CurrentFolder here(gRoot);
+    vellisk::UpdateEXE(".\\filelist.txt", session);
+  }
+
+  FUZZ_CHECK(!session.Table);
+  FUZZ_CHECK(session.ProfileIndex >= 0 && session.ProfileIndex < vellisk::kProfileCount);
+  FUZZ_CHECK(session.AreaMinute >= 0 && session.AreaMinute < 256);
+  FUZZ_CHECK(session.AreaSecond >= 0 && session.AreaSecond < 60);
+  FUZZ_CHECK(session.AreaFrame >= 0 && session.AreaFrame < 75);
+  FUZZ_CHECK(gReader.SlashNoComment && gReader.SemicolonComment && gReader.TabAsSpace &&
+             !gReader.ColonAsSpace && gReader.KeepSeparators);
+  FUZZ_CHECK(Recorded().starts.empty());
+  int dropMessages = 0;
+  for (const auto& box : Recorded().boxes) {
+    FUZZ_CHECK(box.caption == "Vellisk");
+    FUZZ_CHECK(KnownMessage(box.text));
+    if (box.text.find(" FILE lines did not fit ") != std::string::npos) ++dropMessages;
+  }
+  // One message per file list about the lines that did not fit, and it comes last.
+  FUZZ_CHECK(dropMessages <= 1);
+  if (dropMessages == 1)
+    FUZZ_CHECK(Recorded().boxes.back().text.find(" FILE lines did not fit ") != std::string::npos);
+  gTree->Check();
+  return 0;
+}
