@@ -33,8 +33,10 @@ bool IsStreamFile(const char* path) {
   return false;
 }
 
-// Folder, name and extension joined again, as the table writers name every file.
+// Folder, name and extension joined again, as the table writers name every file. A line without
+// an argument names no file; rebuilt, it would name the root folder, which posix can open.
 std::string RebuildPath(const char* path) {
+  if (*path == '\0') return {};
   return FormatString("%s\\%s.%s", DirectoryOf("%s", path).c_str(), NameOf(path).c_str(),
                       ExtensionOf(path));
 }
