@@ -15,9 +15,12 @@
 
 namespace vellisk {
 
+// length (bytes 0-3), start sector (4-6), check byte (7), little-endian
+static_assert(sizeof(LayoutSession::Entry) == kEntrySize);
+
 namespace {
 
-// Extensions of streamed files; the game does not check their content, so they get 0xFF.
+// Extensions of stream files, whose entries carry 0xFF in place of a check byte (compared exactly).
 constexpr const char* kStreamExtensions[] = {"XA", "XAS", "STR", "BSS", "ITP", "VBS", "EMS"};
 constexpr uint8_t kStreamCheckByte = 0xFF;
 constexpr size_t kCheckStride = 512;
