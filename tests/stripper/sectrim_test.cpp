@@ -277,10 +277,11 @@ TEST_F(SectrimTest, LongerEarlierOutputIsReplacedWhole) {
   EXPECT_TRUE(folder_.Read("out.bin") == KeptParts(input, 16, 3));
 }
 
-// Where the input can be named as a pipe, positioning it at its end fails.
+// Where the child's standard input can be named by a path, a pipe there cannot be positioned.
 TEST_F(SectrimTest, InputThatCannotBePositionedIsRefused) {
-  if (!fs::exists("/dev/stdin")) GTEST_SKIP() << "this system names no pipe by a path";
-  const Outcome outcome = Run({"/dev/stdin", "out.bin"}, ChildInput::Pipe);
+  const std::string pipe = STANDARD_INPUT_PATH;
+  if (pipe.empty()) GTEST_SKIP() << "this system names no standard input by a path";
+  const Outcome outcome = Run({pipe, "out.bin"}, ChildInput::Pipe);
   ASSERT_TRUE(outcome.status);
   EXPECT_EQ(*outcome.status, 1);
   EXPECT_EQ(outcome.err, "SetFilePointer(0,FILE_END) failed\n");
