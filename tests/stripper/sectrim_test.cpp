@@ -259,6 +259,9 @@ const StripCase kStripCases[] = {
     {"ThreeBytesOfTheSignature", "RIF", 3, "done\n", 16, 0},
     {"RiffHeaderInLessThanASector", "RIFF", 100, "RIFF header found\ndone\n", 60, 0},
     {"TrailingBytesIgnored", "", 2 * kRaw + 100, "done\n", 16, 2},
+    // Larger than the program's input window, so sectors straddle its refills.
+    {"SectorsAcrossWindows", "", 150 * kRaw + 7, "done\n", 16, 150},
+    {"SectorsAcrossWindowsBehindRiffHeader", "RIFF", 44 + 150 * kRaw, "RIFF header found\ndone\n", 60, 150},
     {"TrailingBytesBehindRiffHeaderIgnored", "RIFF", 44 + 2 * kRaw + 100, "RIFF header found\ndone\n", 60, 2},
     // The header takes 44 bytes of the counted size: the last sector lacks its final 24 bytes,
     // which the output holds as zeros.
