@@ -42,6 +42,7 @@ TEST_F(MainWindow, FreshStartShowsTheIdleStatusBarBelowA320By240Area) {
   MapWindowPoints(nullptr, session.main(), reinterpret_cast<POINT*>(&barRect), 2);
   EXPECT_EQ(barRect.bottom, client.bottom);
   EXPECT_EQ(Width(barRect), 320);
+  EXPECT_EQ(Height(barRect), 20); // so the drawing area above it is 320 x 240
   EXPECT_EQ(session.StatusParts(), (std::vector<int>{260, -1}));
 
   wchar_t title[64] = {};
@@ -139,7 +140,9 @@ TEST_F(MainWindow, BuildCancelledStillInterpretsAnEmptyPathAndBuilds) {
   EXPECT_TRUE(WaitFor([&] { return !session.ToolLines("stripiso").empty(); }, 20000));
   EXPECT_EQ(session.ToolLines("buildcd"),
             std::vector<std::string>{"buildcd <-e1> <-i> <-l> <-m> <-zjp> <disc.cti>"});
+  EXPECT_TRUE(session.folder().Exists("disc.ctl")); // the tree beside the program was walked
   EXPECT_TRUE(session.WaitForStatus("0.0.0.2", "READY"));
+  EXPECT_EQ(session.boxes().Lines(), std::vector<std::string>{"Vellisk\tUpdateEXE() Fail!"});
 }
 
 TEST_F(MainWindow, XaExtractCancelledTwiceStillStartsTheStripper) {
