@@ -22,6 +22,9 @@ ScreenPoint Centred(const RECT& window) {
                           {area.left, area.top, area.right, area.bottom});
 }
 
+// The file-type box of the open and save dialogs shows the first filter's description.
+constexpr int kFileTypeBox = 0x470;
+
 class MainWindow : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_NE(session.main(), nullptr) << "no main window appeared"; }
@@ -131,6 +134,7 @@ TEST_F(MainWindow, BuildCancelledStillInterpretsAnEmptyPathAndBuilds) {
   session.Command(IDM_BUILD);
   HWND open = session.WaitForDialog(L"Open");
   ASSERT_NE(open, nullptr);
+  EXPECT_EQ(WindowSession::ControlText(open, kFileTypeBox), "File List (*.TXT)");
   EXPECT_TRUE(session.WaitForStatus("WM_COMMAND", "WAIT"));
   PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
   const auto boxes = session.boxes().WaitForLines(1);
@@ -149,9 +153,12 @@ TEST_F(MainWindow, XaExtractCancelledTwiceStillStartsTheStripper) {
   session.Command(IDM_XA_EXTRACT);
   HWND open = session.WaitForDialog(L"Open");
   ASSERT_NE(open, nullptr);
+  EXPECT_EQ(WindowSession::ControlText(open, kFileTypeBox), "File List (*.XA;*.XAS;*.STR;*.DAT)");
   PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
   HWND save = session.WaitForDialog(L"Save As");
   ASSERT_NE(save, nullptr);
+  EXPECT_EQ(WindowSession::ControlText(save, kFileTypeBox),
+            "Sony PSone File (*.XA;*.XAS;*.STR;*.DAT)");
   PostMessageW(save, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(WaitFor([&] { return !session.ToolLines("sectrim").empty(); }));
   EXPECT_EQ(session.ToolLines("sectrim"), std::vector<std::string>{"sectrim <> <>"});
