@@ -39,17 +39,21 @@ int main(int argc, char** argv) {
   if (argc > 1) std::filesystem::current_path(argv[1]);
   PrepareData();
 
-  const double update = MedianMs(5, [] { return uint64_t(RunUpdateEXE()); });
+  const double update = MedianMs(5, [] { return uint64_t(RunUpdateEXE(false)); });
+  const double withExe = MedianMs(5, [] { return uint64_t(RunUpdateEXE(true)); });
   const double plain = MedianMs(5, PlainReadFiles);
   const double fetch = MedianMs(9, FetchAllLines);
   const double buffered = MedianMs(9, PlainBufferedRead);
   const double block = MedianMs(9, PlainBlockRead);
   Show("UpdateEXE", update, double(ListedBytes()));
+  Show("UpdateEXEWithExe", withExe, double(ListedBytes()));
   Show("PlainReadFiles", plain, double(ListedBytes()));
   Show("FetchLine", fetch, double(kFetchListBytes));
   Show("PlainBufferedRead", buffered, double(kFetchListBytes));
   Show("PlainBlockRead", block, double(kFetchListBytes));
   std::fprintf(stderr, "UpdateEXE / plain read of the files: %.2fx (target <= 1.5)\n", update / plain);
+  std::fprintf(stderr, "UpdateEXE with the EXE line (written back, flushed) / plain read: %.2fx\n",
+               withExe / plain);
   std::fprintf(stderr, "FetchLine throughput / byte-wise buffered read: %.2f (target >= 0.25)\n",
                buffered / fetch);
   std::fprintf(stderr, "FetchLine throughput / 64 KiB block read: %.2f\n", block / fetch);

@@ -2,6 +2,7 @@
 
 #include "layout/file_list.h"
 #include "layout/layout_session.h"
+#include "platform/files.h"
 #include "support/line_reader.h"
 #include "tests/harness/recording_ui.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kListName = ".\\layout_list.txt";
 constexpr const char* kListFile = "layout_list.txt";
+constexpr const char* kExeListFile = "layout_list_exe.txt";
 constexpr const char* kFetchList = "fetch_list.txt";
 constexpr const char* kReadyMark = "layout_data_ready";
 constexpr const char* kExecutable = "CD/SLPS_023.00";
@@ -82,9 +83,9 @@ void WriteData() {
     WriteFile(FileName(i), source, sizes[size_t(i)], size_t(i) * 4099);
     list += "FILE " + AppPath(FileName(i)) + "\r\n";
   }
-  WriteFile(kExecutable, source, kExecutableBytes, 7);
-  list += "EXE " + AppPath(kExecutable) + "\r\n";
   WriteText(kListFile, list);
+  WriteFile(kExecutable, source, kExecutableBytes, 7);
+  WriteText(kExeListFile, list + "EXE " + AppPath(kExecutable) + "\r\n");
 
   // A long list of the kind the reader sees, comments and tabs included.
   std::string fetch;
@@ -103,9 +104,10 @@ void WriteData() {
   WriteText(kReadyMark, "1");
 }
 
-std::vector<unsigned char> ReadWhole(const char* path) {
+// Opened as UpdateEXE opens its files, so both sides pay the same for the path.
+std::vector<unsigned char> ReadWhole(const std::string& path) {
   std::vector<unsigned char> data;
-  std::FILE* in = std::fopen(path, "rb");
+  std::FILE* in = platform::OpenStream(AppPath(path), "rb");
   if (!in) return data;
   std::fseek(in, 0, SEEK_END);
   const long size = std::ftell(in);
@@ -133,14 +135,14 @@ const std::vector<std::string>& ListedFiles() {
   return files;
 }
 
-int32_t RunUpdateEXE() {
+int32_t RunUpdateEXE(bool withExe) {
   static LineReader reader{};
   static LayoutSession session{};
   session.ReaderLink = &reader;
   session.AreaMinute = session.AreaSecond = session.AreaFrame = 0;
   // The recording backend keeps the one message of each pass (the surplus FILE lines).
   testing::Recorded().Clear();
-  UpdateEXE(kListName, session);
+  UpdateEXE(AppPath(withExe ? kExeListFile : kListFile).c_str(), session);
   return session.RunningSector;
 }
 
@@ -153,7 +155,7 @@ int64_t ListedBytes() {
 uint64_t PlainReadFiles() {
   uint64_t sum = 0;
   for (const std::string& file : ListedFiles()) {
-    const std::vector<unsigned char> data = ReadWhole(file.c_str());
+    const std::vector<unsigned char> data = ReadWhole(file);
     sum += data.size() + (data.empty() ? 0 : data[data.size() / 2]);
   }
   return sum;

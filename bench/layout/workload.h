@@ -20,9 +20,12 @@ void PrepareData();
 const std::vector<std::string>& ListedFiles();
 int64_t ListedBytes();
 
-// The file list interpreted from end to end; returns the final RunningSector.
-int32_t RunUpdateEXE();
-// Every listed file read whole into memory with plain stdio; returns a checksum of the bytes.
+// The file list interpreted from end to end; returns the final RunningSector. The list holds a
+// HOL, AREA, SADR and DIR line and the FILE lines; with `withExe` an EXE line follows, which writes
+// the executable back and flushes it to the disk.
+int32_t RunUpdateEXE(bool withExe);
+// Every listed file read whole into memory with plain stdio (opened through the same path form
+// as UpdateEXE); returns a checksum of the bytes.
 uint64_t PlainReadFiles();
 
 // Every line of the 4 MiB list through FetchLine; returns the characters of all lines.
