@@ -80,6 +80,13 @@ constexpr KeywordRow kKeywords[] = {
     {"AREA", RunArea}, {"BASE", RunBase}, {"BUILD", RunBuild}, {"XA", RunXa}, {"HOL", RunHol},
 };
 
+struct RegionName {
+  const char* name;
+  int32_t region;
+};
+
+constexpr RegionName kRegionNames[] = {{"JP", 0}, {"NA", 1}, {"EU", 2}};
+
 } // namespace
 
 int RunBatch(const char* commandLine) {
@@ -100,9 +107,8 @@ int RunBatch(const char* commandLine) {
 int SetArea(LayoutSession& session, std::string& text) {
   session.Region = 0;
   UpperCase(text);
-  if (text == "JP") session.Region = 0;
-  else if (text == "NA") session.Region = 1;
-  else if (text == "EU") session.Region = 2;
+  for (const RegionName& row : kRegionNames)
+    if (text == row.name) session.Region = row.region;
   return 0;
 }
 
