@@ -9,8 +9,8 @@
 //   quoted script path;
 // - one "Start Time" box per BASE, with the time worked out here while no file list has had a say,
 //   and otherwise only the program's own failure messages under its caption;
-// - after a BUILD, disc.bat holds the six lines for the region AREA chose last, and disc.ctl names
-//   that region's system-area file; the rest of the folder is only patched inside file tables.
+// - after a BUILD, disc.bat holds the six lines for the region AREA chose before the last BUILD,
+//   and disc.ctl names that region's system-area file; the rest of the folder is only patched inside file tables.
 #include "builder/batch_mode.h"
 #include "fuzz/common/check.h"
 #include "fuzz/common/fixture_tree.h"
@@ -127,7 +127,8 @@ bool KnownFailure(const std::string& text) {
 struct Expected {
   std::vector<std::vector<std::string>> starts; // split words of each start, in order
   std::vector<std::string> startTimes;          // empty text: not predicted
-  int32_t region = 0;
+  int32_t region = 0;      // after the last position
+  int32_t builtRegion = 0; // when the last BUILD ran
   bool built = false;
 };
 
@@ -151,6 +152,7 @@ Expected Predict(const std::vector<std::string>& words) {
       SetAreaTimeModel(area, 0, 24, 0);
       expected.starts.push_back({gScript});
       expected.built = true;
+      expected.builtRegion = expected.region;
     } else if (keyword == "XA") {
       expected.starts.push_back({".\\utility\\sectrim", word(p + 1), word(p + 2)});
     } else if (keyword == "HOL") {
@@ -179,10 +181,10 @@ void CheckBuildOutputs(const Expected& expected) {
   FUZZ_CHECK(fs::exists(script) == expected.built);
   FUZZ_CHECK(fs::exists(control) == expected.built);
   if (!expected.built) return;
-  FUZZ_CHECK(Text(script) == ScriptFor(expected.region));
+  FUZZ_CHECK(Text(script) == ScriptFor(expected.builtRegion));
   const std::string ctl = Text(control);
-  const char* license = expected.region == 1 ? "LICENSEA.DAT" : expected.region == 2 ? "LICENSEE.DAT"
-                                                                                  : "LICENSEJ.DAT";
+  const int32_t region = expected.builtRegion;
+  const char* license = region == 1 ? "LICENSEA.DAT" : region == 2 ? "LICENSEE.DAT" : "LICENSEJ.DAT";
   FUZZ_CHECK(ctl.compare(0, 17, "Volume ISO9660\r\n\r") == 0);
   FUZZ_CHECK(ctl.find(std::string("\t.\\LICENSE\\") + license + "\r\n") != std::string::npos);
   FUZZ_CHECK(ctl.size() > 14 && ctl.compare(ctl.size() - 11, 11, "EndVolume\r\n") == 0);

@@ -98,6 +98,10 @@ TEST(StripXA, QuotesBothPathsAndReportsTheLaunch) {
       {"C:\\in.XA", "C:\\out.bin", ".\\utility\\sectrim \"C:\\in.XA\" \"C:\\out.bin\""},
       {"C:\\My Music\\in.XA", "D:\\a b.bin", ".\\utility\\sectrim \"C:\\My Music\\in.XA\" \"D:\\a b.bin\""},
       {"", "", ".\\utility\\sectrim \"\" \"\""},
+      // A folder path ends in a backslash, which must not escape the closing quote.
+      {"C:\\in\\", "D:\\out\\", ".\\utility\\sectrim \"C:\\in\\\\\" \"D:\\out\\\\\""},
+      // A quote in a path (possible on posix) is escaped, with the backslashes before it doubled.
+      {"a\"b", "c\\\"d", ".\\utility\\sectrim \"a\\\"b\" \"c\\\\\\\"d\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
