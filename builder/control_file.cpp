@@ -8,7 +8,11 @@
 #include "support/paths.h"
 #include "support/whole_files.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace vellisk {
 
@@ -62,17 +66,25 @@ void WriteTail(std::FILE* control) {
   std::fprintf(control, "EndVolume\r\n");
 }
 
+// The folders that the walk is inside of, from the root down, by identity. A link or junction back
+// to one of them would make the walk go round for ever (two such links make it double at every
+// turn), so a folder already on the way down is written as an empty one, as a folder that cannot
+// be listed is.
+using Ancestors = std::vector<std::string>;
+
+int WalkFolder(LayoutSession& session, std::FILE* control, const char* path, Ancestors& ancestors);
+
 // Every subdirectory with its whole subtree, in listing order. Names beginning with a dot are
 // skipped here only: that drops "." and ".." and also hidden folders such as ".svn".
 void DirectoryPass(LayoutSession& session, std::FILE* control, const char* path,
-                   const std::vector<platform::FolderEntry>& entries) {
+                   const std::vector<platform::FolderEntry>& entries, Ancestors& ancestors) {
   for (const auto& entry : entries) {
     if (!entry.isDirectory || entry.name[0] == '.') continue;
     Indent(control, session.Depth);
     std::fprintf(control, "Directory %s\r\n", entry.name.c_str());
     ++session.Depth;
     const std::string child = FormatString("%s\\%s", path, entry.name.c_str());
-    ParseDirctory(session, control, child.c_str());
+    WalkFolder(session, control, child.c_str(), ancestors);
   }
 }
 
@@ -96,6 +108,30 @@ void FilePass(LayoutSession& session, std::FILE* control, const char* path) {
   }
 }
 
+int WalkFolder(LayoutSession& session, std::FILE* control, const char* path, Ancestors& ancestors) {
+  int result = 0;
+  if (std::strlen(path) > size_t(kMaxWalkPath)) {
+    result = ShowAppMessage(kFailFormat, "ParseDirctory()");
+  } else {
+    const std::optional<std::string> identity = platform::FolderIdentity(path);
+    const bool onTheWay =
+        identity && std::find(ancestors.begin(), ancestors.end(), *identity) != ancestors.end();
+    const auto entries = onTheWay ? std::nullopt : ListDirectory(path);
+    if (entries) {
+      if (identity) ancestors.push_back(*identity);
+      DirectoryPass(session, control, path, *entries, ancestors);
+      FilePass(session, control, path);
+      if (identity) ancestors.pop_back();
+      result = int(platform::ListingEndCode());
+    }
+  }
+  // The end line balances the start line that the parent wrote, whatever happened above.
+  --session.Depth;
+  Indent(control, session.Depth);
+  std::fprintf(control, "EndDirectory\r\n\r\n");
+  return result;
+}
+
 } // namespace
 
 int CreateCtl(const char* root, LayoutSession& session) {
@@ -110,7 +146,9 @@ int CreateCtl(const char* root, LayoutSession& session) {
 
   WriteHead(control, session.Region);
   session.Depth = 3;
-  DirectoryPass(session, control, root, *entries);
+  Ancestors ancestors;
+  if (const auto identity = platform::FolderIdentity(root)) ancestors.push_back(*identity);
+  DirectoryPass(session, control, root, *entries, ancestors);
   FilePass(session, control, root);
   WriteTail(control);
   std::fclose(control);
@@ -118,19 +156,8 @@ int CreateCtl(const char* root, LayoutSession& session) {
 }
 
 int ParseDirctory(LayoutSession& session, std::FILE* control, const char* path) {
-  int result = 0;
-  if (std::strlen(path) > size_t(kMaxWalkPath)) {
-    result = ShowAppMessage(kFailFormat, "ParseDirctory()");
-  } else if (const auto entries = ListDirectory(path)) {
-    DirectoryPass(session, control, path, *entries);
-    FilePass(session, control, path);
-    result = int(platform::ListingEndCode());
-  }
-  // The end line balances the start line that the parent wrote, whatever happened above.
-  --session.Depth;
-  Indent(control, session.Depth);
-  std::fprintf(control, "EndDirectory\r\n\r\n");
-  return result;
+  Ancestors ancestors;
+  return WalkFolder(session, control, path, ancestors);
 }
 
 } // namespace vellisk

@@ -29,6 +29,11 @@ struct FolderEntry {
 // Empty when the listing cannot begin.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& pattern);
 
+// What identifies the folder that a path names: the same for every path that reaches it (another
+// spelling, a link, a junction), different for every other folder. Empty when the path names no
+// folder that can be asked.
+std::optional<std::string> FolderIdentity(const std::string& folder);
+
 // The system's last-error code that a complete listing leaves (no more files).
 unsigned long ListingEndCode();
 

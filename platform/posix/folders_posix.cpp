@@ -67,6 +67,13 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& pattern) {
   return entries;
 }
 
+// The device and the file number; stat() follows links to the folder they name.
+std::optional<std::string> FolderIdentity(const std::string& folder) {
+  struct stat info;
+  if (stat(SystemPath(folder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
 unsigned long ListingEndCode() { return 18; } // the Win32 code for no more files
 
 } // namespace vellisk::platform

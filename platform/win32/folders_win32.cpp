@@ -5,6 +5,8 @@
 
 #include <direct.h>
 
+#include <string>
+
 namespace vellisk::platform {
 
 std::string CurrentDirectory() {
@@ -39,6 +41,21 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& pattern) {
   } while (FindNextFileA(find, &data));
   FindClose(find);
   return entries;
+}
+
+// The volume serial number and the file index; opening the folder goes through links and
+// junctions to the folder they name.
+std::optional<std::string> FolderIdentity(const std::string& folder) {
+  HANDLE handle = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info) &&
+                     (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
+         ":" + std::to_string(info.nFileIndexLow);
 }
 
 unsigned long ListingEndCode() { return ERROR_NO_MORE_FILES; }

@@ -239,6 +239,24 @@ TEST_F(ControlFile, SubfolderReaching258IsClosedEmptyAfterItsMessage) {
   fs::remove_all(file.parent_path(), ignored);
 }
 
+// A link back up the tree is closed as an empty folder. Followed, it repeats the tree inside itself
+// until the path limit stops it, and two such links in one folder double the work at every level,
+// so the walk never ended (found by the control-file fuzzer).
+TEST_F(ControlFile, LinkBackUpTheTreeIsClosedEmpty) {
+  dir.Write("disc\\A\\F.DAT", "f");
+  std::error_code made;
+  fs::create_directory_symlink("..", dir.path() / "disc" / "A" / "UP", made);
+  if (made) GTEST_SKIP() << "no folder links on this file system: " << made.message();
+  const std::string a = Root() + "\\A";
+  CreateCtl(Root().c_str(), session);
+  ExpectLines(ReadControlFile(dir),
+              Whole(0, {"\t\t\tDirectory A", "\t\t\t\tDirectory UP", "\t\t\t\tEndDirectory", "",
+                        "\t\t\t\tFile F.DAT", "\t\t\t\t\tSource " + a + "\\F.DAT", "\t\t\t\tEndFile",
+                        "\t\t\tEndDirectory", ""}));
+  EXPECT_TRUE(Recorded().boxes.empty());
+  EXPECT_EQ(session.Depth, 3u);
+}
+
 TEST_F(ControlFile, UnlistableRootLeavesTheOldFileAndSaysNothing) {
   dir.Write("disc.ctl", "old");
   EXPECT_EQ(CreateCtl(Root().c_str(), session), 0);

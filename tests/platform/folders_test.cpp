@@ -40,5 +40,18 @@ TEST(Folders, FolderChainsAndTheCurrentDirectory) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "a/b/c"));
 }
 
+TEST(Folders, IdentityFollowsTheFolderNotItsName) {
+  TempFolder dir;
+  dir.Write("one\\F.BIN", "1");
+  dir.Write("two\\F.BIN", "2");
+  const std::string one = dir.AppPath() + "\\one";
+  const auto identity = platform::FolderIdentity(one);
+  ASSERT_TRUE(identity);
+  EXPECT_EQ(platform::FolderIdentity(dir.AppPath() + "\\two\\..\\one"), identity);
+  EXPECT_NE(platform::FolderIdentity(dir.AppPath() + "\\two"), identity);
+  EXPECT_FALSE(platform::FolderIdentity(dir.AppPath() + "\\missing"));
+  EXPECT_FALSE(platform::FolderIdentity(one + "\\F.BIN")); // a file is no folder
+}
+
 } // namespace
 } // namespace vellisk
