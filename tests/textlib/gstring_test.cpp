@@ -213,11 +213,16 @@ TEST(GStringSet, BigEndianTextNeedNotBeAligned) {
   EXPECT_EQ(UnitsOf(s), (Units{'A', 0xE9}));
 }
 
+// Values far from the four as well: with no fixed type the enumeration held only 0 to 3, and a 7
+// was undefined behaviour (found by the string fuzzer under clang's sanitizer).
 TEST(GStringSet, UnknownTypeLeavesTheString) {
-  GString s(GTEXT("kept"));
-  char data[] = "other";
-  s.Set(data, static_cast<GString::GStringType>(4));
-  EXPECT_EQ(UnitsOf(s), GTEXT("kept"));
+  for (int type : {4, 7, -1, 0x7FFFFFFF}) {
+    SCOPED_TRACE(type);
+    GString s(GTEXT("kept"));
+    char data[] = "other";
+    s.Set(data, static_cast<GString::GStringType>(type));
+    EXPECT_EQ(UnitsOf(s), GTEXT("kept"));
+  }
 }
 
 TEST(GStringAccess, LengthAndEmptiness) {

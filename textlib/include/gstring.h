@@ -15,7 +15,9 @@
 
 class VELLISK_TEXTLIB_API GString {
  public:
-  enum GStringType {
+  // Any int may arrive from a module that calls in, and values other than these four must leave
+  // the string alone: the fixed type makes every int a value of the enumeration.
+  enum GStringType : int {
     GStringAnsi = 0,          // zero-terminated bytes, each byte b becoming unit b
     GStringUtf8 = 1,          // zero-terminated UTF-8
     GStringUtf16 = 2,         // zero-terminated units in machine order
