@@ -110,22 +110,24 @@ private:
   const DescriptionLine* Next() { return at_ < lines_.size() ? &lines_[at_++] : nullptr; }
 
   // Runs `item` on every line up to the end keyword; `item` returns false for a keyword it does
-  // not know.
-  void Block(const DescriptionLine& opening, const char* end, const char* what,
+  // not know. The end of an enclosing block, or of the text, means this block was left open.
+  void Block(const DescriptionLine& opening, const char* end, const std::string& what,
              const std::function<bool(const DescriptionLine&)>& item) {
     while (const DescriptionLine* line = Next()) {
       if (line->keyword == end) {
         ExpectWords(*line, 0);
         return;
       }
-      if (!item(*line)) Fail(*line, "unknown keyword \"" + line->keyword + "\" in " + what);
+      if (item(*line)) continue;
+      if (line->keyword.compare(0, 3, "End") == 0) break;
+      Fail(*line, "unknown keyword \"" + line->keyword + "\" in " + what);
     }
-    Fail(opening, opening.keyword + " has no " + end);
+    Fail(opening, what + " has no " + end);
   }
 
   uint32_t Gap(const DescriptionLine& opening) {
     uint32_t sectors = 0;
-    Block(opening, "EndTrack", ("the " + opening.keyword).c_str(), [&](const DescriptionLine& line) {
+    Block(opening, "EndTrack", "the " + opening.keyword, [&](const DescriptionLine& line) {
       if (line.keyword != "Empty") return false;
       sectors += Count(line);
       return true;
@@ -266,7 +268,7 @@ private:
     return true;
   }
 
-  void Contents(const DescriptionLine& opening, const char* end, const char* what, Entry& directory) {
+  void Contents(const DescriptionLine& opening, const char* end, const std::string& what, Entry& directory) {
     std::set<std::string> names;
     Block(opening, end, what, [&](const DescriptionLine& line) {
       if (Attribute(line, directory.attributes)) return true;
@@ -282,7 +284,7 @@ private:
       const std::string identifier = child.isDirectory ? child.name : FileIdentifier(child.name);
       if (!names.insert(identifier).second) Fail(line, "\"" + child.name + "\" is named twice in one directory");
       if (child.isDirectory) {
-        Contents(line, "EndDirectory", ("Directory " + child.name).c_str(), child);
+        Contents(line, "EndDirectory", "Directory " + child.name, child);
       } else {
         File(line, child);
       }
@@ -293,7 +295,7 @@ private:
 
   void File(const DescriptionLine& opening, Entry& file) {
     bool haveSource = false;
-    Block(opening, "EndFile", ("File " + file.name).c_str(), [&](const DescriptionLine& line) {
+    Block(opening, "EndFile", "File " + file.name, [&](const DescriptionLine& line) {
       if (Attribute(line, file.attributes)) return true;
       if (line.keyword != "Source" && line.keyword != "XASource") return false;
       if (haveSource) Fail(line, "File " + file.name + " has a second source");
