@@ -12,7 +12,7 @@ namespace vellisk::buildcd {
 namespace {
 
 constexpr uint8_t kEndOfFileAndRecord = cdxa::kSubmodeEndOfFile | cdxa::kSubmodeEndOfRecord;
-constexpr size_t kSourceBufferSize = 1 << 20;
+constexpr size_t kSourceBufferSize = 1 << 16; // small enough that a refill stays in the cache
 
 } // namespace
 

@@ -8,7 +8,8 @@
 //                  order, each (table bytes + 2047) / 2048 sectors (at least one)
 //   then           every directory, the root first, then in the order of the Directory lines; a
 //                  directory of n entries takes ((n + 2) * 64 + 2047) / 2048 sectors (more only if
-//                  its records need more, which names of up to 16 characters never do)
+//                  its records need more: a record is at most 64 bytes for file names of up to 14
+//                  characters and directory names of up to 16)
 //   then           every file in the order of the File lines, (size + 2047) / 2048 sectors from its
 //                  source's size in bytes; a file of 0 bytes takes none and starts at sector 0
 //

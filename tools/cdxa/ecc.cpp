@@ -35,6 +35,12 @@ inline uint64_t Load64(const uint8_t* bytes) {
   return value;
 }
 
+inline uint16_t Load16(const uint8_t* bytes) {
+  uint16_t value;
+  std::memcpy(&value, bytes, 2);
+  return value;
+}
+
 inline void Store64(uint8_t* bytes, uint64_t value) { std::memcpy(bytes, &value, 8); }
 
 constexpr std::array<uint8_t, 256> MakeDivideByAlphaPlusOne() {
@@ -101,12 +107,13 @@ void ComputeEcc(uint8_t* sector) {
   constexpr size_t kQWordsPerStep = (kQLanes + 7) / 8; // 7, the last four lanes unused
   uint64_t qSum[kQWordsPerStep] = {};
   uint64_t qHorner[kQWordsPerStep] = {};
-  alignas(8) uint8_t gathered[kQWordsPerStep * 8] = {};
   for (size_t step = 0; step < kQSteps; ++step) {
     const auto& offsets = kQOffsets[step];
-    for (size_t n = 0; n < 26; ++n) std::memcpy(gathered + 2 * n, area + offsets[n], 2);
+    // Four diagonals' words to a lane word, put together in registers: a word stored in pieces
+    // and loaded whole would wait for the pieces.
     for (size_t w = 0; w < kQWordsPerStep; ++w) {
-      const uint64_t value = Load64(gathered + 8 * w);
+      uint64_t value = 0;
+      for (size_t k = 0; k < 4 && 4 * w + k < 26; ++k) value |= uint64_t(Load16(area + offsets[4 * w + k])) << (16 * k);
       qSum[w] ^= value;
       qHorner[w] = MulAlpha(qHorner[w]) ^ value;
     }

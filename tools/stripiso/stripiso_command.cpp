@@ -16,7 +16,7 @@ constexpr const char* kUsage =
     "usage: stripiso s 2352 IMAGE OUTPUT\n"
     "  Writes the data track of IMAGE (disc.img of buildcd) to OUTPUT as raw 2352-byte sectors from\n"
     "  sector 0, and a cue sheet beside it with the extension .cue.\n";
-constexpr size_t kCopySectors = 1792; // about 4 MiB a read
+constexpr size_t kCopySectors = 448; // about 1 MiB a read: large reads, still within the cache
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
