@@ -134,8 +134,9 @@ std::vector<ExpectedPlace> DiscFixture::ExpectedPlaces() const {
   return places;
 }
 
-std::vector<uint8_t> MakeStream(uint32_t sectors, unsigned seed) {
-  std::vector<uint8_t> stream;
+std::vector<uint8_t> MakeRawStream(uint32_t sectors, unsigned seed) {
+  std::vector<uint8_t> stream = {'R', 'I', 'F', 'F'};
+  stream.resize(44, 0);
   uint8_t raw[2352];
   for (uint32_t i = 0; i < sectors; ++i) {
     const bool video = i % 4 == 0;
@@ -151,8 +152,15 @@ std::vector<uint8_t> MakeStream(uint32_t sectors, unsigned seed) {
     } else {
       cdxa::EncodeForm2(raw);
     }
-    stream.insert(stream.end(), raw + 16, raw + 2352);
+    stream.insert(stream.end(), raw, raw + 2352);
   }
+  return stream;
+}
+
+std::vector<uint8_t> MakeStream(uint32_t sectors, unsigned seed) {
+  const std::vector<uint8_t> raw = MakeRawStream(sectors, seed);
+  std::vector<uint8_t> stream;
+  for (size_t at = 44; at + 2352 <= raw.size(); at += 2352) stream.insert(stream.end(), raw.begin() + at + 16, raw.begin() + at + 2352);
   return stream;
 }
 

@@ -54,9 +54,12 @@ private:
   std::vector<uint8_t> systemArea_ = std::vector<uint8_t>(32768, 0);
 };
 
-// A stream of 2336-byte sectors as sectrim leaves it: interleaved Form 1 video sectors with their
-// codes and Form 2 audio sectors on two channels, every third of them without EDC, the last one
-// marked end of file.
+// A ripped stream of raw 2352-byte sectors behind a 44-byte RIFF header: interleaved Form 1 video
+// sectors with their codes and Form 2 audio sectors on two channels, every third of them without
+// EDC, the last one marked end of file.
+std::vector<uint8_t> MakeRawStream(uint32_t sectors, unsigned seed);
+
+// The same stream as sectrim leaves it: 2336 bytes a sector, sub-header first.
 std::vector<uint8_t> MakeStream(uint32_t sectors, unsigned seed);
 
 std::string ReadText(const std::string& path);

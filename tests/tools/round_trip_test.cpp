@@ -6,6 +6,7 @@
 #include "tools/buildcd/buildcd_command.h"
 #include "tools/buildcd/image_writer.h"
 #include "tools/cdxa/image_file.h"
+#include "stripper/sectrim.h"
 #include "tools/stripiso/stripiso_command.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,18 @@ std::vector<uint8_t> LicenceLike() {
   return bytes;
 }
 
+// The stream as the user gets it: a rip with a RIFF header, stripped by sectrim.
+std::vector<uint8_t> Sectrim(const std::vector<uint8_t>& rip) {
+  TempFolder scratch;
+  scratch.Write("rip.xa", rip);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(StripSectors("rip.xa", "stream.str", out, err), 0);
+  std::fclose(out);
+  std::fclose(err);
+  return scratch.Read("stream.str");
+}
+
 class RoundTrip : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -40,7 +53,7 @@ protected:
     fixture.AddFile("A\\B\\C\\DEEP.DAT", Pattern(5000, 1));
     fixture.AddFile("A\\B\\MID.TXT", Pattern(3000, 2));
     fixture.AddFile("A\\ONE.BIN", Pattern(1, 3));
-    fixture.AddFile("MOVIE\\INTRO.STR", MakeStream(kStreamSectors, 4));
+    fixture.AddFile("MOVIE\\INTRO.STR", Sectrim(MakeRawStream(kStreamSectors, 4)));
     fixture.AddFile("SOUND\\BGM.XA", MakeStream(7, 5));
     fixture.AddFile("SLUS_007.47", Pattern(100000, 6));
     fixture.AddFile("EMPTY.DAT", {});
