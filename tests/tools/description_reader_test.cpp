@@ -80,6 +80,7 @@ TEST(DescriptionReader, PathsKeepBlanksAndAttributesStayInTheirBlock) {
   EXPECT_EQ(intro.source, "C:\\Program Files\\PS\\disc\\MOVIE\\INTRO.STR");
   EXPECT_EQ(intro.sourceOrigin.line, 14);
   EXPECT_TRUE(intro.attributes.hidden);
+  EXPECT_FALSE(movie.attributes.hidden);
   EXPECT_EQ(intro.attributes.permissions, 0x0101);
   const Entry& config = disc.volume.root.children[1];
   EXPECT_EQ(config.source, "C:\\PS\\disc\\SYSTEM.CNF");

@@ -284,7 +284,11 @@ private:
       const std::string identifier = child.isDirectory ? child.name : FileIdentifier(child.name);
       if (!names.insert(identifier).second) Fail(line, "\"" + child.name + "\" is named twice in one directory");
       if (child.isDirectory) {
+        // Attribute lines inside a directory speak of its contents; its own record keeps what
+        // held at its Directory line.
+        const EntryAttributes own = child.attributes;
         Contents(line, "EndDirectory", "Directory " + child.name, child);
+        child.attributes = own;
       } else {
         File(line, child);
       }
