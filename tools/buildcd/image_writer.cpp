@@ -55,7 +55,9 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
   const std::string systemPath = cdxa::SystemPathOf(imagePath);
   std::remove(systemPath.c_str()); // a failed build leaves no image, not even an older one
   const DiscDescription disc = ReadDescription(descriptionPath);
-  const VolumeLayout layout = LayOutVolume(disc.volume, settings.recordedUtc);
+  const VolumeLayout layout = LayOutVolume(disc.volume, settings.recordedUtc, [&](uint32_t done, uint32_t total) {
+    if (settings.progress) settings.progress("files looked at", done, total);
+  });
   const cdxa::ImageFacts facts = FactsOf(disc, layout, settings);
 
   std::FILE* image = std::fopen(systemPath.c_str(), "wb");

@@ -13,7 +13,8 @@ struct ImageSettings {
   unsigned encoders = 1;  // threads that compute sector codes; the image is the same for any count
   std::tm recordedUtc{};  // the time written into the descriptors and directory records
   cdxa::Region region = cdxa::Region::Japan;
-  std::function<void(const char* phase, uint32_t done, uint32_t total)> progress; // after each batch
+  // Hears of every file looked at and every batch of sectors; the caller decides what to print.
+  std::function<void(const char* phase, uint32_t done, uint32_t total)> progress;
 };
 
 // Throws DescriptionError for faults of the description or its sources and std::runtime_error for

@@ -45,8 +45,8 @@ uint32_t PackedSectors(const Entry& directory) {
 
 class Layout {
 public:
-  Layout(const VolumeDescription& volume, const std::tm& time)
-      : volume_(volume), recorded_(cdxa::MakeRecordingTime(time)), time_(time) {}
+  Layout(const VolumeDescription& volume, const std::tm& time, const LayoutProgress& progress)
+      : volume_(volume), recorded_(cdxa::MakeRecordingTime(time)), time_(time), progress_(progress) {}
 
   VolumeLayout Run() {
     ReadSystemArea();
@@ -165,6 +165,7 @@ private:
       }
       file.sectors = SectorsOf(file.size);
       file.extent = file.size == 0 ? 0 : Advance(file.sectors, entry.sourceOrigin);
+      if (progress_) progress_(uint32_t(&file - out_.files.data()) + 1, uint32_t(out_.files.size()));
     }
     out_.volumeSectors = next_;
   }
@@ -300,6 +301,7 @@ private:
   const VolumeDescription& volume_;
   cdxa::RecordingTime recorded_;
   std::tm time_;
+  const LayoutProgress& progress_;
   VolumeLayout out_;
   std::vector<size_t> order_; // directories in path table order
   std::vector<std::vector<size_t>> subdirectories_;
@@ -310,8 +312,9 @@ private:
 
 } // namespace
 
-VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& recordedUtc) {
-  return Layout(volume, recordedUtc).Run();
+VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& recordedUtc,
+                          const LayoutProgress& progress) {
+  return Layout(volume, recordedUtc, progress).Run();
 }
 
 } // namespace vellisk::buildcd

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,10 @@ struct VolumeLayout {
 };
 
 // Looks at every source and lays the volume out; DescriptionError on a source that does not fit.
-VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& recordedUtc);
+// `progress`, when given, hears of every file looked at.
+using LayoutProgress = std::function<void(uint32_t done, uint32_t total)>;
+VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& recordedUtc,
+                          const LayoutProgress& progress = {});
 
 // Sectors that a DIR line of n entries reserves.
 inline uint32_t DirectorySectorsFor(uint32_t entries) {
