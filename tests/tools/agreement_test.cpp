@@ -69,12 +69,6 @@ ControlFacts ReadControlFile() {
   return facts;
 }
 
-uint32_t Little(const std::vector<uint8_t>& bytes, size_t at, int count) {
-  uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[at + size_t(i)];
-  return value;
-}
-
 TEST(Agreement, TheExecutablesTableNamesTheSectorsOfTheImage) {
   TempFolder dir;
   testing::Recorded().Clear();
@@ -119,8 +113,8 @@ TEST(Agreement, TheExecutablesTableNamesTheSectorsOfTheImage) {
     SCOPED_TRACE(facts.discPaths[i]);
     const testing::DiscEntry* entry = disc.Find(facts.discPaths[i]);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(Little(executable, table + 8 * i, 4), entry->size);
-    EXPECT_EQ(Little(executable, table + 8 * i + 4, 3), entry->start);
+    EXPECT_EQ(testing::Little32(&executable[table + 8 * i]), entry->size);
+    EXPECT_EQ(testing::Little32(&executable[table + 8 * i + 4]) & 0xFFFFFF, entry->start);
   }
 }
 
