@@ -35,7 +35,9 @@ class Random {
  public:
   explicit Random(uint32_t seed) : m_engine(seed) {}
   // A value in [low, high].
-  int Between(int low, int high) { return low + static_cast<int>(m_engine() % uint32_t(high - low + 1)); }
+  int Between(int low, int high) {
+    return low + static_cast<int>(m_engine() % uint32_t(high - low + 1));
+  }
   bool Chance(int percent) { return Between(1, 100) <= percent; }
   // Few distinct units, so searches find things; a zero unit now and then.
   GChar Unit() {
@@ -119,7 +121,7 @@ struct Model {
     return found == npos ? -1 : static_cast<int>(found);
   }
   int Compare(const Units& t) const {
-    return m < t ? -1 : m > t ? 1 : 0;  // unsigned units, the shorter prefix first
+    return m < t ? -1 : m > t ? 1 : 0; // unsigned units, the shorter prefix first
   }
   int CompareNoCase(const Units& t) const {
     Units a = ZeroStop(m);
@@ -265,7 +267,7 @@ void Differential::Mutate(int op) {
       if (m.empty()) break;
       int k = r.Between(0, model.Length() - 1), j = r.Between(0, model.Length() - 1);
       Units from = ZeroStop(m.substr(k)).substr(0, 2), to = ZeroStop(m.substr(j));
-      if (from.size() < ZeroStop(m.substr(k)).size()) break;  // only whole tails are texts
+      if (from.size() < ZeroStop(m.substr(k)).size()) break; // only whole tails are texts
       const GChar* own = s;
       ASSERT_EQ(s.Replace(own + k, own + j), model.Replace(from, &to));
       break;
@@ -319,7 +321,8 @@ void Differential::Mutate(int op) {
       std::string text = bytes.substr(0, bytes.find('\0'));
       m.clear();
       if (count < 0) {
-        for (size_t i = start; i < text.size(); ++i) m += GChar(static_cast<unsigned char>(text[i]));
+        for (size_t i = start; i < text.size(); ++i)
+          m += GChar(static_cast<unsigned char>(text[i]));
       } else if (!(start > 0 && size_t(start) >= text.size())) {
         for (int i = 0; i < count; ++i) m += GChar(static_cast<unsigned char>(bytes[start + i]));
       }
@@ -376,7 +379,7 @@ void Differential::Mutate(int op) {
       GChar* buffer = s.GetBuffer(n);
       ASSERT_NE(buffer, nullptr);
       Units written = m.substr(0, n);
-      written.resize(n, 0);  // units past the old text are ours to set before they are read
+      written.resize(n, 0); // units past the old text are ours to set before they are read
       for (int i = 0; i < n; ++i) {
         if (r.Chance(30)) written[i] = r.Unit();
         buffer[i] = written[i];
@@ -427,7 +430,9 @@ void Differential::Query(int op) {
     case 6:
       ASSERT_EQ(s.Compare(Arg(text)), model.Compare(text));
       ASSERT_EQ(s.CompareNoCase(Arg(text)), model.CompareNoCase(text));
-      ASSERT_EQ(s.Collate(Arg(text)), ZeroStop(m).compare(text) < 0 ? -1 : ZeroStop(m) == text ? 0 : 1);
+      ASSERT_EQ(s.Collate(Arg(text)), ZeroStop(m).compare(text) < 0 ? -1
+                                      : ZeroStop(m) == text         ? 0
+                                                                    : 1);
       break;
     case 7: {
       int i = r.Between(0, model.Length() + 2);

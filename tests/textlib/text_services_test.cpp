@@ -76,7 +76,9 @@ TEST(Utf8Conversion, EncodesAndReplacesLoneSurrogates) {
       {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
       {{0xFFFF}, "\xEF\xBF\xBF"},
       {{0xD800}, "\xEF\xBF\xBD"},
-      {{0xDC00, 'a'}, "\xEF\xBF\xBD" "a"},
+      {{0xDC00, 'a'},
+       "\xEF\xBF\xBD"
+       "a"},
       {{0xD83D, 0xD83D, 0xDE00}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
       {{}, ""},
   };
@@ -96,8 +98,8 @@ TEST(Utf8Conversion, TooSmallARoomFails) {
 }
 
 TEST(CharacterClass, Spaces) {
-  const GChar spaces[] = {0x09, 0x0D, 0x20, 0xA0, 0x1680, 0x2000, 0x2005, 0x200A,
-                          0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+  const GChar spaces[] = {0x09,   0x0D,   0x20,   0xA0,   0x1680, 0x2000, 0x2005,
+                          0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
   const GChar others[] = {'a', 0x08, 0x0E, 0xE9, 0x180E, 0x200B, 0x2060, 0xFEFF, 0xFFFF};
   for (GChar u : spaces) EXPECT_TRUE(textlib::IsSystemSpace(u)) << std::hex << int(u);
   for (GChar u : others) EXPECT_FALSE(textlib::IsSystemSpace(u)) << std::hex << int(u);
@@ -107,10 +109,10 @@ TEST(CharacterClass, CaseMapping) {
   struct Case {
     GChar lower, upper;
   };
-  const Case pairs[] = {{'a', 'A'},       {'z', 'Z'},       {0xE9, 0xC9},     {0xFE, 0xDE},
-                        {0xFF, 0x178},    {0x101, 0x100},   {0x13A, 0x139},   {0x17E, 0x17D},
-                        {0x3B1, 0x391},   {0x3C9, 0x3A9},   {0x430, 0x410},   {0x44F, 0x42F},
-                        {0x451, 0x401},   {0x461, 0x460},   {0x561, 0x531},   {0x1E01, 0x1E00},
+  const Case pairs[] = {{'a', 'A'},       {'z', 'Z'},       {0xE9, 0xC9},    {0xFE, 0xDE},
+                        {0xFF, 0x178},    {0x101, 0x100},   {0x13A, 0x139},  {0x17E, 0x17D},
+                        {0x3B1, 0x391},   {0x3C9, 0x3A9},   {0x430, 0x410},  {0x44F, 0x42F},
+                        {0x451, 0x401},   {0x461, 0x460},   {0x561, 0x531},  {0x1E01, 0x1E00},
                         {0x1EF9, 0x1EF8}, {0xFF41, 0xFF21}, {0xFF5A, 0xFF3A}};
   for (const Case& c : pairs) {
     SCOPED_TRACE(testing::Message() << std::hex << int(c.lower));
@@ -135,7 +137,7 @@ TEST(Environment, RoomRules) {
   ASSERT_EQ(putenv(assignment), 0);
   const GChar name[] = {'V', 'E', 'L', 'L', 'I', 'S', 'K', '_', 'T', 'S', '_', 'A', 'B', 'C', 0};
   GChar buffer[8] = {0x5A5A, 0x5A5A, 0x5A5A, 0x5A5A, 0x5A5A};
-  EXPECT_EQ(textlib::ReadEnvironment(name, buffer, 3), 4);  // the room needed, terminator included
+  EXPECT_EQ(textlib::ReadEnvironment(name, buffer, 3), 4); // the room needed, terminator included
   EXPECT_EQ(textlib::ReadEnvironment(name, buffer, 4), 3);
   EXPECT_EQ(Units(buffer, buffer + 4), (Units{'a', 'b', 'c', 0}));
   EXPECT_EQ(textlib::ReadEnvironment(name, buffer, 0), 4);
