@@ -12,7 +12,8 @@ typedef GChar* GSysString;
 VELLISK_TEXTLIB_API GSysString GSysAllocStringLen(const GChar* units, unsigned int length);
 // Replaces *target with a new string of `length` units from `units` and frees the old one;
 // 1 on success, 0 (target unchanged) when it cannot be allocated.
-VELLISK_TEXTLIB_API int GSysReAllocStringLen(GSysString* target, const GChar* units, unsigned int length);
+VELLISK_TEXTLIB_API int GSysReAllocStringLen(GSysString* target, const GChar* units,
+                                             unsigned int length);
 // Frees a string made by the two functions above or by GString::AllocSysString; null is ignored.
 VELLISK_TEXTLIB_API void GSysFreeString(GSysString text);
 // The length in units recorded before the text; 0 for null.

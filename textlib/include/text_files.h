@@ -54,7 +54,8 @@ VELLISK_TEXTLIB_API void WriteUtf8(GString text, FILE* stream);
 
 // Appends the names (without folder) of the files in `folder` that match `pattern`, in the
 // order the system lists them; folders are left out and subfolders not searched.
-VELLISK_TEXTLIB_API void CreateFileList(const GChar* folder, const GChar* pattern, GStringArray& list);
+VELLISK_TEXTLIB_API void CreateFileList(const GChar* folder, const GChar* pattern,
+                                        GStringArray& list);
 
 // `value` rounded up to a multiple of `alignment`: ((value - 1) / alignment + 1) * alignment with
 // truncating division, so align(0, 4) is 4. The product wraps around as 32-bit arithmetic does;

@@ -5,13 +5,13 @@
 
 #include "gfile.h"
 
-namespace textlib_os {
+namespace textlib {
 
 // The parameters of the creation call, with the values of the Windows file interface.
-const unsigned int AccessReadBit = 0x80000000u;   // GENERIC_READ
-const unsigned int AccessWriteBit = 0x40000000u;  // GENERIC_WRITE
-const unsigned int ShareReadBit = 1;              // FILE_SHARE_READ
-const unsigned int ShareWriteBit = 2;             // FILE_SHARE_WRITE
+const unsigned int AccessReadBit = 0x80000000u;  // GENERIC_READ
+const unsigned int AccessWriteBit = 0x40000000u; // GENERIC_WRITE
+const unsigned int ShareReadBit = 1;             // FILE_SHARE_READ
+const unsigned int ShareWriteBit = 2;            // FILE_SHARE_WRITE
 const unsigned int CreateAlways = 2;
 const unsigned int OpenExisting = 3;
 const unsigned int OpenAlways = 4;
@@ -26,12 +26,11 @@ const unsigned int FlagDeleteOnClose = 0x04000000u;
 const unsigned int CaseIsPreserved = 0x2;
 const unsigned int UnicodeStoredOnDisk = 0x4;
 
-const int PathUnits = 260;   // full paths are computed into arrays of this size
-const int TitleUnits = 256;  // and titles into these
+const int PathUnits = 260;  // full paths are computed into arrays of this size
+const int TitleUnits = 256; // and titles into these
 
-inline GFileHandle NoFile()
-{
-    return (GFileHandle)-1;  // all bits set: INVALID_HANDLE_VALUE, or descriptor -1
+inline GFileHandle NoFile() {
+  return (GFileHandle)-1; // all bits set: INVALID_HANDLE_VALUE, or descriptor -1
 }
 
 GFileHandle HandleFromValue(unsigned int value);
@@ -56,7 +55,7 @@ void WriteFileCall(GFileHandle handle, const void* buffer, unsigned int count);
 bool SetFilePointerCall(GFileHandle handle, long long distance, unsigned int method,
                         unsigned long long& position);
 bool GetFileSizeCall(GFileHandle handle, unsigned long long& size);
-bool SetEndOfFileCall(GFileHandle handle);  // at the current position
+bool SetEndOfFileCall(GFileHandle handle); // at the current position
 void FlushFileBuffersCall(GFileHandle handle);
 bool LockFileCall(GFileHandle handle, unsigned long long position, unsigned long long count);
 bool UnlockFileCall(GFileHandle handle, unsigned long long position, unsigned long long count);
@@ -75,4 +74,4 @@ bool GetFileTitleCall(const GChar* path, GChar* title, int size);
 void MoveFileCall(const GChar* from, const GChar* to);
 void DeleteFileCall(const GChar* path);
 
-} // namespace textlib_os
+} // namespace textlib

@@ -1,12 +1,12 @@
 // The system services under the text-file functions: byte streams opened by a 16-bit path, an
-// existence test, UTF-8 conversion and a folder search by pattern.
+// existence test and a folder search by pattern. UTF-8 conversion is in text_services.h.
 #pragma once
 
 #include <cstdio>
 
 #include "textlib_config.h"
 
-namespace textlib_os {
+namespace textlib {
 
 // mode is "rb", "wb" or "rb+"; null when the file cannot be opened so.
 FILE* OpenStreamCall(const GChar* path, const char* mode);
@@ -16,16 +16,10 @@ bool StreamSeekCall(FILE* stream, long long offset, int origin);
 
 bool PathExistsCall(const GChar* path);
 
-// As WideCharToMultiByte / MultiByteToWideChar with code page 65001, no flags, zero-terminated
-// input: the count written including the terminator, with size 0 the count needed, 0 on failure.
-int UnitsToUtf8Call(const GChar* text, char* bytes, int size);
-int Utf8ToUnitsCall(const char* bytes, GChar* text, int size);
-
 // One entry of a folder search.
-struct FoundEntry
-{
-    GChar name[260];
-    bool folder;
+struct FoundEntry {
+  GChar name[260];
+  bool folder;
 };
 
 // As FindFirstFileW / FindNextFileW / FindClose; a null search when nothing matches.
@@ -33,4 +27,4 @@ void* FindFirstCall(const GChar* pattern, FoundEntry& entry);
 bool FindNextCall(void* search, FoundEntry& entry);
 void FindCloseCall(void* search);
 
-} // namespace textlib_os
+} // namespace textlib

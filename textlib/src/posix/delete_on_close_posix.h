@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace textlib_os {
+namespace textlib {
 
 void DeleteOnCloseAdd(int descriptor, const std::string& path);
-void DeleteOnCloseShare(int descriptor, int copy);  // `copy` was duplicated from `descriptor`
-void DeleteOnCloseRelease(int descriptor);          // call before closing `descriptor`
+void DeleteOnCloseShare(int descriptor, int copy); // `copy` was duplicated from `descriptor`
+void DeleteOnCloseRelease(int descriptor);         // call before closing `descriptor`
 
-} // namespace textlib_os
+} // namespace textlib

@@ -1,166 +1,145 @@
-#include "utf8_posix.h"
+// UTF-8 conversion with the results of the Win32 calls for code page 65001 without flags. A
+// malformed sequence becomes one U+FFFD: a byte that cannot start a sequence on its own; a lead
+// byte whose second byte is a continuation byte outside the lead's range (overlong forms,
+// surrogates, values past U+10FFFF) together with that byte; a sequence cut short together with
+// the continuation bytes it has.
+#include <climits>
 
-namespace textlib_os {
+#include "../text_services.h"
 
+namespace textlib {
 namespace {
 
-const char32_t Replacement = 0xFFFD;
+const GChar Replacement = 0xFFFD;
 
-// Decodes the character at bytes[i] and moves i past it. An invalid sequence is consumed up to
-// the first byte that cannot continue it and gives U+FFFD; the zero terminator never continues.
-char32_t DecodeNext(const unsigned char* bytes, size_t& i)
-{
-    const unsigned char lead = bytes[i++];
-    if (lead < 0x80)
-        return lead;
-    int follow;
-    char32_t code;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        follow = 1;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        follow = 2;
-        code = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
-        if (lead == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        follow = 3;
-        code = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return Replacement;
+// Collects the output; with no room given it only counts.
+class UnitSink {
+ public:
+  UnitSink(GChar* units, int capacity) : m_units(units), m_capacity(capacity) {}
+  bool Put(unsigned value) {
+    if (m_count == INT_MAX) return m_failed = true, false;
+    if (m_capacity > 0) {
+      if (m_count >= m_capacity) return m_failed = true, false;
+      m_units[m_count] = static_cast<GChar>(value);
     }
-    for (int k = 0; k < follow; ++k) {
-        const unsigned char next = bytes[i];
-        if (next < low || next > high)
-            return Replacement;
-        code = (code << 6) | (next & 0x3F);
-        ++i;
-        low = 0x80;
-        high = 0xBF;
-    }
-    return code;
+    ++m_count;
+    return true;
+  }
+  int Result() const { return m_failed ? 0 : m_count; }
+
+ private:
+  GChar* m_units;
+  int m_capacity;
+  int m_count = 0;
+  bool m_failed = false;
+};
+
+bool IsContinuation(unsigned char b) {
+  return b >= 0x80 && b <= 0xBF;
 }
 
-// Reads the character at units[i] and moves i past it; a lone surrogate gives U+FFFD.
-char32_t ReadNext(const GChar* units, size_t& i)
-{
-    const char32_t first = units[i++];
-    if (first >= 0xD800 && first <= 0xDBFF) {
-        const char32_t second = units[i];
-        if (second >= 0xDC00 && second <= 0xDFFF) {
-            ++i;
-            return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
-        }
-        return Replacement;
-    }
-    if (first >= 0xDC00 && first <= 0xDFFF)
-        return Replacement;
-    return first;
+struct LeadByte {
+  int continuations;       // 0 when the byte cannot start a sequence
+  unsigned char low, high; // the range allowed for the second byte
+};
+
+LeadByte Classify(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return {1, 0x80, 0xBF};
+  if (b == 0xE0) return {2, 0xA0, 0xBF};
+  if (b == 0xED) return {2, 0x80, 0x9F};
+  if (b >= 0xE1 && b <= 0xEF) return {2, 0x80, 0xBF};
+  if (b == 0xF0) return {3, 0x90, 0xBF};
+  if (b >= 0xF1 && b <= 0xF3) return {3, 0x80, 0xBF};
+  if (b == 0xF4) return {3, 0x80, 0x8F};
+  return {0, 0, 0};
 }
 
-int EncodedLength(char32_t code)
-{
-    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+// Decodes one sequence at p (p[0] >= 0x80); returns the code point or Replacement and advances p.
+unsigned DecodeSequence(const unsigned char*& p) {
+  LeadByte lead = Classify(*p);
+  if (lead.continuations == 0) {
+    ++p;
+    return Replacement;
+  }
+  unsigned value = *p++ & (0x3F >> lead.continuations);
+  if (!IsContinuation(*p)) return Replacement;
+  if (*p < lead.low || *p > lead.high) {
+    ++p;
+    return Replacement;
+  }
+  for (int left = lead.continuations; left > 0; --left) {
+    if (!IsContinuation(*p)) return Replacement;
+    value = (value << 6) | (*p++ & 0x3F);
+  }
+  return value;
 }
 
-void Encode(char32_t code, char* out)
-{
-    const int n = EncodedLength(code);
-    static const unsigned char leads[5] = {0, 0x00, 0xC0, 0xE0, 0xF0};
-    for (int k = n - 1; k > 0; --k) {
-        out[k] = static_cast<char>(0x80 | (code & 0x3F));
-        code >>= 6;
-    }
-    out[0] = static_cast<char>(leads[n] | code);
+bool PutUtf8(char* bytes, int capacity, int& count, unsigned value) {
+  unsigned char encoded[4];
+  int n;
+  if (value < 0x80) {
+    encoded[0] = static_cast<unsigned char>(value);
+    n = 1;
+  } else if (value < 0x800) {
+    encoded[0] = static_cast<unsigned char>(0xC0 | (value >> 6));
+    encoded[1] = static_cast<unsigned char>(0x80 | (value & 0x3F));
+    n = 2;
+  } else if (value < 0x10000) {
+    encoded[0] = static_cast<unsigned char>(0xE0 | (value >> 12));
+    encoded[1] = static_cast<unsigned char>(0x80 | ((value >> 6) & 0x3F));
+    encoded[2] = static_cast<unsigned char>(0x80 | (value & 0x3F));
+    n = 3;
+  } else {
+    encoded[0] = static_cast<unsigned char>(0xF0 | (value >> 18));
+    encoded[1] = static_cast<unsigned char>(0x80 | ((value >> 12) & 0x3F));
+    encoded[2] = static_cast<unsigned char>(0x80 | ((value >> 6) & 0x3F));
+    encoded[3] = static_cast<unsigned char>(0x80 | (value & 0x3F));
+    n = 4;
+  }
+  if (count > INT_MAX - n) return false;
+  if (capacity > 0) {
+    if (count + n > capacity) return false;
+    for (int i = 0; i < n; ++i) bytes[count + i] = static_cast<char>(encoded[i]);
+  }
+  count += n;
+  return true;
 }
 
 } // namespace
 
-int Utf8ToUnits(const char* bytes, GChar* units, int size)
-{
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes);
-    long long needed = 1;
-    for (size_t i = 0; in[i] != 0;)
-        needed += DecodeNext(in, i) >= 0x10000 ? 2 : 1;
-    if (needed > 0x7FFFFFFF)
-        return 0;
-    if (size == 0)
-        return static_cast<int>(needed);
-    if (needed > size)
-        return 0;
-    int out = 0;
-    for (size_t i = 0; in[i] != 0;) {
-        const char32_t code = DecodeNext(in, i);
-        if (code >= 0x10000) {
-            units[out++] = static_cast<GChar>(0xD800 + ((code - 0x10000) >> 10));
-            units[out++] = static_cast<GChar>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        } else {
-            units[out++] = static_cast<GChar>(code);
-        }
+int Utf8ToUnits(const char* bytes, GChar* units, int capacity) {
+  if (!bytes || capacity < 0) return 0;
+  UnitSink sink(units, capacity);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  for (;;) {
+    if (*p < 0x80) {
+      if (!sink.Put(*p)) break;
+      if (*p++ == 0) break;
+      continue;
     }
-    units[out++] = 0;
-    return out;
+    unsigned value = DecodeSequence(p);
+    bool stored = value < 0x10000 ? sink.Put(value)
+                                  : sink.Put(0xD800 + ((value - 0x10000) >> 10)) &&
+                                        sink.Put(0xDC00 + (value & 0x3FF));
+    if (!stored) break;
+  }
+  return sink.Result();
 }
 
-int UnitsToUtf8(const GChar* units, char* bytes, int size)
-{
-    long long needed = 1;
-    for (size_t i = 0; units[i] != 0;)
-        needed += EncodedLength(ReadNext(units, i));
-    if (needed > 0x7FFFFFFF)
-        return 0;
-    if (size == 0)
-        return static_cast<int>(needed);
-    if (needed > size)
-        return 0;
-    int out = 0;
-    for (size_t i = 0; units[i] != 0;) {
-        const char32_t code = ReadNext(units, i);
-        Encode(code, bytes + out);
-        out += EncodedLength(code);
+int UnitsToUtf8(const GChar* units, char* bytes, int capacity) {
+  if (!units || capacity < 0) return 0;
+  int count = 0;
+  for (const GChar* p = units;; ++p) {
+    unsigned value = *p;
+    if (value >= 0xD800 && value <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+      value = 0x10000 + ((value - 0xD800) << 10) + (p[1] - 0xDC00);
+      ++p;
+    } else if (value >= 0xD800 && value <= 0xDFFF) {
+      value = Replacement;
     }
-    bytes[out++] = 0;
-    return out;
+    if (!PutUtf8(bytes, capacity, count, value)) return 0;
+    if (value == 0) return count;
+  }
 }
 
-std::u16string FromUtf8(const char* bytes)
-{
-    const int size = Utf8ToUnits(bytes, nullptr, 0);
-    if (size == 0)
-        return std::u16string();
-    std::u16string text(static_cast<size_t>(size), u'\0');
-    Utf8ToUnits(bytes, &text[0], size);
-    text.pop_back();
-    return text;
-}
-
-std::string ToUtf8(const GChar* units)
-{
-    const int size = UnitsToUtf8(units, nullptr, 0);
-    if (size == 0)
-        return std::string();
-    std::string text(static_cast<size_t>(size), '\0');
-    UnitsToUtf8(units, &text[0], size);
-    text.pop_back();
-    return text;
-}
-
-std::string NativePath(const GChar* name)
-{
-    if (!name)
-        return std::string();
-    std::string path = ToUtf8(name);
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    return path;
-}
-
-} // namespace textlib_os
+} // namespace textlib
