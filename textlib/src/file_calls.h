@@ -5,6 +5,11 @@
 
 #include "gfile.h"
 
+// The records behind GFile's system types are complete for the users of this layer.
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace textlib {
 
 // The parameters of the creation call, with the values of the Windows file interface.
