@@ -14,8 +14,17 @@ inline constexpr int32_t kEntrySize = 8; // length (4), start sector (3), check 
 inline constexpr int32_t kFramesPerSecond = 75;
 inline constexpr int32_t kFramesPerMinute = 4500;
 
-// Sectors that x bytes occupy: signed 32-bit, division truncating.
-inline int32_t SectorsFor(int32_t bytes) { return (bytes + (kSectorSize - 1)) / kSectorSize; }
+// Sectors that x bytes occupy, division truncating. The sum is taken in 64 bits so that lengths
+// just below 2 GiB, and large directory reservations, do not overflow on the way.
+inline int32_t SectorsFor(int64_t bytes) {
+  return int32_t((bytes + (kSectorSize - 1)) / kSectorSize);
+}
+
+// A sector number moved by `count` sectors, wrapping as 32-bit arithmetic does on the machine
+// instead of overflowing.
+inline int32_t AddSectors(int32_t sector, int32_t count) {
+  return int32_t(uint32_t(sector) + uint32_t(count));
+}
 
 struct LayoutSession {
   int32_t ProfileIndex;  // row of ProfileTable; 0 is no profile

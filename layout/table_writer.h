@@ -6,10 +6,14 @@ namespace vellisk {
 
 struct LayoutSession;
 
-// Places the file at RunningSector, builds its entry and appends it to the table.
-void AddFileEntry(LayoutSession& session, const char* path);
+// Places the file at RunningSector, builds its entry in Entry and appends it to the table when
+// there is one (a HOL line made it) for a profile other than row 0. False only when the table is
+// full: the entry is then not stored, though RunningSector has moved past the file.
+bool AddFileEntry(LayoutSession& session, const char* path);
 
-// Copies the table into the executable at the profile's offset and writes it back.
+// Copies the table into the executable at the profile's offset and writes it back; without a
+// table the executable is written back unchanged. An executable that ends before the table's end
+// is refused with a message and left untouched.
 void WriteExecutableTable(LayoutSession& session, const char* path);
 
 // The file's length in bytes, or 0 when it cannot be opened (no message).

@@ -31,6 +31,16 @@ constexpr const char* kHidName = "Human Interface Device";
 
 } // namespace
 
+// DirectoryOf of a Windows program path ("C:\tools\vellisk.exe" gives "C:\tools"). A program file
+// without an extension (as on posix) would be taken for a folder by DirectoryOf's dot rule, so the
+// name is cut off at its last backslash whatever it holds; for a name with a dot that is the same.
+std::string ProgramFolderOf(const std::string& programPath) {
+  const std::string path = DirectoryOf("%s", programPath.c_str());
+  const size_t slash = programPath.rfind('\\');
+  if (path == programPath && slash != std::string::npos) return programPath.substr(0, slash);
+  return path;
+}
+
 void InitializeGlobals() {
   gLayoutSession = &LayoutSessionInstance();
   gLineReader = &LineReaderInstance();
@@ -62,8 +72,7 @@ int InitializeSystemInfo() {
   info.UserName = Copied(platform::QueryUserName());
   if (!info.UserName) return 1;
 
-  const std::string program = platform::ProgramFilePath();
-  info.ProgramFolder = DirectoryOf("%s", program.c_str());
+  info.ProgramFolder = ProgramFolderOf(platform::ProgramFilePath());
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // Start-up: the global records, the system survey and the raw-input registration.
 #pragma once
+#include <string>
 
 namespace vellisk {
 
@@ -11,5 +12,8 @@ int InitializeSystemInfo();
 
 // Lists the raw-input devices (at most 64) and registers them for the program. Returns 0.
 int InitializeDevices();
+
+// The folder that holds the program file, without a trailing backslash.
+std::string ProgramFolderOf(const std::string& programPath);
 
 } // namespace vellisk

@@ -23,7 +23,7 @@ TEST(Startup, RecordsAreLinkedAndSurveyed) {
 
   const SystemInfo& info = *gSystemInfo;
   ASSERT_TRUE(info.ProgramFolder);
-  EXPECT_EQ(*info.ProgramFolder, DirectoryOf("%s", platform::ProgramFilePath().c_str()));
+  EXPECT_EQ(*info.ProgramFolder, ProgramFolderOf(platform::ProgramFilePath()));
   EXPECT_NE(info.ProgramFolder->back(), '\\');
   EXPECT_EQ(info.Version.OSVersionInfoSize, 156u);
   EXPECT_TRUE(info.ComputerName && !info.ComputerName->empty());
@@ -43,6 +43,21 @@ TEST(Startup, RecordsAreLinkedAndSurveyed) {
   for (const auto& box : Recorded().boxes) {
     EXPECT_EQ(box.caption, "InitializeDevices()");
     EXPECT_EQ(box.text, "RegisterRawInputDevices() Fail!");
+  }
+}
+
+TEST(Startup, ProgramFolderHasNoTrailingBackslash) {
+  struct Case {
+    const char* program;
+    const char* folder;
+  } cases[] = {
+      {"C:\\tools\\vellisk.exe", "C:\\tools"},
+      {"C:\\my.tools\\vellisk.exe", "C:\\my.tools"},
+      {"\\usr\\local\\bin\\vellisk", "\\usr\\local\\bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    EXPECT_EQ(ProgramFolderOf(c.program), c.folder);
   }
 }
 

@@ -1,0 +1,136 @@
+#include "builder/control_file.h"
+
+#include "builder/regions.h"
+#include "layout/layout_session.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "support/messages.h"
+#include "support/paths.h"
+#include "support/whole_files.h"
+
+#include <cstring>
+
+namespace vellisk {
+
+namespace {
+
+constexpr const char* kControlFileName = "disc.ctl";
+constexpr const char* kPublisher = "Vozara Interactive";
+
+// Compared byte for byte: music.xa and DATA.XA2 are ordinary files.
+constexpr const char* kStreamExtensions[] = {"XA", "STR", "XAS"};
+
+bool IsStreamExtension(const char* extension) {
+  for (const char* stream : kStreamExtensions)
+    if (std::strcmp(extension, stream) == 0) return true;
+  return false;
+}
+
+std::optional<std::vector<platform::FolderEntry>> ListDirectory(const char* path) {
+  return platform::ListFolder(FormatString("%s\\*", path));
+}
+
+void Indent(std::FILE* control, uint32_t depth) {
+  for (uint32_t i = 0; i < depth; ++i) WriteTextAt(control, -1, "\t");
+}
+
+void WriteHead(std::FILE* control, int32_t region) {
+  std::fprintf(control, "Volume ISO9660\r\n\r\n\t");
+  std::fprintf(control, "%s\t\t\t\t\t.\\%s\\%s\r\n\r\n\t", "SystemArea", "LICENSE",
+               RegionOf(region).systemAreaFile);
+  std::fprintf(control, "PrimaryVolume\r\n\r\n\t\t");
+  std::fprintf(control, "SystemIdentifier\t\t%s\r\n\t\t", "PLAYSTATION");
+  std::fprintf(control, "VolumeIdentifier\t\t%s\r\n\t\t", "DEDEZAVIVU");
+  std::fprintf(control, "PublisherIdentifier\t\t\"%s\"\r\n\t\t", kPublisher);
+  std::fprintf(control, "DataPreparerIdentifier\t\"%s\"\r\n\t\t", kPublisher);
+  std::fprintf(control, "ApplicationIdentifier\t%s\r\n\r\n\t\t", "PLAYSTATION");
+  std::fprintf(control, "%s\r\n\t\t%s\r\n\t\t%s\r\n\t\t%s\r\n\r\n\t\t", "Lpath", "OptionalLpath",
+               "Mpath", "OptionalMpath");
+  std::fprintf(control, "Hierarchy\r\n\r\n\t\t\t");
+  std::fprintf(control, "; attributes\r\n\t\t\t;\r\n\t\t\t");
+  std::fprintf(control, "Attributes NotHidden\r\n\t\t\t");
+  std::fprintf(control, "XAFileAttributes Form1 Data\r\n\t\t\t");
+  std::fprintf(control, "XAFilePermissions World_Read World_Execute Group_Read Group_Execute "
+                        "Owner_Read Owner_Execute\r\n\t\t\t");
+  std::fprintf(control, "XAVideoAttributes ApplicationSpecific\r\n\r\n\t\t\t");
+  std::fprintf(control, "; data\r\n\t\t\t;\r\n");
+}
+
+void WriteTail(std::FILE* control) {
+  std::fprintf(control, "\r\n\t\tEndHierarchy\r\n\t");
+  std::fprintf(control, "EndPrimaryVolume\r\n");
+  std::fprintf(control, "EndVolume\r\n");
+}
+
+// Every subdirectory with its whole subtree, in listing order. Names beginning with a dot are
+// skipped here only: that drops "." and ".." and also hidden folders such as ".svn".
+void DirectoryPass(LayoutSession& session, std::FILE* control, const char* path,
+                   const std::vector<platform::FolderEntry>& entries) {
+  for (const auto& entry : entries) {
+    if (!entry.isDirectory || entry.name[0] == '.') continue;
+    Indent(control, session.Depth);
+    std::fprintf(control, "Directory %s\r\n", entry.name.c_str());
+    ++session.Depth;
+    const std::string child = FormatString("%s\\%s", path, entry.name.c_str());
+    ParseDirctory(session, control, child.c_str());
+  }
+}
+
+// The plain files of the level, from a listing of its own.
+void FilePass(LayoutSession& session, std::FILE* control, const char* path) {
+  const auto entries = ListDirectory(path);
+  if (!entries) return;
+  for (const auto& entry : *entries) {
+    if (entry.isDirectory) continue;
+    const std::string base = NameOf(entry.name.c_str());
+    const char* extension = ExtensionOf(entry.name.c_str());
+    Indent(control, session.Depth);
+    WriteTextAt(control, -1, "File %s.%s\r\n", base.c_str(), extension);
+    Indent(control, session.Depth);
+    if (IsStreamExtension(extension))
+      WriteTextAt(control, -1, "\tXASource %s\\%s.%s\r\n", path, base.c_str(), extension);
+    else
+      WriteTextAt(control, -1, "\tSource %s\\%s.%s\r\n", path, base.c_str(), extension);
+    Indent(control, session.Depth);
+    WriteTextAt(control, -1, "EndFile\r\n");
+  }
+}
+
+} // namespace
+
+int CreateCtl(const char* root, LayoutSession& session) {
+  if (std::strlen(root) > size_t(kMaxWalkPath))
+    return ShowAppMessage(kFailFormat, "ParseDirctory()");
+  const auto entries = ListDirectory(root);
+  if (!entries) return 0;
+
+  const std::string name = FormatString(".\\%s", kControlFileName);
+  std::FILE* control = platform::OpenStream(name, "wb");
+  if (!control) return ShowAppMessage(kFailFormat, "CreateCtl()");
+
+  WriteHead(control, session.Region);
+  session.Depth = 3;
+  DirectoryPass(session, control, root, *entries);
+  FilePass(session, control, root);
+  WriteTail(control);
+  std::fclose(control);
+  return int(platform::ListingEndCode());
+}
+
+int ParseDirctory(LayoutSession& session, std::FILE* control, const char* path) {
+  int result = 0;
+  if (std::strlen(path) > size_t(kMaxWalkPath)) {
+    result = ShowAppMessage(kFailFormat, "ParseDirctory()");
+  } else if (const auto entries = ListDirectory(path)) {
+    DirectoryPass(session, control, path, *entries);
+    FilePass(session, control, path);
+    result = int(platform::ListingEndCode());
+  }
+  // The end line balances the start line that the parent wrote, whatever happened above.
+  --session.Depth;
+  Indent(control, session.Depth);
+  std::fprintf(control, "EndDirectory\r\n\r\n");
+  return result;
+}
+
+} // namespace vellisk

@@ -1,0 +1,127 @@
+#include "layout/file_list.h"
+
+#include "layout/layout_session.h"
+#include "layout/table_writer.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "support/line_reader.h"
+#include "support/messages.h"
+#include "support/word_splitter.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace vellisk {
+
+namespace {
+
+// Slashes never begin a comment (paths use backslashes and a slash is only dropped), semicolons
+// do, tabs separate words, colons stay for the AREA time, parentheses and commas stay.
+constexpr LineReader kFileListReader{1, 1, 1, 0, 1};
+
+constexpr int32_t kDirectoryRecordBytes = 64;
+constexpr const char* kDroppedFormat = "%d FILE lines did not fit the table of %d entries";
+
+// What one pass over a file list keeps beside the session.
+struct ListPass {
+  LayoutSession& session;
+  int32_t dropped = 0;       // FILE lines the table had no room for
+  int32_t droppedTable = 0;  // entries of the table they did not fit
+};
+
+void ApplyHol(ListPass& pass, const std::string& argument) {
+  LayoutSession& session = pass.session;
+  SetType(session, argument.c_str());
+  const int32_t entries = ProfileTable[session.ProfileIndex].EntryCount;
+  // Each HOL line starts a table of its own, filled from its first slot.
+  session.Table.emplace(size_t(entries) * kEntrySize, uint8_t(0));
+  session.TableFill = 0;
+}
+
+void ApplyArea(ListPass& pass, const std::string& argument) {
+  SetAreaTime(pass.session, argument.c_str());
+}
+
+void ApplySadr(ListPass& pass, const std::string& argument) {
+  LayoutSession& session = pass.session;
+  int value = 0;
+  if (std::sscanf(argument.c_str(), "%d", &value) == 1) session.StartSector = value;
+  session.RunningSector = session.StartSector;
+}
+
+void ApplyDir(ListPass& pass, const std::string& argument) {
+  int count = 0;
+  if (std::sscanf(argument.c_str(), "%d", &count) != 1) count = 0;
+  const int32_t sectors = SectorsFor(int64_t(count) * kDirectoryRecordBytes);
+  pass.session.RunningSector = AddSectors(pass.session.RunningSector, sectors);
+}
+
+void ApplyFile(ListPass& pass, const std::string& argument) {
+  if (AddFileEntry(pass.session, argument.c_str())) return;
+  ++pass.dropped;
+  pass.droppedTable = int32_t(pass.session.Table->size() / kEntrySize);
+}
+
+void ApplyExe(ListPass& pass, const std::string& argument) {
+  WriteExecutableTable(pass.session, argument.c_str());
+}
+
+void Ignore(ListPass&, const std::string&) {}
+
+struct Keyword {
+  const char* word;
+  void (*apply)(ListPass&, const std::string& argument);
+};
+
+constexpr Keyword kKeywords[] = {
+    {"HOL", ApplyHol},   {"AREA", ApplyArea}, {"SADR", ApplySadr}, {"DIR", ApplyDir},
+    {"FILE", ApplyFile}, {"EXE", ApplyExe},   {"CNF", Ignore},     {"ZNULL", Ignore},
+};
+
+void Interpret(ListPass& pass, const std::string& line) {
+  const std::vector<std::u16string> words = SplitWords("%s", line.c_str());
+  const std::string keyword = words.empty() ? std::string() : platform::WideToAnsi(words[0]);
+  const std::string argument = words.size() < 2 ? std::string() : platform::WideToAnsi(words[1]);
+  for (const Keyword& k : kKeywords) {
+    if (keyword == k.word) {
+      k.apply(pass, argument);
+      return;
+    }
+  }
+}
+
+int32_t LengthOf(std::FILE* file) {
+  std::fseek(file, 0, SEEK_END);
+  const long end = std::ftell(file);
+  return end < 0 ? 0 : end > long(INT32_MAX) ? INT32_MAX : int32_t(end);
+}
+
+} // namespace
+
+void UpdateEXE(const char* path, LayoutSession& session) {
+  std::FILE* file = platform::OpenStream(path, "rb");
+  if (!file) {
+    ShowAppMessage(kFailFormat, "UpdateEXE()");
+    return;
+  }
+  const int32_t size = LengthOf(file);
+
+  LineReader unlinked{};
+  LineReader& reader = session.ReaderLink ? *session.ReaderLink : unlinked;
+  reader = kFileListReader;
+  session.TableFill = 0;
+
+  ListPass pass{session};
+  int32_t position = 0;
+  // Every call consumes at least one byte, so `size` calls reach the end.
+  for (int32_t call = 0; position < size && call < size; ++call)
+    Interpret(pass, FetchLine(reader, file, size, position));
+
+  if (pass.dropped > 0) ShowAppMessage(kDroppedFormat, pass.dropped, pass.droppedTable);
+  session.Table.reset();
+  std::fclose(file);
+}
+
+} // namespace vellisk

@@ -1,0 +1,138 @@
+#include "layout/table_writer.h"
+
+#include "layout/layout_session.h"
+#include "platform/files.h"
+#include "support/format.h"
+#include "support/messages.h"
+#include "support/paths.h"
+#include "support/whole_files.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace vellisk {
+
+// length (bytes 0-3), start sector (4-6), check byte (7), little-endian
+static_assert(sizeof(LayoutSession::Entry) == kEntrySize);
+
+namespace {
+
+// Extensions of stream files, whose entries carry 0xFF in place of a check byte (compared exactly).
+constexpr const char* kStreamExtensions[] = {"XA", "XAS", "STR", "BSS", "ITP", "VBS", "EMS"};
+constexpr uint8_t kStreamCheckByte = 0xFF;
+constexpr size_t kCheckStride = 512;
+constexpr uint32_t kSectorMask = 0xFFFFFF; // the entry keeps 24 bits of the start sector
+// An executable that ends before its table would need bytes that are not there: it is refused.
+constexpr const char* kShortExecutableFormat =
+    "%s is too short for the file table: %d bytes, the table ends at %d";
+
+bool IsStreamFile(const char* path) {
+  const char* extension = ExtensionOf(path);
+  for (const char* stream : kStreamExtensions)
+    if (std::strcmp(extension, stream) == 0) return true;
+  return false;
+}
+
+// Folder, name and extension joined again, as the table writers name every file. A line without
+// an argument names no file; rebuilt, it would name the root folder, which posix can open.
+std::string RebuildPath(const char* path) {
+  if (*path == '\0') return {};
+  return FormatString("%s\\%s.%s", DirectoryOf("%s", path).c_str(), NameOf(path).c_str(),
+                      ExtensionOf(path));
+}
+
+void PutLittleEndian(uint8_t* at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
+}
+
+uint8_t CheckByteOf(const std::vector<unsigned char>& content) {
+  uint8_t check = 0;
+  for (size_t offset = 0; offset < content.size(); offset += kCheckStride) check ^= content[offset];
+  return check;
+}
+
+struct Measured {
+  int32_t length;
+  uint8_t check;
+};
+
+// Length and check byte of a file. A stream file is only measured; any other is loaded once and
+// both come from the loaded content, which gives what FileLength and CheckByte would give for
+// half the opens (an open is the dearest part of a FILE line on some systems).
+Measured Measure(const std::string& path) {
+  if (IsStreamFile(path.c_str())) return {FileLength(path.c_str()), kStreamCheckByte};
+  const std::optional<std::vector<unsigned char>> content = LoadFile("%s", path.c_str());
+  if (!content) return {0, 0};
+  return {int32_t(content->size()), CheckByteOf(*content)};
+}
+
+void BuildEntry(LayoutSession& session, const std::string& path) {
+  const Measured file = Measure(path);
+  const int32_t start = session.RunningSector;
+  session.RunningSector = AddSectors(start, SectorsFor(file.length));
+
+  uint8_t* entry = session.Entry;
+  PutLittleEndian(entry, uint32_t(file.length), 4);
+  PutLittleEndian(entry + 4, file.length != 0 ? uint32_t(start) & kSectorMask : 0, 3);
+  entry[7] = file.check; // 0 for an empty file: nothing to combine
+}
+
+} // namespace
+
+bool AddFileEntry(LayoutSession& session, const char* path) {
+  BuildEntry(session, RebuildPath(path));
+  // No table before a HOL line, and none for row 0: the entry is built but not stored.
+  if (!session.Table || session.ProfileIndex == 0) return true;
+  std::vector<uint8_t>& table = *session.Table;
+  if (session.TableFill < 0 || size_t(session.TableFill) + kEntrySize > table.size()) return false;
+  std::copy(session.Entry, session.Entry + kEntrySize, table.begin() + session.TableFill);
+  session.TableFill += kEntrySize;
+  return true;
+}
+
+void WriteExecutableTable(LayoutSession& session, const char* path) {
+  const std::string target = RebuildPath(path);
+  // GetSize reports an executable that cannot be opened; the content loaded decides how many
+  // bytes go back, so a file that changed in between cannot make the write read past the buffer.
+  GetSize(target);
+  std::optional<std::vector<unsigned char>> content = LoadFile("%s", target.c_str());
+
+  const bool hasTable = session.Table && session.ProfileIndex != 0 && !session.Table->empty();
+  if (content && hasTable) {
+    const ProfileRow& row = ProfileTable[session.ProfileIndex];
+    const size_t end = size_t(row.TableOffset) + session.Table->size();
+    if (content->size() < end) {
+      ShowAppMessage(kShortExecutableFormat, target.c_str(), int32_t(content->size()),
+                     int32_t(end));
+      return;
+    }
+    std::copy(session.Table->begin(), session.Table->end(),
+              content->begin() + row.TableOffset);
+  }
+
+  // An empty executable is written back as empty; only a missing one counts as no data.
+  static const unsigned char kNoBytes = 0;
+  const unsigned char* data = !content ? nullptr : content->empty() ? &kNoBytes : content->data();
+  Extract(data, content ? int32_t(content->size()) : 0, "%s", target.c_str());
+}
+
+int32_t FileLength(const char* path) {
+  std::FILE* file = platform::OpenStream(path, "rb");
+  if (!file) return 0;
+  std::fseek(file, 0, SEEK_END);
+  const long end = std::ftell(file);
+  std::fclose(file);
+  // A position the stream cannot give, or one beyond 32 bits, is no length the table can hold.
+  if (end < 0 || end > long(INT32_MAX)) return 0;
+  return int32_t(end);
+}
+
+uint8_t CheckByte(const char* path) {
+  const std::optional<std::vector<unsigned char>> content = LoadFile("%s", path);
+  return content ? CheckByteOf(*content) : 0;
+}
+
+} // namespace vellisk

@@ -1,0 +1,139 @@
+#include "builder/batch_mode.h"
+
+#include "layout/layout_session.h"
+#include "shell/records.h"
+#include "support/line_reader.h"
+#include "tests/builder/print_box.h"
+#include "tests/harness/recording_ui.h"
+#include "tests/harness/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace vellisk {
+namespace {
+
+using testing::Box;
+using testing::Recorded;
+using testing::TempFolder;
+
+struct Time {
+  int32_t minute, second, frame;
+};
+
+// The global records as start-up leaves them, with the temporary folder as program folder.
+class BatchMode : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Recorded().Clear();
+    LayoutSessionInstance() = LayoutSession{};
+    SystemInfoInstance().ProgramFolder = dir.AppPath();
+    gLayoutSession = &LayoutSessionInstance();
+    gSystemInfo = &SystemInfoInstance();
+    gLineReader = &LineReaderInstance();
+    gLayoutSession->SystemLink = gSystemInfo;
+    gLayoutSession->ReaderLink = gLineReader;
+  }
+  LayoutSession& Session() { return *gLayoutSession; }
+  std::string Script() const { return "\"" + dir.AppPath() + "\\disc.bat\""; }
+  TempFolder dir;
+};
+
+std::string Words(const char* filler, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(i ? " " : "") + filler + std::to_string(i);
+  return text;
+}
+
+TEST_F(BatchMode, KeywordsActInCommandLineOrder) {
+  const char* const kScript = "<script>";
+  struct Case {
+    std::string line;
+    int32_t region;     // before
+    int32_t sector;     // StartSector before
+    Time area;          // before
+    std::vector<std::string> boxes;
+    std::vector<std::string> starts; // kScript stands for the quoted disc.bat path
+    int32_t regionAfter;
+    int32_t sectorAfter;
+    Time areaAfter;
+  };
+  const Case cases[] = {
+      {"AREA eu BASE 4650", 0, 0, {0, 0, 0}, {"Start Time 01:02:00"}, {}, 2, 4650, {0, 0, 0}},
+      {"area na", 0, 0, {0, 0, 0}, {}, {}, 1, 0, {0, 0, 0}},
+      {"AREA eu AREA", 0, 0, {0, 0, 0}, {}, {}, 0, 0, {0, 0, 0}},
+      {"AREA xx", 2, 0, {0, 0, 0}, {}, {}, 0, 0, {0, 0, 0}},
+      {"BASE 4650", 0, 0, {0, 24, 0}, {"Start Time 01:26:00"}, {}, 0, 4650, {0, 24, 0}},
+      {"base 2250", 0, 0, {0, 40, 0}, {"Start Time 00:70:00"}, {}, 0, 2250, {0, 40, 0}},
+      {"BASE 74", 0, 0, {0, 0, 74}, {"Start Time 00:00:148"}, {}, 0, 74, {0, 0, 74}},
+      {"BASE 16777216", 0, 0, {0, 24, 0}, {"Start Time 00:24:00"}, {}, 0, 16777216, {0, 24, 0}},
+      {"BASE abc", 0, 77, {0, 0, 0}, {"Start Time 00:01:02"}, {}, 0, 77, {0, 0, 0}},
+      {"BUILD BASE 0 BUILD", 0, 0, {0, 0, 0}, {"Start Time 00:24:00"}, {kScript, kScript}, 0, 0, {0, 0, 0}},
+      {"XA BUILD out.bin", 0, 0, {0, 0, 0}, {},
+       {".\\utility\\sectrim \"BUILD\" \"out.bin\"", kScript}, 0, 0, {0, 24, 0}},
+      {"xa \"in put.XA\"", 0, 0, {0, 0, 0}, {}, {".\\utility\\sectrim \"in put.XA\" \"\""}, 0, 0, {0, 0, 0}},
+      // 25 words: 20 and 21 serve the keyword at 19, and are never keywords themselves.
+      {Words("w", 19) + " BASE 75 BASE 150 XA x", 0, 0, {0, 0, 0}, {"Start Time 00:01:00"}, {}, 0, 75, {0, 0, 0}},
+      {Words("w", 19) + " XA IN BUILD BUILD BUILD BUILD", 0, 0, {0, 0, 0}, {},
+       {".\\utility\\sectrim \"IN\" \"BUILD\""}, 0, 0, {0, 0, 0}},
+      {"nothing to do here", 1, 5, {0, 2, 0}, {}, {}, 1, 5, {0, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    LayoutSession& session = Session();
+    session.Region = c.region;
+    session.StartSector = c.sector;
+    session.RunningSector = c.sector + 1;
+    session.AreaMinute = c.area.minute;
+    session.AreaSecond = c.area.second;
+    session.AreaFrame = c.area.frame;
+
+    EXPECT_EQ(RunBatch(c.line.c_str()), 0);
+
+    std::vector<Box> boxes;
+    for (const auto& text : c.boxes) boxes.push_back({"", text});
+    EXPECT_EQ(Recorded().boxes, boxes);
+    std::vector<std::string> starts;
+    for (const auto& start : c.starts) starts.push_back(start == kScript ? Script() : start);
+    EXPECT_EQ(Recorded().starts, starts);
+    EXPECT_EQ(session.Region, c.regionAfter);
+    EXPECT_EQ(session.StartSector, c.sectorAfter);
+    EXPECT_EQ(session.RunningSector, c.boxes.empty() ? c.sector + 1 : c.sectorAfter);
+    EXPECT_EQ(session.AreaMinute, c.areaAfter.minute);
+    EXPECT_EQ(session.AreaSecond, c.areaAfter.second);
+    EXPECT_EQ(session.AreaFrame, c.areaAfter.frame);
+  }
+}
+
+TEST_F(BatchMode, HolAppliesTheFileListNamedAsWritten) {
+  dir.Write("Lists\\Demo.TXT", "SADR 300\r\nDIR 33\r\n");
+  RunBatch("hol .\\Lists\\Demo.TXT");
+  EXPECT_EQ(Session().StartSector, 300);
+  EXPECT_EQ(Session().RunningSector, 302);
+  EXPECT_TRUE(Recorded().boxes.empty());
+
+  RunBatch("HOL");
+  EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"Vellisk", "UpdateEXE() Fail!"}}));
+}
+
+TEST(SetArea, UpperCasesItsCopyAndKnowsThreeNames) {
+  struct Case {
+    const char* text;
+    int32_t region;
+    const char* after;
+  };
+  const Case cases[] = {{"JP", 0, "JP"}, {"na", 1, "NA"}, {"Eu", 2, "EU"}, {"", 0, ""},
+                        {"USA", 0, "USA"}, {"eu ", 0, "EU "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LayoutSession session{};
+    session.Region = 2;
+    std::string text = c.text;
+    EXPECT_EQ(SetArea(session, text), 0);
+    EXPECT_EQ(session.Region, c.region);
+    EXPECT_EQ(text, c.after);
+  }
+}
+
+} // namespace
+} // namespace vellisk

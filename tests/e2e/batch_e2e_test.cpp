@@ -1,0 +1,210 @@
+// Batch mode of the real program: boxes, the patched executable, disc.ctl, disc.bat, and the
+// script run to its end with stand-ins for the disc tools.
+#include "tests/e2e/batch_run.h"
+#include "tests/harness/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace vellisk::testing {
+
+inline void PrintTo(const Box& box, std::ostream* out) {
+  *out << "{\"" << box.caption << "\", \"" << box.text << "\"}";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kTableOffset = 0x87654; // profile of SLUS00747: 983 entries of 8 bytes
+constexpr int32_t kTableBytes = 983 * 8;
+
+std::string Text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string Script(const char* option) {
+  return std::string(".\\utility\\buildcd -e1 -i -l -m ") + option + " disc.cti\r\n"
+         "del .\\CDW900E.TOC\r\n"
+         "del .\\QSHEET.TOC\r\n"
+         ".\\utility\\stripiso s 2352 disc.img .\\disc.bin\r\n"
+         "del .\\disc.img\r\n"
+         "del .\\disc.bat\r\n";
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds allowed = std::chrono::seconds(60)) {
+  const auto deadline = std::chrono::steady_clock::now() + allowed;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+uint8_t CheckByteOf(const std::vector<unsigned char>& bytes) {
+  uint8_t check = 0;
+  for (size_t at = 0; at < bytes.size(); at += 512) check ^= bytes[at];
+  return check;
+}
+
+class BatchE2E : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::string missing = MissingPrerequisite();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const fs::path bin = TestProgramFolder().parent_path() / "bin";
+    suffix_ = fs::exists(bin / "vellisk.exe") ? ".exe" : "";
+    built_ = bin / ("vellisk" + suffix_);
+    ASSERT_TRUE(fs::exists(built_)) << built_;
+    for (const char* tool : {"buildcd", "stripiso", "sectrim"}) {
+      fs::create_directories(dir.path() / "utility");
+      fs::copy_file(TestProgramFolder() / "standins" / (tool + suffix_),
+                    dir.path() / "utility" / (tool + suffix_));
+    }
+    dir.Write("disc.cti", "disc description");
+  }
+
+  void TearDown() override {
+    // Scripts still running would write into a folder that is being removed.
+    WaitUntil([&] { return !dir.Exists("disc.bat"); }, std::chrono::seconds(30));
+  }
+
+  // The program is copied into `programFolder` (under the test folder), which becomes the folder
+  // of the tree "disc" and of disc.bat; the test folder stays the current directory.
+  ProgramRun Run(const std::string& arguments, const std::string& programFolder = "") {
+    const fs::path folder = dir.path() / programFolder;
+    fs::create_directories(folder);
+    const fs::path program = folder / ("vellisk" + suffix_);
+    if (!fs::exists(program)) fs::copy_file(built_, program);
+    ProgramRun run = RunProgram(program, arguments, dir.path());
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    // Start-up's device registration may fail on a system without raw input; that box is its own.
+    std::vector<Box> boxes;
+    for (const Box& box : run.boxes)
+      if (box.caption != "InitializeDevices()") boxes.push_back(box);
+    run.boxes = boxes;
+    return run;
+  }
+
+  // Lines of a tool's log, path separators as the application writes them.
+  std::vector<std::string> Log(const char* tool) const {
+    std::string text = Text(dir.Read(std::string(tool) + ".log"));
+    for (char& c : text)
+      if (c == '/') c = '\\';
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(text.substr(start, end - start));
+    return lines;
+  }
+
+  bool ScriptDone() const { return !dir.Exists("disc.bat") && !dir.Exists("disc.img") && dir.Exists("disc.bin"); }
+
+  TempFolder dir;
+  std::string suffix_;
+  fs::path built_;
+};
+
+TEST_F(BatchE2E, WorkedExampleLaysOutTheGameAndRunsTheScript) {
+  const auto data = Pattern(10000, 1);
+  const auto movie = Pattern(4096, 2);
+  const auto exe = Pattern(size_t(kTableOffset + kTableBytes) + 300, 3);
+  dir.Write("disc\\DATA.BIN", data);
+  dir.Write("disc\\MOVIE\\INTRO.STR", movie);
+  dir.Write("disc\\SLUS_007.47", exe);
+  dir.Write("filelist.txt", "; demo\r\nHOL SLUS00747\r\nSADR 23\r\nDIR 40\r\nFILE .\\disc\\DATA.BIN\r\n"
+                            "FILE .\\disc\\MOVIE\\INTRO.STR\r\nEXE .\\disc\\SLUS_007.47\r\n");
+
+  const ProgramRun run = Run("AREA eu BASE 4650 HOL .\\filelist.txt BUILD");
+  EXPECT_EQ(run.boxes, (std::vector<Box>{{"", "Start Time 01:02:00"}}));
+
+  // The file list: DATA.BIN at 25 (after 2 directory sectors), 5 sectors; the stream at 30.
+  const auto patched = dir.Read("disc\\SLUS_007.47");
+  ASSERT_EQ(patched.size(), exe.size());
+  const std::vector<unsigned char> entries = {0x10, 0x27, 0x00, 0x00, 0x19, 0x00, 0x00, CheckByteOf(data),
+                                              0x00, 0x10, 0x00, 0x00, 0x1E, 0x00, 0x00, 0xFF};
+  EXPECT_EQ(std::vector<unsigned char>(patched.begin() + kTableOffset, patched.begin() + kTableOffset + 16), entries);
+  EXPECT_TRUE(std::equal(exe.begin(), exe.begin() + kTableOffset, patched.begin()));
+  EXPECT_TRUE(std::equal(exe.begin() + kTableOffset + kTableBytes, exe.end(),
+                         patched.begin() + kTableOffset + kTableBytes));
+
+  const std::string control = Text(dir.Read("disc.ctl"));
+  EXPECT_NE(control.find("\tSystemArea\t\t\t\t\t.\\LICENSE\\LICENSEE.DAT\r\n"), std::string::npos);
+  EXPECT_NE(control.find("\t\t\t\t\tXASource " + dir.AppPath() + "\\disc\\MOVIE\\INTRO.STR\r\n"), std::string::npos);
+
+  // The script ran to its end: each tool saw what the lines before it had left.
+  ASSERT_TRUE(WaitUntil([&] { return ScriptDone(); }));
+  EXPECT_EQ(Text(dir.Read("buildcd.script")), Script("-zeu"));
+  EXPECT_EQ(Log("buildcd"), (std::vector<std::string>{"buildcd|-e1|-i|-l|-m|-zeu|disc.cti|present: disc.ctl disc.bat"}));
+  EXPECT_EQ(Log("stripiso"),
+            (std::vector<std::string>{"stripiso|s|2352|disc.img|.\\disc.bin|present: disc.ctl disc.bat disc.img"}));
+  EXPECT_EQ(Text(dir.Read("disc.bin")), "STRIPPED\nIMAGE OF\n" + control);
+  for (const char* gone : {"disc.img", "QSHEET.TOC", "CDW900E.TOC", "disc.bat"}) EXPECT_FALSE(dir.Exists(gone)) << gone;
+}
+
+TEST_F(BatchE2E, ScriptInAProgramFolderWithBlanksRunsInTheCurrentDirectory) {
+  dir.Write("Program Folder\\disc\\SYSTEM.CNF", "cnf");
+  const ProgramRun run = Run("BUILD", "Program Folder");
+  EXPECT_TRUE(run.boxes.empty());
+  const std::string tree = dir.AppPath() + "\\Program Folder\\disc";
+  EXPECT_NE(Text(dir.Read("disc.ctl")).find("\tSource " + tree + "\\SYSTEM.CNF\r\n"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("Program Folder\\disc.ctl"));
+
+  // Its last line deletes .\disc.bat of the current directory, so the program folder keeps it.
+  ASSERT_TRUE(WaitUntil([&] { return dir.Exists("disc.bin") && !dir.Exists("disc.img"); }));
+  EXPECT_EQ(Text(dir.Read("Program Folder\\disc.bat")), Script("-zjp"));
+  EXPECT_EQ(Log("buildcd").size(), 1u);
+}
+
+TEST_F(BatchE2E, BaseAddsTheAreaTimeWithoutCarry) {
+  dir.Write("area.txt", "AREA 00:40:00\r\n");
+  const ProgramRun run = Run("HOL .\\area.txt BASE 2250");
+  EXPECT_EQ(run.boxes, (std::vector<Box>{{"", "Start Time 00:70:00"}}));
+}
+
+TEST_F(BatchE2E, BuildTwiceTogglesTheAreaTimeAndBuildsBothTimes) {
+  dir.Write("disc\\SYSTEM.CNF", "cnf");
+  const ProgramRun run = Run("BUILD BASE 0 build BASE 0");
+  EXPECT_EQ(run.boxes, (std::vector<Box>{{"", "Start Time 00:24:00"}, {"", "Start Time 00:00:00"}}));
+  EXPECT_TRUE(dir.Exists("disc.ctl"));
+  // The two scripts share one file name and run side by side, so which of them gets how far is
+  // up to the system; one of them deletes the script in the end.
+  ASSERT_TRUE(WaitUntil([&] { return !dir.Exists("disc.bat") && dir.Exists("buildcd.log"); }));
+  EXPECT_EQ(Log("buildcd")[0].rfind("buildcd|-e1|-i|-l|-m|-zjp|disc.cti|", 0), 0u);
+}
+
+TEST_F(BatchE2E, XaTakesTheNextTwoWordsAndBuildIsStillAKeyword) {
+  dir.Write("disc\\SYSTEM.CNF", "cnf");
+  const ProgramRun run = Run("XA BUILD out.bin");
+  EXPECT_TRUE(run.boxes.empty());
+  ASSERT_TRUE(WaitUntil([&] { return dir.Exists("sectrim.log"); }));
+  ASSERT_EQ(Log("sectrim").size(), 1u);
+  EXPECT_EQ(Log("sectrim")[0].rfind("sectrim|BUILD|out.bin|present:", 0), 0u);
+  EXPECT_TRUE(dir.Exists("disc.ctl"));
+  EXPECT_TRUE(WaitUntil([&] { return ScriptDone(); }));
+}
+
+TEST_F(BatchE2E, WordsFrom20OnAreOnlyArguments) {
+  std::string line;
+  for (int i = 0; i < 19; ++i) line += "w" + std::to_string(i) + " ";
+  line += "XA IN OUT BASE 75 BUILD"; // XA at 19; its arguments at 20 and 21
+  const ProgramRun run = Run(line);
+  EXPECT_TRUE(run.boxes.empty());
+  ASSERT_TRUE(WaitUntil([&] { return dir.Exists("sectrim.log"); }));
+  EXPECT_EQ(Log("sectrim")[0].rfind("sectrim|IN|OUT|present:", 0), 0u);
+  EXPECT_FALSE(dir.Exists("disc.ctl"));
+  EXPECT_FALSE(dir.Exists("disc.bat"));
+}
+
+TEST_F(BatchE2E, NoKeywordDoesNothing) {
+  dir.Write("disc\\SYSTEM.CNF", "cnf");
+  const ProgramRun run = Run("hello world 4650 .\\filelist.txt");
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_FALSE(dir.Exists("disc.ctl"));
+  EXPECT_FALSE(dir.Exists("disc.bat"));
+}
+
+} // namespace
+} // namespace vellisk::testing

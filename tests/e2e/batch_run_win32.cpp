@@ -1,0 +1,105 @@
+#include "tests/e2e/batch_run.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace vellisk::testing {
+
+namespace {
+
+constexpr DWORD kAllowedMs = 60000;
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring wide(size_t(units), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), units);
+  return wide;
+}
+
+HANDLE Start(const std::wstring& commandLine, const fs::path& folder) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  std::wstring line = commandLine;
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.wstring().c_str(), &startup, &process))
+    return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+bool WaitForFile(const fs::path& path, std::chrono::seconds allowed) {
+  const auto deadline = std::chrono::steady_clock::now() + allowed;
+  while (!fs::exists(path)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Ends the process when it has not ended within the time allowed; true when it ended on its own.
+bool Finish(HANDLE process, DWORD allowedMs) {
+  const bool ended = WaitForSingleObject(process, allowedMs) == WAIT_OBJECT_0;
+  if (!ended) {
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, INFINITE);
+  }
+  return ended;
+}
+
+} // namespace
+
+ProgramRun RunProgram(const fs::path& program, const std::string& arguments, const fs::path& folder) {
+  ProgramRun run;
+  const fs::path log = folder / "boxwatch.log";
+  const fs::path ready = log.wstring() + L".ready";
+  const fs::path stop = log.wstring() + L".stop";
+  std::error_code ignored;
+  for (const auto& path : {log, ready, stop}) fs::remove(path, ignored);
+
+  HANDLE watcher = Start(L"\"" + (TestProgramFolder() / "boxwatch.exe").wstring() + L"\" \"" +
+                             log.wstring() + L"\" 120",
+                         folder);
+  if (!watcher) return run;
+  if (WaitForFile(ready, std::chrono::seconds(30))) {
+    if (HANDLE vellisk = Start(L"\"" + program.wstring() + L"\" " + Wide(arguments), folder)) {
+      run.finished = Finish(vellisk, kAllowedMs);
+      DWORD code = 0;
+      if (run.finished && GetExitCodeProcess(vellisk, &code)) run.exitCode = int(code);
+      CloseHandle(vellisk);
+    }
+  }
+  std::ofstream(stop).put('\n');
+  Finish(watcher, 10000);
+  CloseHandle(watcher);
+
+  // Each box is one line: caption, a tab, then the text.
+  std::ifstream in(log, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    run.boxes.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return run;
+}
+
+fs::path TestProgramFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return fs::path(path).parent_path();
+}
+
+std::string MissingPrerequisite() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return "no display for the message boxes (run under scripts/with-display)";
+  return {};
+}
+
+} // namespace vellisk::testing
