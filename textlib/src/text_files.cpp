@@ -121,32 +121,30 @@ int StoreUtf8Text(const GChar* path, GChar*& text) {
   return 1;
 }
 
-int UnicodeToUtf8(const GChar* text, char*& bytes) {
-  bytes = nullptr;
-  if (!text) return 0;
-  const int size = textlib::UnitsToUtf8(text, nullptr, 0);
+namespace {
+
+// Measures with the system's conversion, then converts into an array of exactly that size; the
+// length without the terminator. Null input or a failed conversion gives a null array and 0.
+template <typename From, typename To>
+int ConvertInto(const From* input, To*& output, int (*convert)(const From*, To*, int)) {
+  output = nullptr;
+  if (!input) return 0;
+  const int size = convert(input, nullptr, 0);
   if (size <= 0) return 0;
-  bytes = new char[static_cast<size_t>(size)];
-  if (textlib::UnitsToUtf8(text, bytes, size) != size) {
-    delete[] bytes;
-    bytes = nullptr;
-    return 0;
-  }
+  std::unique_ptr<To[]> converted(new To[static_cast<size_t>(size)]);
+  if (convert(input, converted.get(), size) != size) return 0;
+  output = converted.release();
   return size - 1;
 }
 
+} // namespace
+
+int UnicodeToUtf8(const GChar* text, char*& bytes) {
+  return ConvertInto(text, bytes, &textlib::UnitsToUtf8);
+}
+
 int Utf8ToUnicode(GChar*& text, char* bytes) {
-  text = nullptr;
-  if (!bytes) return 0;
-  const int size = textlib::Utf8ToUnits(bytes, nullptr, 0);
-  if (size <= 0) return 0;
-  text = new GChar[static_cast<size_t>(size)];
-  if (textlib::Utf8ToUnits(bytes, text, size) != size) {
-    delete[] text;
-    text = nullptr;
-    return 0;
-  }
-  return size - 1;
+  return ConvertInto<char, GChar>(bytes, text, &textlib::Utf8ToUnits);
 }
 
 int ReadLine(GChar* text, GString& line) {
