@@ -15,9 +15,12 @@
 
 namespace vellisk {
 
+// length (bytes 0-3), start sector (4-6), check byte (7), little-endian
+static_assert(sizeof(LayoutSession::Entry) == kEntrySize);
+
 namespace {
 
-// Extensions of streamed files; the game does not check their content, so they get 0xFF.
+// Extensions of stream files, whose entries carry 0xFF in place of a check byte (compared exactly).
 constexpr const char* kStreamExtensions[] = {"XA", "XAS", "STR", "BSS", "ITP", "VBS", "EMS"};
 constexpr uint8_t kStreamCheckByte = 0xFF;
 constexpr size_t kCheckStride = 512;
@@ -33,8 +36,10 @@ bool IsStreamFile(const char* path) {
   return false;
 }
 
-// Folder, name and extension joined again, as the table writers name every file.
+// Folder, name and extension joined again, as the table writers name every file. A line without
+// an argument names no file; rebuilt, it would name the root folder, which posix can open.
 std::string RebuildPath(const char* path) {
+  if (*path == '\0') return {};
   return FormatString("%s\\%s.%s", DirectoryOf("%s", path).c_str(), NameOf(path).c_str(),
                       ExtensionOf(path));
 }
@@ -43,18 +48,36 @@ void PutLittleEndian(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
 }
 
+uint8_t CheckByteOf(const std::vector<unsigned char>& content) {
+  uint8_t check = 0;
+  for (size_t offset = 0; offset < content.size(); offset += kCheckStride) check ^= content[offset];
+  return check;
+}
+
+struct Measured {
+  int32_t length;
+  uint8_t check;
+};
+
+// Length and check byte of a file. A stream file is only measured; any other is loaded once and
+// both come from the loaded content, which gives what FileLength and CheckByte would give for
+// half the opens (an open is the dearest part of a FILE line on some systems).
+Measured Measure(const std::string& path) {
+  if (IsStreamFile(path.c_str())) return {FileLength(path.c_str()), kStreamCheckByte};
+  const std::optional<std::vector<unsigned char>> content = LoadFile("%s", path.c_str());
+  if (!content) return {0, 0};
+  return {int32_t(content->size()), CheckByteOf(*content)};
+}
+
 void BuildEntry(LayoutSession& session, const std::string& path) {
-  const int32_t length = FileLength(path.c_str());
+  const Measured file = Measure(path);
   const int32_t start = session.RunningSector;
-  session.RunningSector = AddSectors(start, SectorsFor(length));
+  session.RunningSector = AddSectors(start, SectorsFor(file.length));
 
   uint8_t* entry = session.Entry;
-  PutLittleEndian(entry, uint32_t(length), 4);
-  PutLittleEndian(entry + 4, length != 0 ? uint32_t(start) & kSectorMask : 0, 3);
-  if (IsStreamFile(path.c_str()))
-    entry[7] = kStreamCheckByte;
-  else
-    entry[7] = length == 0 ? 0 : CheckByte(path.c_str());
+  PutLittleEndian(entry, uint32_t(file.length), 4);
+  PutLittleEndian(entry + 4, file.length != 0 ? uint32_t(start) & kSectorMask : 0, 3);
+  entry[7] = file.check; // 0 for an empty file: nothing to combine
 }
 
 } // namespace
@@ -109,11 +132,7 @@ int32_t FileLength(const char* path) {
 
 uint8_t CheckByte(const char* path) {
   const std::optional<std::vector<unsigned char>> content = LoadFile("%s", path);
-  if (!content) return 0;
-  uint8_t check = 0;
-  for (size_t offset = 0; offset < content->size(); offset += kCheckStride)
-    check ^= (*content)[offset];
-  return check;
+  return content ? CheckByteOf(*content) : 0;
 }
 
 } // namespace vellisk

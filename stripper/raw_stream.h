@@ -1,5 +1,5 @@
-// What sectrim needs of the system for its input: opening, the end-of-file probe, 64-bit
-// positions, and stream buffer sizes. One implementation per system (raw_stream_<system>.cpp).
+// What sectrim needs of the system for its input: opening, the end-of-file probe and 64-bit
+// positions. One implementation per system (raw_stream_<system>.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +17,5 @@ bool ProbeEnd(std::FILE* stream);
 // Stream positioning with 64-bit offsets, so inputs of 2 GiB and more are stripped whole.
 bool SeekStream(std::FILE* stream, std::int64_t offset, int origin);
 std::int64_t TellStream(std::FILE* stream);
-
-// Buffer sizes for the two streams, chosen for how this system's C runtime positions a stream.
-extern const std::size_t kInputBufferSize;
-extern const std::size_t kOutputBufferSize;
 
 } // namespace vellisk

@@ -9,11 +9,6 @@
 
 namespace vellisk {
 
-// glibc moves a read stream inside its buffer without reading again, so one large buffer serves
-// hundreds of sectors per read() although every sector is positioned on its own.
-const std::size_t kInputBufferSize = std::size_t{1} << 20;
-const std::size_t kOutputBufferSize = std::size_t{1} << 20;
-
 std::FILE* OpenRawInput(const char* path) {
   std::FILE* file = std::fopen(path, "rb");
   if (!file) return nullptr;

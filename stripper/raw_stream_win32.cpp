@@ -1,17 +1,9 @@
 #include "stripper/raw_stream.h"
 
-#include "stripper/sector_layout.h"
-
 #include <io.h>
 #include <windows.h>
 
 namespace vellisk {
-
-// The C runtime drops its read buffer at every fseek(). With a buffer of exactly one kept part,
-// each fread() of a sector becomes one ReadFile of 2336 bytes, and no read fetches bytes that the
-// next positioning throws away.
-const std::size_t kInputBufferSize = kKeptSize;
-const std::size_t kOutputBufferSize = std::size_t{1} << 20;
 
 std::FILE* OpenRawInput(const char* path) {
   return std::fopen(path, "rb");

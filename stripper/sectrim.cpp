@@ -1,6 +1,7 @@
 #include "stripper/sectrim.h"
 
 #include "stripper/file_identity.h"
+#include "stripper/input_window.h"
 #include "stripper/raw_stream.h"
 #include "stripper/sector_layout.h"
 
@@ -15,19 +16,27 @@ constexpr char kUsage[] = "\n  program <input> <output>\n\n  example: sectrim.ex
 constexpr char kCheckArguments[] = "\n  Check number of arguments.\n";
 constexpr char kPressEnter[] = "\n  Press Enter to exit this program.\n";
 
-// A stream together with the buffer it was given; the stream is closed (and so flushed) before
-// its buffer goes away.
-class BufferedStream {
+// Large enough that system calls are rare next to the sectors (one read per 55 sectors, one
+// write per 112), small enough that both stay in a core's cache between the read and the write.
+// Memory use is these two, whatever the size of the file.
+constexpr std::size_t kInputWindowSize = std::size_t{128} << 10;
+constexpr std::size_t kOutputBufferSize = std::size_t{256} << 10;
+
+// An open stream with the buffer it was given (none: unbuffered); the stream is closed, and so
+// flushed, before its buffer goes away.
+class OwnedStream {
 public:
-  BufferedStream(std::FILE* stream, std::size_t buffer_size)
+  OwnedStream(std::FILE* stream, std::size_t buffer_size)
       : buffer_(stream ? buffer_size : 0), stream_(stream) {
-    if (stream_) std::setvbuf(stream_, buffer_.data(), _IOFBF, buffer_.size());
+    if (stream_)
+      std::setvbuf(stream_, buffer_size ? buffer_.data() : nullptr, buffer_size ? _IOFBF : _IONBF,
+                   buffer_size);
   }
-  ~BufferedStream() {
+  ~OwnedStream() {
     if (stream_) std::fclose(stream_);
   }
-  BufferedStream(const BufferedStream&) = delete;
-  BufferedStream& operator=(const BufferedStream&) = delete;
+  OwnedStream(const OwnedStream&) = delete;
+  OwnedStream& operator=(const OwnedStream&) = delete;
 
   std::FILE* get() const { return stream_; }
 
@@ -53,10 +62,10 @@ std::int64_t SectorCount(std::FILE* input) {
 }
 
 // Where the first sector begins: behind the RIFF header when the file starts with its signature.
-std::int64_t FirstSectorStart(std::FILE* input, std::FILE* out) {
-  char probe[kHeaderProbeSize];
-  SeekStream(input, 0, SEEK_SET);
-  const std::size_t got = std::fread(probe, 1, sizeof probe, input);
+std::int64_t FirstSectorStart(InputWindow& input, std::FILE* out) {
+  unsigned char probe[kHeaderProbeSize];
+  input.Seek(0);
+  const std::size_t got = input.Read(probe, sizeof probe);
   if (got >= sizeof kRiffSignature && std::memcmp(probe, kRiffSignature, sizeof kRiffSignature) == 0) {
     std::fputs("RIFF header found\n", out);
     return std::int64_t{kRiffHeaderSize};
@@ -68,13 +77,13 @@ std::int64_t FirstSectorStart(std::FILE* input, std::FILE* out) {
 // bytes beyond a multiple of 2352 the last counted sector ends past the end of the file. Its
 // missing tail is written as zero bytes: the output still holds count kept parts, and nothing of
 // the sector before is repeated in it. Other read and write results are not checked.
-void CopyKeptParts(std::FILE* input, std::FILE* output, std::int64_t start, std::int64_t count) {
+void CopyKeptParts(InputWindow& input, std::FILE* output, std::int64_t start, std::int64_t count) {
   unsigned char kept[kKeptSize];
   std::int64_t offset = start;
   for (std::int64_t sector = 0; sector < count; ++sector) {
     offset += kDroppedPrefix;
-    SeekStream(input, offset, SEEK_SET);
-    const std::size_t got = std::fread(kept, 1, kKeptSize, input);
+    input.Seek(offset);
+    const std::size_t got = input.Read(kept, kKeptSize);
     std::memset(kept + got, 0, kKeptSize - got);
     std::fwrite(kept, 1, kKeptSize, output);
     offset += kKeptSize;
@@ -84,7 +93,8 @@ void CopyKeptParts(std::FILE* input, std::FILE* output, std::int64_t start, std:
 } // namespace
 
 int StripSectors(const char* input_path, const char* output_path, std::FILE* out, std::FILE* err) {
-  const BufferedStream input(OpenRawInput(input_path), kInputBufferSize);
+  // Unbuffered: the input window below is its buffer.
+  const OwnedStream input(OpenRawInput(input_path), 0);
   if (!input.get()) {
     std::fprintf(err, "fopen(%s,rb) failed\n", input_path);
     return 1;
@@ -102,14 +112,15 @@ int StripSectors(const char* input_path, const char* output_path, std::FILE* out
     std::fputs("input filenames must differ\n", err);
     return 1;
   }
-  const BufferedStream output(std::fopen(output_path, "wb+"), kOutputBufferSize);
+  const OwnedStream output(std::fopen(output_path, "wb+"), kOutputBufferSize);
   if (!output.get()) {
     std::fprintf(err, "fopen(%s,wb+) failed\n", output_path);
     return 1;
   }
   const std::int64_t count = SectorCount(input.get());
-  const std::int64_t start = FirstSectorStart(input.get(), out);
-  CopyKeptParts(input.get(), output.get(), start, count);
+  InputWindow window(input.get(), kInputWindowSize);
+  const std::int64_t start = FirstSectorStart(window, out);
+  CopyKeptParts(window, output.get(), start, count);
   std::fputs("done\n", out);
   return 0;
 }

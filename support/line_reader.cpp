@@ -1,5 +1,7 @@
 #include "support/line_reader.h"
 
+#include "platform/files.h"
+
 namespace vellisk {
 
 namespace {
@@ -14,13 +16,6 @@ constexpr char kSlash = 47;
 constexpr char kColon = 58;
 constexpr char kSemicolon = 59;
 
-// Moves the stream to `position` unless it stands there already. A seek discards the stream's
-// buffer on some runtimes, so a reader called line after line must not seek when the previous
-// call left the stream where this one begins, or every line would cost a fresh read.
-void StandAt(std::FILE* file, int32_t position) {
-  if (std::ftell(file) != position) std::fseek(file, position, SEEK_SET);
-}
-
 void SeparatorPass(const LineReader& reader, std::string& line) {
   if (reader.KeepSeparators) return;
   for (char& c : line) {
@@ -34,7 +29,9 @@ void SeparatorPass(const LineReader& reader, std::string& line) {
 
 std::string FetchLine(const LineReader& reader, std::FILE* file, int32_t size, int32_t& position) {
   if (size <= 0 || position >= size) return {};
-  StandAt(file, position);
+  // Each call reads from its own position, yet one call after another finds the stream where the
+  // last one left it, so a list is read through the stream's buffer, not a system call per line.
+  platform::MoveReadStream(file, position);
 
   std::string line; // grows as needed: a long line is kept whole
   bool comment = false;

@@ -13,8 +13,10 @@ static_assert(kSizeOnly == 0x416, "the flags of the size change");
 
 int Resize(HWND window, int32_t width, int32_t height) {
   MainWindowState& state = *gMainWindowState;
-  // The bar does not follow its parent's size; a new one is built below.
+  // The bar does not follow its parent's size; a new one is built below. Until then texts go
+  // nowhere, and not to a window that might later reuse the old bar's handle.
   DestroyWindow(static_cast<HWND>(state.StatusWindow));
+  state.StatusWindow = nullptr;
   const BOOL hasMenu = GetMenu(window) != nullptr;
 
   const int32_t clientHeight = state.StatusShown ? height + kStatusBarHeight : height;

@@ -4,7 +4,7 @@
 #include "support/line_reader.h"
 #include "tests/harness/recording_ui.h"
 #include "tests/harness/temp_folder.h"
-#include "tests/layout/test_bytes.h"
+#include "tests/layout/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +134,15 @@ TEST_F(FileList, InterpretsOnlyWhatItShould) {
     EXPECT_FALSE(session.Table);
   }
   EXPECT_TRUE(Recorded().boxes.empty());
+}
+
+TEST_F(FileList, FileAndExeLinesWithoutAnArgumentNameNoFile) {
+  session.RunningSector = 9;
+  Run(ListOf({"HOL SLPS01513", "FILE", "FILE \"\"", "EXE", "SADR 3"}));
+  EXPECT_EQ(session.RunningSector, 3);
+  EXPECT_EQ(session.TableFill, 16); // two entries of a file that cannot be opened
+  const std::vector<Box> twice = {{"Vellisk", "GetSize() Fail!"}, {"Vellisk", "Extract() Fail!"}};
+  EXPECT_EQ(Recorded().boxes, twice);
 }
 
 TEST_F(FileList, AppliesTheAreaTime) {

@@ -3,7 +3,7 @@
 #include "layout/layout_session.h"
 #include "tests/harness/recording_ui.h"
 #include "tests/harness/temp_folder.h"
-#include "tests/layout/test_bytes.h"
+#include "tests/layout/test_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -62,6 +62,18 @@ Bytes KeptParts(const Bytes& input, std::size_t first, std::size_t sectors) {
   return kept;
 }
 
+// Equal bytes, or where they part: a misplaced sector shows as the offset of its first byte.
+::testing::AssertionResult SameBytes(const Bytes& got, const Bytes& want) {
+  const auto parted = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+  if (parted.first == got.end() && parted.second == want.end()) return ::testing::AssertionSuccess();
+  const std::size_t at = std::size_t(parted.first - got.begin());
+  auto failure = ::testing::AssertionFailure() << got.size() << " bytes where " << want.size()
+                                               << " were due; they part at offset " << at;
+  if (parted.first != got.end() && parted.second != want.end())
+    failure << " (" << int(*parted.first) << " instead of " << int(*parted.second) << ")";
+  return failure;
+}
+
 struct Outcome {
   std::optional<int> status;  // none when the program did not end
   std::string out;
@@ -107,7 +119,7 @@ TEST_P(UsageTest, ShowsUsageAndEndsWithStatusOneWhenInputEnds) {
   EXPECT_EQ(outcome.out, kUsageText);
   EXPECT_EQ(outcome.err, "");
   EXPECT_FALSE(folder_.Exists("out.bin"));
-  EXPECT_EQ(folder_.Read("in.bin"), Pattern(3 * kRaw));
+  EXPECT_TRUE(SameBytes(folder_.Read("in.bin"), Pattern(3 * kRaw)));
 }
 
 const UsageCase kUsageCases[] = {
@@ -154,7 +166,7 @@ TEST_P(RefusalTest, WritesOneErrorLineAndNothingElse) {
   EXPECT_EQ(outcome.err, GetParam().err);
   EXPECT_EQ(outcome.out, "");
   EXPECT_FALSE(folder_.Exists("out.bin"));
-  EXPECT_EQ(folder_.Read("in.bin"), input);
+  EXPECT_TRUE(SameBytes(folder_.Read("in.bin"), input));
 }
 
 const RefusalCase kRefusalCases[] = {
@@ -209,7 +221,7 @@ TEST_P(SameFileTest, IsRefusedAndTheInputKeepsItsContent) {
   EXPECT_EQ(*outcome.status, 1);
   EXPECT_EQ(outcome.err, "input filenames must differ\n");
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(folder_.Read("in.bin"), input);
+  EXPECT_TRUE(SameBytes(folder_.Read("in.bin"), input));
 }
 
 const SameFileCase kSameFileCases[] = {
@@ -245,8 +257,8 @@ TEST_P(StripTest, WritesTheKeptPartOfEverySector) {
   EXPECT_EQ(outcome.err, "");
   const Bytes output = folder_.Read("out.bin");
   EXPECT_EQ(output.size(), c.sectors * kKept);
-  EXPECT_TRUE(output == KeptParts(input, c.first, c.sectors));
-  EXPECT_EQ(folder_.Read("in.bin"), input);
+  EXPECT_TRUE(SameBytes(output, KeptParts(input, c.first, c.sectors)));
+  EXPECT_TRUE(SameBytes(folder_.Read("in.bin"), input));
 }
 
 const StripCase kStripCases[] = {
@@ -259,6 +271,9 @@ const StripCase kStripCases[] = {
     {"ThreeBytesOfTheSignature", "RIF", 3, "done\n", 16, 0},
     {"RiffHeaderInLessThanASector", "RIFF", 100, "RIFF header found\ndone\n", 60, 0},
     {"TrailingBytesIgnored", "", 2 * kRaw + 100, "done\n", 16, 2},
+    // Larger than the program's input window, so sectors straddle its refills.
+    {"SectorsAcrossWindows", "", 150 * kRaw + 7, "done\n", 16, 150},
+    {"SectorsAcrossWindowsBehindRiffHeader", "RIFF", 44 + 150 * kRaw, "RIFF header found\ndone\n", 60, 150},
     {"TrailingBytesBehindRiffHeaderIgnored", "RIFF", 44 + 2 * kRaw + 100, "RIFF header found\ndone\n", 60, 2},
     // The header takes 44 bytes of the counted size: the last sector lacks its final 24 bytes,
     // which the output holds as zeros.
@@ -274,13 +289,14 @@ TEST_F(SectrimTest, LongerEarlierOutputIsReplacedWhole) {
   const Outcome outcome = Run({"in.bin", "out.bin"});
   ASSERT_TRUE(outcome.status);
   EXPECT_EQ(*outcome.status, 0);
-  EXPECT_TRUE(folder_.Read("out.bin") == KeptParts(input, 16, 3));
+  EXPECT_TRUE(SameBytes(folder_.Read("out.bin"), KeptParts(input, 16, 3)));
 }
 
-// Where the input can be named as a pipe, positioning it at its end fails.
+// Where the child's standard input can be named by a path, a pipe there cannot be positioned.
 TEST_F(SectrimTest, InputThatCannotBePositionedIsRefused) {
-  if (!fs::exists("/dev/stdin")) GTEST_SKIP() << "this system names no pipe by a path";
-  const Outcome outcome = Run({"/dev/stdin", "out.bin"}, ChildInput::Pipe);
+  const std::string pipe = STANDARD_INPUT_PATH;
+  if (pipe.empty()) GTEST_SKIP() << "this system names no standard input by a path";
+  const Outcome outcome = Run({pipe, "out.bin"}, ChildInput::Pipe);
   ASSERT_TRUE(outcome.status);
   EXPECT_EQ(*outcome.status, 1);
   EXPECT_EQ(outcome.err, "SetFilePointer(0,FILE_END) failed\n");

@@ -147,5 +147,22 @@ TEST_F(LineReaderTest, BytesMissingFromTheFileAreNoBytes) {
   std::fclose(file);
 }
 
+TEST_F(LineReaderTest, ReadsDataAddedAfterTheStreamReachedItsEnd) {
+  dir.Write("grow.txt", std::string("A\r"));
+  std::FILE* file = std::fopen("grow.txt", "rb");
+  ASSERT_TRUE(file);
+  int32_t position = 0;
+  EXPECT_EQ(FetchLine(kFileList, file, 2, position), "A");
+  EXPECT_EQ(FetchLine(kFileList, file, 4, position), ""); // runs into the end of the file
+  std::FILE* append = std::fopen("grow.txt", "ab");
+  ASSERT_TRUE(append);
+  std::fputs("B\r", append);
+  std::fclose(append);
+  position = 2; // where the stream stopped
+  EXPECT_EQ(FetchLine(kFileList, file, 4, position), "B");
+  EXPECT_EQ(position, 3);
+  std::fclose(file);
+}
+
 } // namespace
 } // namespace vellisk

@@ -22,6 +22,9 @@ ScreenPoint Centred(const RECT& window) {
                           {area.left, area.top, area.right, area.bottom});
 }
 
+// The file-type box of the open and save dialogs shows the first filter's description.
+constexpr int kFileTypeBox = 0x470;
+
 class MainWindow : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_NE(session.main(), nullptr) << "no main window appeared"; }
@@ -42,6 +45,7 @@ TEST_F(MainWindow, FreshStartShowsTheIdleStatusBarBelowA320By240Area) {
   MapWindowPoints(nullptr, session.main(), reinterpret_cast<POINT*>(&barRect), 2);
   EXPECT_EQ(barRect.bottom, client.bottom);
   EXPECT_EQ(Width(barRect), 320);
+  EXPECT_EQ(Height(barRect), 20); // so the drawing area above it is 320 x 240
   EXPECT_EQ(session.StatusParts(), (std::vector<int>{260, -1}));
 
   wchar_t title[64] = {};
@@ -130,6 +134,7 @@ TEST_F(MainWindow, BuildCancelledStillInterpretsAnEmptyPathAndBuilds) {
   session.Command(IDM_BUILD);
   HWND open = session.WaitForDialog(L"Open");
   ASSERT_NE(open, nullptr);
+  EXPECT_EQ(WindowSession::ControlText(open, kFileTypeBox), "File List (*.TXT)");
   EXPECT_TRUE(session.WaitForStatus("WM_COMMAND", "WAIT"));
   PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
   const auto boxes = session.boxes().WaitForLines(1);
@@ -139,16 +144,21 @@ TEST_F(MainWindow, BuildCancelledStillInterpretsAnEmptyPathAndBuilds) {
   EXPECT_TRUE(WaitFor([&] { return !session.ToolLines("stripiso").empty(); }, 20000));
   EXPECT_EQ(session.ToolLines("buildcd"),
             std::vector<std::string>{"buildcd <-e1> <-i> <-l> <-m> <-zjp> <disc.cti>"});
+  EXPECT_TRUE(session.folder().Exists("disc.ctl")); // the tree beside the program was walked
   EXPECT_TRUE(session.WaitForStatus("0.0.0.2", "READY"));
+  EXPECT_EQ(session.boxes().Lines(), std::vector<std::string>{"Vellisk\tUpdateEXE() Fail!"});
 }
 
 TEST_F(MainWindow, XaExtractCancelledTwiceStillStartsTheStripper) {
   session.Command(IDM_XA_EXTRACT);
   HWND open = session.WaitForDialog(L"Open");
   ASSERT_NE(open, nullptr);
+  EXPECT_EQ(WindowSession::ControlText(open, kFileTypeBox), "File List (*.XA;*.XAS;*.STR;*.DAT)");
   PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
   HWND save = session.WaitForDialog(L"Save As");
   ASSERT_NE(save, nullptr);
+  EXPECT_EQ(WindowSession::ControlText(save, kFileTypeBox),
+            "Sony PSone File (*.XA;*.XAS;*.STR;*.DAT)");
   PostMessageW(save, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(WaitFor([&] { return !session.ToolLines("sectrim").empty(); }));
   EXPECT_EQ(session.ToolLines("sectrim"), std::vector<std::string>{"sectrim <> <>"});

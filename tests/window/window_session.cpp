@@ -155,7 +155,18 @@ std::vector<std::string> BoxWatch::WaitForLines(size_t count, DWORD milliseconds
   return lines;
 }
 
-WindowSession::WindowSession() {
+bool ReplaceResource(const std::string& program, LPCSTR type, LPCSTR name,
+                     const std::string& bytes) {
+  HANDLE update = BeginUpdateResourceA(program.c_str(), FALSE);
+  if (!update) return false;
+  constexpr WORD kEnglishUs = 1033;
+  std::string data = bytes;
+  const bool replaced =
+      UpdateResourceA(update, type, name, kEnglishUs, data.data(), DWORD(data.size())) != 0;
+  return EndUpdateResourceA(update, !replaced) && replaced;
+}
+
+WindowSession::WindowSession(const Preparation& prepare, bool expectWindow) {
   const std::string home = folder_.AppPath();
   const std::string program = home + "\\vellisk.exe";
   CopyFileA(BesideTests(VELLISK_PROGRAM).c_str(), program.c_str(), FALSE);
@@ -165,8 +176,11 @@ WindowSession::WindowSession() {
               (home + "\\utility\\" + tool + ".exe").c_str(), FALSE);
   folder_.Write("disc\\SYSTEM.CNF", std::string("BOOT = cdrom:\\SLUS_007.47;1\r\n"));
 
+  if (prepare) prepare(program);
+
   boxes_ = new BoxWatch(home + "\\boxes.log");
   info_ = Start(program, "", home);
+  if (!expectWindow) return;
   const std::wstring className = L"vellisk";
   WaitFor([&] { return (main_ = TopLevel(info_.dwProcessId, className, nullptr)) != nullptr; });
 }
@@ -240,6 +254,17 @@ HWND WindowSession::WaitForDialog(const std::wstring& caption, DWORD millisecond
 
 bool WindowSession::WaitForDialogGone(HWND dialog, DWORD milliseconds) const {
   return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, milliseconds);
+}
+
+std::string WindowSession::ControlText(HWND window, int id) {
+  HWND control = GetDlgItem(window, id);
+  if (!control) return "<no control>";
+  char text[256] = {};
+  DWORD_PTR ignored = 0;
+  // WM_GETTEXT is carried across processes by the system, buffer included.
+  if (!Ask(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), ignored))
+    return "<no answer>";
+  return text;
 }
 
 bool WindowSession::Drop(const std::vector<std::string>& paths) const {

@@ -32,11 +32,17 @@ private:
   PROCESS_INFORMATION process_{};
 };
 
+// Gives one resource of a program file new contents.
+bool ReplaceResource(const std::string& program, LPCSTR type, LPCSTR name,
+                     const std::string& bytes);
+
 class WindowSession {
 public:
-  // Lays out the folder (vellisk.exe, utility\ stand-ins, disc\ tree), starts the box watcher and
-  // the program, and waits for its main window.
-  WindowSession();
+  // Lays out the folder (vellisk.exe, utility\ stand-ins, disc\ tree), lets `prepare` change the
+  // program's copy, starts the box watcher and the program, and waits for its main window unless
+  // none is expected.
+  using Preparation = std::function<void(const std::string& program)>;
+  explicit WindowSession(const Preparation& prepare = {}, bool expectWindow = true);
   ~WindowSession();
 
   testing::TempFolder& folder() { return folder_; }
@@ -63,6 +69,9 @@ public:
   HWND Dialog(const std::wstring& caption) const;
   HWND WaitForDialog(const std::wstring& caption, DWORD milliseconds = 10000) const;
   bool WaitForDialogGone(HWND dialog, DWORD milliseconds = 10000) const;
+
+  // The text of a control of one of the program's windows, by WM_GETTEXT.
+  static std::string ControlText(HWND window, int id);
 
   // Posts WM_DROPFILES with a DROPFILES block built inside the program's own memory.
   bool Drop(const std::vector<std::string>& paths) const;

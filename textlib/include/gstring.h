@@ -8,6 +8,8 @@
 // std::out_of_range("invalid string position").
 #pragma once
 
+#include <cstddef>
+
 #include "sys_string.h"
 #include "textlib_config.h"
 
@@ -121,7 +123,7 @@ class VELLISK_TEXTLIB_API GString {
   GString(const GChar* units, int count, RawUnits);
 
   bool IsSmall() const;
-  bool Overlaps(const void* first, const void* last) const;
+  bool Overlaps(const void* first, size_t bytes) const;
   void Reserve(int needed);
   void SetLengthUnchecked(int length);
   void AssignUnits(const GChar* units, int count);
@@ -131,5 +133,7 @@ class VELLISK_TEXTLIB_API GString {
   void SwapText(GString& other);
   void CopyBytes(const char* bytes, int count, int start);
   void CopyUnits(const GChar* units, int count, int start);
+  void WidenBytes(const unsigned char* bytes, int count);
+  void AppendSkippingZeros(const GChar* units, int count);
   void ReleaseScratch();
 };

@@ -117,25 +117,21 @@ void GString::CopyBytes(const char* bytes, int count, int start) {
       SetLengthUnchecked(0);
       return;
     }
-    if (count < 0) {
-      if (total - start > static_cast<size_t>(MaxLength)) {
-        SetLengthUnchecked(0);
-        ThrowTooLong();
-      }
-      length = static_cast<int>(total - start);
-    }
+    if (count < 0) length = total - start > size_t(MaxLength) ? MaxLength + 1 : int(total - start);
+  }
+  if (length > MaxLength) {
+    SetLengthUnchecked(0);
+    ThrowTooLong();
   }
   const unsigned char* source = reinterpret_cast<const unsigned char*>(bytes) + start;
-  if (Overlaps(source, source + length + 1)) {
+  if (Overlaps(source, size_t(length) + 1)) {
     GString copy;
-    copy.CopyBytes(reinterpret_cast<const char*>(source), length, 0);
+    copy.WidenBytes(source, length);
     SwapText(copy);
     return;
   }
   SetLengthUnchecked(0);
-  Reserve(length);
-  for (int i = 0; i < length; ++i) m_text[i] = source[i];
-  SetLengthUnchecked(length);
+  WidenBytes(source, length);
 }
 
 void GString::CopyUnits(const GChar* units, int count, int start) {
@@ -150,17 +146,27 @@ void GString::CopyUnits(const GChar* units, int count, int start) {
     return;
   }
   const GChar* source = units + start;
-  if (Overlaps(source, source + count)) {
+  if (Overlaps(source, size_t(count) * sizeof(GChar))) {
     GString copy;
-    copy.CopyUnits(source, count, 0);
+    copy.AppendSkippingZeros(source, count);
     SwapText(copy);
     return;
   }
   SetLengthUnchecked(0);
-  // Zero units are skipped: each run between them is appended whole.
+  AppendSkippingZeros(source, count);
+}
+
+void GString::WidenBytes(const unsigned char* bytes, int count) {
+  Reserve(m_length + count);
+  for (int i = 0; i < count; ++i) m_text[m_length + i] = bytes[i];
+  SetLengthUnchecked(m_length + count);
+}
+
+void GString::AppendSkippingZeros(const GChar* units, int count) {
+  // Each run between zero units is appended whole.
   for (int i = 0; i < count;) {
-    int run = LengthWithin(source + i, count - i);
-    AppendUnits(source + i, run);
+    int run = LengthWithin(units + i, count - i);
+    AppendUnits(units + i, run);
     i += run + 1;
   }
 }
@@ -247,8 +253,9 @@ bool GString::IsSmall() const {
   return m_text == m_small;
 }
 
-bool GString::Overlaps(const void* first, const void* last) const {
-  uintptr_t a = reinterpret_cast<uintptr_t>(first), b = reinterpret_cast<uintptr_t>(last);
+bool GString::Overlaps(const void* first, size_t bytes) const {
+  uintptr_t a = reinterpret_cast<uintptr_t>(first);
+  uintptr_t b = bytes > UINTPTR_MAX - a ? UINTPTR_MAX : a + bytes;
   uintptr_t low = reinterpret_cast<uintptr_t>(m_text);
   uintptr_t high = reinterpret_cast<uintptr_t>(m_text + m_capacity + 1);
   return a < high && b > low;
@@ -279,7 +286,7 @@ void GString::SetLengthUnchecked(int length) {
 }
 
 void GString::AssignUnits(const GChar* units, int count) {
-  if (Overlaps(units, units + count)) {
+  if (Overlaps(units, size_t(count) * sizeof(GChar))) {
     GString copy(units, count, RawUnits());
     SwapText(copy);
     return;
@@ -294,7 +301,7 @@ void GString::AppendUnits(const GChar* units, int count) {
   if (m_length + count > m_capacity) {
     // The units may be part of this string's own text; find them again after the move.
     ptrdiff_t offset = units - m_text;
-    bool own = Overlaps(units, units + count);
+    bool own = Overlaps(units, size_t(count) * sizeof(GChar));
     Reserve(m_length + count);
     if (own) units = m_text + offset;
   }
@@ -313,7 +320,7 @@ void GString::AppendRepeated(GChar ch, int count) {
 void GString::InsertUnits(int index, const GChar* units, int count) {
   if (count <= 0) return;
   if (count > MaxLength - m_length) ThrowTooLong();
-  if (Overlaps(units, units + count)) {
+  if (Overlaps(units, size_t(count) * sizeof(GChar))) {
     GString copy(units, count, RawUnits());
     InsertUnits(index, copy.m_text, count);
     return;

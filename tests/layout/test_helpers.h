@@ -1,8 +1,11 @@
-// Byte helpers the layout tests share: the check byte worked out independently of the code under
-// test, and slices of written files.
+// What the layout tests share: the check byte worked out independently of the code under test,
+// slices of written files, and readable boxes in failure output.
 #pragma once
+#include "tests/harness/recording_ui.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace vellisk::testing {
@@ -17,6 +20,10 @@ inline uint8_t XorEvery512(const Bytes& bytes) {
 
 inline Bytes Slice(const Bytes& bytes, size_t at, size_t count) {
   return Bytes(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + count));
+}
+
+inline void PrintTo(const Box& box, std::ostream* out) {
+  *out << '"' << box.caption << ": " << box.text << '"';
 }
 
 } // namespace vellisk::testing
