@@ -206,5 +206,14 @@ TEST_F(BatchE2E, NoKeywordDoesNothing) {
   EXPECT_FALSE(dir.Exists("disc.bat"));
 }
 
+TEST_F(BatchE2E, EmptyCommandLineWithoutAWindowSystemExplainsBatchMode) {
+  if (suffix_ == ".exe") GTEST_SKIP() << "an empty command line opens the window here";
+  const ProgramRun run = Run("");
+  ASSERT_FALSE(run.boxes.empty());
+  EXPECT_EQ(run.boxes[0].caption, "vellisk");
+  EXPECT_EQ(run.boxes[0].text.rfind("no window system here", 0), 0u);
+  EXPECT_FALSE(dir.Exists("disc.bat"));
+}
+
 } // namespace
 } // namespace vellisk::testing

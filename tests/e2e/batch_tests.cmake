@@ -12,11 +12,21 @@ if(TARGET vellisk)
     list(APPEND standins batch_standin_${tool})
   endforeach()
 
-  vellisk_test(NAME batch_e2e_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/batch_e2e_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/batch_run_${VELLISK_SYSTEM}.cpp
-    LIBS vellisk_test_support
-    LABELS display)
+  add_executable(batch_e2e_tests ${CMAKE_CURRENT_LIST_DIR}/batch_e2e_test.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/batch_run_${VELLISK_SYSTEM}.cpp)
+  target_link_libraries(batch_e2e_tests PRIVATE vellisk_test_support GTest::gtest GTest::gtest_main)
+  set_target_properties(batch_e2e_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Under Wine every box watcher sees and answers every box on the desktop, so there each case
+  # runs alone; the posix boxes are lines of each program's own standard error.
+  set(serial FALSE)
+  if(VELLISK_WIN32)
+    target_link_options(batch_e2e_tests PRIVATE -mconsole)
+    set(serial TRUE)
+  endif()
+  gtest_discover_tests(batch_e2e_tests
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 120 LABELS display RUN_SERIAL ${serial})
   target_include_directories(batch_e2e_tests PRIVATE ${VELLISK_ROOT})
   add_dependencies(batch_e2e_tests vellisk ${standins})
   if(VELLISK_WIN32)

@@ -14,7 +14,7 @@ TEST(GStringAppend, TextsStringsAndRepeatedUnits) {
   s.Append(static_cast<const GChar*>(nullptr));
   s.Append(GTEXT(""));
   s.Append(GTEXT("cd"));
-  s.Append(GString("ef\0gh", 5));  // another string's text ends at its zero unit
+  s.Append(GString("ef\0gh", 5)); // another string's text ends at its zero unit
   s.Append('x', 3);
   s.Append('y', 0);
   s.Append('y', -2);
@@ -33,7 +33,7 @@ TEST(GStringAppend, OperatorsTakeZeroUnitsButNotInnerTexts) {
 }
 
 TEST(GStringAppend, OwnTextIsReadBeforeTheStorageMoves) {
-  GString s(GTEXT("0123456"));  // fills the small buffer exactly
+  GString s(GTEXT("0123456")); // fills the small buffer exactly
   s.Append(static_cast<const GChar*>(s));
   EXPECT_EQ(UnitsOf(s), GTEXT("01234560123456"));
   s.Append(s);
@@ -57,9 +57,9 @@ TEST(GStringInsert, Unit) {
     Units expected;
   };
   const Case cases[] = {
-      {-5, 'x', GTEXT("xab")}, {0, 'x', GTEXT("xab")},  {1, 'x', GTEXT("axb")},
-      {2, 'x', GTEXT("abx")},  {9, 'x', GTEXT("abx")},  {9, 0, GTEXT("ab")},
-      {2, 0, GTEXT("ab")},     {0, 0, U("#ab")},        {1, 0, U("a#b")},
+      {-5, 'x', GTEXT("xab")}, {0, 'x', GTEXT("xab")}, {1, 'x', GTEXT("axb")},
+      {2, 'x', GTEXT("abx")},  {9, 'x', GTEXT("abx")}, {9, 0, GTEXT("ab")},
+      {2, 0, GTEXT("ab")},     {0, 0, U("#ab")},       {1, 0, U("a#b")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -77,10 +77,10 @@ TEST(GStringInsert, Text) {
     Units expected;
   };
   const Case cases[] = {
-      {1, nullptr, GTEXT("ab")},          {1, GTEXT("XY"), GTEXT("aXYb")},
-      {0, GTEXT("XY"), GTEXT("XYab")},    {-3, GTEXT("XY"), GTEXT("XYab")},
-      {2, GTEXT("XY"), GTEXT("abXY")},    {7, GTEXT("XY"), GTEXT("abXY")},
-      {1, GTEXT(""), GTEXT("ab")},        {1, GTEXT("0123456789"), GTEXT("a0123456789b")},
+      {1, nullptr, GTEXT("ab")},       {1, GTEXT("XY"), GTEXT("aXYb")},
+      {0, GTEXT("XY"), GTEXT("XYab")}, {-3, GTEXT("XY"), GTEXT("XYab")},
+      {2, GTEXT("XY"), GTEXT("abXY")}, {7, GTEXT("XY"), GTEXT("abXY")},
+      {1, GTEXT(""), GTEXT("ab")},     {1, GTEXT("0123456789"), GTEXT("a0123456789b")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -99,10 +99,16 @@ TEST(GStringDelete, RangesInsideAndOutside) {
     Units expected;
   };
   const Case cases[] = {
-      {1, -1, GTEXT("a")},       {1, 2, GTEXT("adef")},      {0, 6, GTEXT("")},
-      {6, 0, GTEXT("abcdef")},   {0, 0, GTEXT("abcdef")},    {5, 1, GTEXT("abcde")},
+      {1, -1, GTEXT("a")},
+      {1, 2, GTEXT("adef")},
+      {0, 6, GTEXT("")},
+      {6, 0, GTEXT("abcdef")},
+      {0, 0, GTEXT("abcdef")},
+      {5, 1, GTEXT("abcde")},
       // Outside the range: a count past the end removes the rest, a bad index nothing.
-      {2, 100, GTEXT("ab")},     {-1, 2, GTEXT("abcdef")},   {7, 1, GTEXT("abcdef")},
+      {2, 100, GTEXT("ab")},
+      {-1, 2, GTEXT("abcdef")},
+      {7, 1, GTEXT("abcdef")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.index << " " << c.count);
@@ -124,10 +130,8 @@ TEST(GStringRemove, CountsWhatTheZeroStopCutsOffToo) {
     int removed;
   };
   const Case cases[] = {
-      {GTEXT("banana"), 'a', GTEXT("bnn"), 3},
-      {GTEXT("banana"), 'x', GTEXT("banana"), 0},
-      {GTEXT(""), 'a', GTEXT(""), 0},
-      {U("a#ba"), 'x', GTEXT("a"), 3},
+      {GTEXT("banana"), 'a', GTEXT("bnn"), 3}, {GTEXT("banana"), 'x', GTEXT("banana"), 0},
+      {GTEXT(""), 'a', GTEXT(""), 0},          {U("a#ba"), 'x', GTEXT("a"), 3},
       {U("a#b#"), 0, GTEXT("ab"), 2},
   };
   for (const Case& c : cases) {
@@ -147,7 +151,11 @@ TEST(GStringTrim, WhiteSpace) {
   };
   const Case cases[] = {
       {GTEXT("ab \t\r\n"), GTEXT("ab \t\r\n"), GTEXT("ab")},
-      {GTEXT(" \x0B\x0C" "ab "), GTEXT("ab "), GTEXT(" \x0B\x0C" "ab")},
+      {GTEXT(" \x0B\x0C"
+             "ab "),
+       GTEXT("ab "),
+       GTEXT(" \x0B\x0C"
+             "ab")},
       {Units{0x00A0, 0x3000}, Units(), Units()},
       {Units{0x2000, 'a', 0x200A, 0x205F}, Units{'a', 0x200A, 0x205F}, Units{0x2000, 'a'}},
       {Units{0x1680, 0x2028, 0x2029, 0x202F}, Units(), Units()},
@@ -192,10 +200,10 @@ TEST(GStringSetLength, ShortensByTheZeroStopAndPadsWithSpaces) {
     Units expected;
   };
   const Case cases[] = {
-      {GTEXT("ab"), 5, GTEXT("ab   ")},  {GTEXT("ab"), -3, GTEXT("ab")},
-      {GTEXT("abcd"), 2, GTEXT("ab")},   {GTEXT("ab"), 2, GTEXT("ab")},
-      {GTEXT("abcd"), 0, GTEXT("")},     {U("a#bc"), 3, GTEXT("a")},
-      {U("a#bc"), -1, GTEXT("a")},       {U("a#bc"), 4, U("a#bc")},
+      {GTEXT("ab"), 5, GTEXT("ab   ")}, {GTEXT("ab"), -3, GTEXT("ab")},
+      {GTEXT("abcd"), 2, GTEXT("ab")},  {GTEXT("ab"), 2, GTEXT("ab")},
+      {GTEXT("abcd"), 0, GTEXT("")},    {U("a#bc"), 3, GTEXT("a")},
+      {U("a#bc"), -1, GTEXT("a")},      {U("a#bc"), 4, U("a#bc")},
       {U("a#bc"), 6, U("a#bc  ")},
   };
   for (const Case& c : cases) {
@@ -292,7 +300,7 @@ TEST(GStringReverse, WholeCountedText) {
       {GTEXT("a"), GTEXT("a")},
       {GTEXT(""), GTEXT("")},
       {U("a#b"), U("b#a")},
-      {Units{0xD83D, 0xDE00}, Units{0xDE00, 0xD83D}},  // units are opaque: pairs are not kept
+      {Units{0xD83D, 0xDE00}, Units{0xDE00, 0xD83D}}, // units are opaque: pairs are not kept
   };
   for (const Case& c : cases) {
     GString s;

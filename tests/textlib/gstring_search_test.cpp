@@ -9,20 +9,27 @@ namespace {
 
 using namespace gstring_testing;
 
-
 TEST(GStringFind, Unit) {
   struct Case {
     Units text;
     GChar ch;
-    int start;  // -1: the form without a start
+    int start; // -1: the form without a start
     int expected;
   };
   const Case cases[] = {
-      {GTEXT("abcb"), 'b', -1, 1},  {GTEXT("abcb"), 'z', -1, -1}, {U("a#b"), 0, -1, 1},
-      {U("a#b"), 'b', -1, 2},       {GTEXT("abcb"), 'b', 0, 1},   {GTEXT("abcb"), 'b', 2, 3},
-      {GTEXT("abcb"), 'b', 4, -1},  {GTEXT("abcb"), 'b', 9, -1},  {GTEXT(""), 'b', 0, -1},
+      {GTEXT("abcb"), 'b', -1, 1},
+      {GTEXT("abcb"), 'z', -1, -1},
+      {U("a#b"), 0, -1, 1},
+      {U("a#b"), 'b', -1, 2},
+      {GTEXT("abcb"), 'b', 0, 1},
+      {GTEXT("abcb"), 'b', 2, 3},
+      {GTEXT("abcb"), 'b', 4, -1},
+      {GTEXT("abcb"), 'b', 9, -1},
+      {GTEXT(""), 'b', 0, -1},
       // From a start past 0 the search ends at the next zero unit.
-      {U("ab#b"), 'b', 2, -1},      {U("ab#b"), 'b', 3, 3},       {U("ab#b"), 0, 1, -1},
+      {U("ab#b"), 'b', 2, -1},
+      {U("ab#b"), 'b', 3, 3},
+      {U("ab#b"), 0, 1, -1},
       {U("a#b"), 0, 0, 1},
   };
   for (const Case& c : cases) {
@@ -39,25 +46,18 @@ TEST(GStringFind, Text) {
   struct Case {
     Units text;
     const GChar* needle;
-    int start;  // -2: the form without a start
+    int start; // -2: the form without a start
     int expected;
   };
   const Case cases[] = {
-      {GTEXT("abcbc"), GTEXT("bc"), -2, 1},
-      {GTEXT("abcbc"), GTEXT("bc"), 2, 3},
-      {GTEXT("abcbc"), GTEXT("bc"), 4, -1},
-      {GTEXT("abcbc"), GTEXT("cbc"), 2, 2},
-      {GTEXT("abc"), GTEXT("abcd"), -2, -1},
-      {GTEXT("abc"), GTEXT(""), -2, 0},
-      {GTEXT(""), GTEXT(""), -2, 0},
-      {GTEXT("abc"), GTEXT(""), 2, 2},
-      {GTEXT("abc"), GTEXT(""), 3, 3},
-      {GTEXT("abc"), GTEXT(""), 4, -1},
-      {GTEXT("abc"), GTEXT("b"), -1, -1},
-      {GTEXT("abc"), GTEXT("b"), 9, -1},
-      {GTEXT("abc"), nullptr, -2, -1},
-      {GTEXT("abc"), nullptr, 0, -1},
-      {U("a#bc"), GTEXT("bc"), -2, 2},  // the whole counted text is searched
+      {GTEXT("abcbc"), GTEXT("bc"), -2, 1},  {GTEXT("abcbc"), GTEXT("bc"), 2, 3},
+      {GTEXT("abcbc"), GTEXT("bc"), 4, -1},  {GTEXT("abcbc"), GTEXT("cbc"), 2, 2},
+      {GTEXT("abc"), GTEXT("abcd"), -2, -1}, {GTEXT("abc"), GTEXT(""), -2, 0},
+      {GTEXT(""), GTEXT(""), -2, 0},         {GTEXT("abc"), GTEXT(""), 2, 2},
+      {GTEXT("abc"), GTEXT(""), 3, 3},       {GTEXT("abc"), GTEXT(""), 4, -1},
+      {GTEXT("abc"), GTEXT("b"), -1, -1},    {GTEXT("abc"), GTEXT("b"), 9, -1},
+      {GTEXT("abc"), nullptr, -2, -1},       {GTEXT("abc"), nullptr, 0, -1},
+      {U("a#bc"), GTEXT("bc"), -2, 2}, // the whole counted text is searched
       {GTEXT("aab"), GTEXT("ab"), -2, 1},
   };
   for (const Case& c : cases) {
@@ -65,6 +65,30 @@ TEST(GStringFind, Text) {
     GString s;
     Fill(s, c.text);
     EXPECT_EQ(c.start == -2 ? s.Find(c.needle) : s.Find(c.needle, c.start), c.expected);
+  }
+}
+
+TEST(GStringFind, TextAtEveryPositionOfALongerString) {
+  // Units around the first one of the needle, and with the high bit set, so that a search
+  // that looks at several units at once meets near misses in every lane.
+  const GChar firsts[] = {'a', 0x0001, 0x8000, 0xFFFF};
+  for (GChar first : firsts) {
+    const Units needle{first, GChar(first ^ 0x5A5A), first};
+    const Units fillers{GChar(first - 1), GChar(first + 1), GChar(first ^ 0x8000), first, 0};
+    for (int length = 3; length <= 21; ++length) {
+      for (int at = 0; at + 3 <= length; ++at) {
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << int(first) << std::dec << " " << length << " " << at);
+        Units text(length, 0);
+        for (int i = 0; i < length; ++i) text[i] = fillers[i % fillers.size()];
+        text.replace(at, 3, needle);
+        GString s;
+        Fill(s, text);
+        ASSERT_EQ(s.Find(needle.c_str()), static_cast<int>(text.find(needle)));
+        ASSERT_EQ(s.Find(needle.c_str(), at), at);
+        ASSERT_EQ(s.Find(needle.c_str(), at + 1), static_cast<int>(text.find(needle, at + 1)));
+      }
+    }
   }
 }
 

@@ -26,7 +26,8 @@ TEST(GStringFormat, WideConversions) {
   s.Format(GTEXT("%c%c"), GChar('a'), GChar(0xE9));
   EXPECT_EQ(UnitsOf(s), (Units{'a', 0xE9}));
   s.Format(GTEXT("%S|%hs|%ls"), "narrow", "h\xE9", GTEXT("long"));
-  EXPECT_EQ(UnitsOf(s), (Units{'n', 'a', 'r', 'r', 'o', 'w', '|', 'h', 0xE9, '|', 'l', 'o', 'n', 'g'}));
+  EXPECT_EQ(UnitsOf(s),
+            (Units{'n', 'a', 'r', 'r', 'o', 'w', '|', 'h', 0xE9, '|', 'l', 'o', 'n', 'g'}));
   s.Format(GTEXT("%s\\%s"), GTEXT("folder"), GTEXT("*.txt"));
   EXPECT_EQ(UnitsOf(s), GTEXT("folder\\*.txt"));
   s.Format(GTEXT("%s"), static_cast<const GChar*>(nullptr));
@@ -49,7 +50,7 @@ TEST(GStringFormat, LongResultsAndZeroUnits) {
   GString s;
   s.Format(GTEXT("[%s]"), many.c_str());
   EXPECT_EQ(UnitsOf(s), GTEXT("[") + many + GTEXT("]"));
-  s.Format(GTEXT("a%cb"), 0);  // the string takes the text up to its first zero unit
+  s.Format(GTEXT("a%cb"), 0); // the string takes the text up to its first zero unit
   EXPECT_EQ(UnitsOf(s), GTEXT("a"));
   s.Format(GTEXT(""));
   EXPECT_EQ(UnitsOf(s), Units());
@@ -73,11 +74,9 @@ TEST(GStringBuffer, ReleaseTakesTheWrittenUnits) {
     Units expected;
   };
   const Case cases[] = {
-      {-1, GTEXT("hello")},
-      {2, GTEXT("he")},
-      {7, U("hello#c")},  // an explicit length takes zero units and whatever follows
-      {0, Units()},
-      {20, U("hello#c###")},  // past the requested size: cut to it
+      {-1, GTEXT("hello")}, {2, GTEXT("he")},
+      {7, U("hello#c")}, // an explicit length takes zero units and whatever follows
+      {0, Units()},         {20, U("hello#c###")}, // past the requested size: cut to it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.release);
@@ -88,11 +87,11 @@ TEST(GStringBuffer, ReleaseTakesTheWrittenUnits) {
     EXPECT_EQ(buffer[10], GChar(0));
     const Units written = U("hello#c###");
     written.copy(buffer, written.size());
-    EXPECT_EQ(UnitsOf(s), GTEXT("abc"));  // the text changes only on release
+    EXPECT_EQ(UnitsOf(s), GTEXT("abc")); // the text changes only on release
     s.ReleaseBuffer(c.release);
     EXPECT_EQ(UnitsOf(s), c.expected);
     ExpectTerminated(s);
-    s.ReleaseBuffer(-1);  // no buffer any more: nothing happens
+    s.ReleaseBuffer(-1); // no buffer any more: nothing happens
     EXPECT_EQ(UnitsOf(s), c.expected);
   }
 }
@@ -102,11 +101,11 @@ TEST(GStringBuffer, SizesAndStates) {
   GChar* shorter = s.GetBuffer(2);
   ASSERT_NE(shorter, nullptr);
   EXPECT_EQ(Units(shorter, shorter + 3), U("ab#"));
-  GChar* whole = s.GetBuffer();  // releases the first buffer
+  GChar* whole = s.GetBuffer(); // releases the first buffer
   ASSERT_NE(whole, nullptr);
   EXPECT_EQ(Units(whole, whole + 7), U("abcdef#"));
   EXPECT_EQ(s.GetBuffer(-1), nullptr);
-  s.ReleaseBuffer(3);  // the failed GetBuffer left no buffer
+  s.ReleaseBuffer(3); // the failed GetBuffer left no buffer
   EXPECT_EQ(UnitsOf(s), GTEXT("abcdef"));
 
   // Empty and assignment leave the buffer in place; the release still applies.
@@ -178,8 +177,10 @@ TEST(GStringEnvironment, ValuesOfEverySize) {
   };
   // 4094 units fit the local array; 4095 and longer are read a second time. (Windows keeps
   // values below 32,767 units.)
-  const Case cases[] = {{"VELLISK_GS_SHORT", 3},   {"VELLISK_GS_4094", 4094},
-                        {"VELLISK_GS_4095", 4095}, {"VELLISK_GS_5000", 5000},
+  const Case cases[] = {{"VELLISK_GS_SHORT", 3},
+                        {"VELLISK_GS_4094", 4094},
+                        {"VELLISK_GS_4095", 4095},
+                        {"VELLISK_GS_5000", 5000},
                         {"VELLISK_GS_LONG", 20000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,7 +12,7 @@ using namespace gstring_testing;
 TEST(GStringConstruct, FromBytesWidensEachByteToTheSameValue) {
   struct Case {
     const char* bytes;
-    int count;  // -1: the constructor without a count
+    int count; // -1: the constructor without a count
     Units expected;
   };
   const Case cases[] = {
@@ -62,12 +62,9 @@ TEST(GStringConstruct, RepeatedUnit) {
     Units expected;
   };
   const Case cases[] = {
-      {'x', 3, GTEXT("xxx")},
-      {0, 3, Units(3, 0)},
-      {'x', 0, Units()},
-      {'y', 7, Units(7, 'y')},  // the largest text without a heap block
-      {'y', 8, Units(8, 'y')},
-      {0x3000, 1000, Units(1000, 0x3000)},
+      {'x', 3, GTEXT("xxx")},  {0, 3, Units(3, 0)},
+      {'x', 0, Units()},       {'y', 7, Units(7, 'y')}, // the largest text without a heap block
+      {'y', 8, Units(8, 'y')}, {0x3000, 1000, Units(1000, 0x3000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
@@ -122,14 +119,14 @@ TEST(GStringCopy, Bytes) {
   const Case cases[] = {
       {"abcdef", -1, 0, GTEXT("abcdef")},
       {"abcdef", -1, 2, GTEXT("cdef")},
-      {"abcdef", -9, 2, GTEXT("cdef")},  // any negative count reads to the zero byte
+      {"abcdef", -9, 2, GTEXT("cdef")}, // any negative count reads to the zero byte
       {"abc", -1, 3, Units()},
       {"abc", -1, 5, Units()},
       {"abc", 2, 1, GTEXT("bc")},
       {"abc", 2, 3, Units()},
       {"ab\0cd", 5, 0, U("ab#cd")},
       {"abc", 0, 0, Units()},
-      {"abc", 2, -1, Units()},  // a negative start reads nothing
+      {"abc", 2, -1, Units()}, // a negative start reads nothing
       {nullptr, 3, 0, Units()},
   };
   for (const Case& c : cases) {
@@ -151,16 +148,10 @@ TEST(GStringCopy, Units) {
     Units expected;
   };
   const Case cases[] = {
-      {abcdef, -1, 0, GTEXT("abcdef")},
-      {abcdef, -1, 4, GTEXT("ef")},
-      {abcdef, -1, 6, Units()},
-      {abcdef, -1, 9, Units()},  // a start past the text reads nothing beyond it
-      {abcdef, 3, 2, GTEXT("cde")},
-      {ab0cd, 5, 0, GTEXT("abcd")},
-      {ab0cd, -1, 0, GTEXT("ab")},
-      {abcdef, -2, 0, Units()},
-      {abcdef, 0, 0, Units()},
-      {abcdef, 2, -1, Units()},
+      {abcdef, -1, 0, GTEXT("abcdef")}, {abcdef, -1, 4, GTEXT("ef")}, {abcdef, -1, 6, Units()},
+      {abcdef, -1, 9, Units()}, // a start past the text reads nothing beyond it
+      {abcdef, 3, 2, GTEXT("cde")},     {ab0cd, 5, 0, GTEXT("abcd")}, {ab0cd, -1, 0, GTEXT("ab")},
+      {abcdef, -2, 0, Units()},         {abcdef, 0, 0, Units()},      {abcdef, 2, -1, Units()},
       {nullptr, -1, 0, Units()},
   };
   for (const Case& c : cases) {
@@ -174,7 +165,7 @@ TEST(GStringCopy, Units) {
 
 TEST(GStringCopy, LengthErrorsAreAbsorbed) {
   GString s(GTEXT("abc"));
-  s.Copy("x", 0x7FFFFFFF, 0);  // more than the largest length: nothing is read
+  s.Copy("x", 0x7FFFFFFF, 0); // more than the largest length: nothing is read
   EXPECT_EQ(UnitsOf(s), Units());
 }
 

@@ -138,4 +138,18 @@ class VELLISK_TEXTLIB_API GString {
   void WidenBytes(const unsigned char* bytes, int count);
   void AppendSkippingZeros(const GChar* units, int count);
   void ReleaseScratch();
+  void GrowByOne();
 };
+
+// Appending one unit is the class's hot path; only growth leaves the inline code.
+inline const GString& GString::operator+=(GChar ch) {
+  if (m_length == m_capacity) GrowByOne();
+  m_text[m_length] = ch;
+  m_text[++m_length] = 0;
+  return *this;
+}
+
+inline GString& GString::operator<<(GChar ch) {
+  *this += ch;
+  return *this;
+}

@@ -264,7 +264,7 @@ bool GString::Overlaps(const void* first, size_t bytes) const {
 void GString::Reserve(int needed) {
   if (needed <= m_capacity) return;
   if (needed > MaxLength) ThrowTooLong();
-  int grown = m_capacity > MaxLength - m_capacity / 2 ? MaxLength : m_capacity + m_capacity / 2;
+  int grown = m_capacity > MaxLength - m_capacity ? MaxLength : 2 * m_capacity;
   int capacity = needed > grown ? needed : grown;
   size_t bytes = (static_cast<size_t>(capacity) + 1) * sizeof(GChar);
   GChar* block;
@@ -273,7 +273,7 @@ void GString::Reserve(int needed) {
     if (!block) ThrowNoMemory();
     std::memcpy(block, m_small, (m_length + 1) * sizeof(GChar));
   } else {
-    block = static_cast<GChar*>(std::realloc(m_text, bytes));
+    block = static_cast<GChar*>(GrowBlock(m_text, (m_length + 1) * sizeof(GChar), bytes));
     if (!block) ThrowNoMemory();
   }
   m_text = block;

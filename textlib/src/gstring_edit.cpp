@@ -63,21 +63,13 @@ GString& GString::operator<<(const GString& other) {
   return *this;
 }
 
-GString& GString::operator<<(GChar ch) {
-  *this += ch;
-  return *this;
-}
-
 const GString& GString::operator+=(const GString& other) {
   Append(other);
   return *this;
 }
 
-const GString& GString::operator+=(GChar ch) {
-  if (m_length == m_capacity) Reserve(m_length + 1);
-  m_text[m_length] = ch;
-  SetLengthUnchecked(m_length + 1);
-  return *this;
+void GString::GrowByOne() {
+  Reserve(m_length + 1);
 }
 
 int GString::Insert(int index, GChar ch) {
@@ -163,21 +155,25 @@ int GString::Replace(const GChar* from, const GChar* to) {
   if (found < 0) return 0;
   const int toLength = to ? TextLength(to) : 0;
   // The result is built apart and taken over at the end, so `from` and `to` stay readable even
-  // when they point into this string. Only the part before the first match, and the part after
-  // it up to the next zero unit, are taken: each is passed on by the zero-stop rule.
+  // when they point into this string. The part before the first match, and the rest after it,
+  // are passed on by the zero-stop rule: the text ends at the first zero unit in either.
   GString result;
   result.AppendUnits(m_text, LengthWithin(m_text, found));
   result.AppendUnits(to, toLength);
   int count = 1;
   int position = found + fromLength;
-  const int end = position + LengthWithin(m_text + position, m_length - position);
-  while ((found = FindUnits(m_text + position, end - position, from, fromLength)) >= 0) {
-    result.AppendUnits(m_text + position, found);
+  for (;;) {
+    // A match cannot span a zero unit (`from` holds none), so the search may run over the whole
+    // counted text; each stretch before a match is checked for a zero unit as it is copied.
+    found = FindUnits(m_text + position, m_length - position, from, fromLength);
+    int stretch = found < 0 ? m_length - position : found;
+    int kept = LengthWithin(m_text + position, stretch);
+    result.AppendUnits(m_text + position, kept);
+    if (found < 0 || kept < stretch) break;
     result.AppendUnits(to, toLength);
     ++count;
     position += found + fromLength;
   }
-  result.AppendUnits(m_text + position, end - position);
   SwapText(result);
   return count;
 }

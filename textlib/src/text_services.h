@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 
 #include "textlib_config.h"
 
 namespace textlib {
+
+// Moves a block of the C heap (malloc) into a larger one, keeping its first `used` bytes; null,
+// with the old block intact, when there is no room.
+void* GrowBlock(void* block, size_t used, size_t size);
 
 // MultiByteToWideChar(CP_UTF8, 0, bytes, -1, units, capacity): decodes the zero-terminated UTF-8
 // text, the terminator included. With capacity 0 it only counts. Returns the units written (or

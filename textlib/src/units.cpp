@@ -38,14 +38,38 @@ int FindUnit(const GChar* units, int count, GChar unit) {
   return -1;
 }
 
+namespace {
+
+// Whether `units` at i holds the whole needle (its first unit already matched).
+bool MatchesAt(const GChar* units, int i, const GChar* needle, int needleLength) {
+  int matched = 1;
+  while (matched < needleLength && units[i + matched] == needle[matched]) ++matched;
+  return matched == needleLength;
+}
+
+} // namespace
+
 int FindUnits(const GChar* units, int count, const GChar* needle, int needleLength) {
   const GChar first = needle[0];
-  const size_t restBytes = (needleLength - 1) * sizeof(GChar);
   const int lastStart = count - needleLength;
-  for (int i = 0; i <= lastStart; ++i) {
-    if (units[i] != first) continue;
-    if (std::memcmp(units + i + 1, needle + 1, restBytes) == 0) return i;
+  // A machine word of units at a time: a lane equal to the first unit becomes zero after the
+  // exclusive or, and the zero-lane test flags it (and at worst some lanes above it, which are
+  // checked one by one as well).
+  typedef size_t Word;
+  const int lanes = sizeof(Word) / sizeof(GChar);
+  const Word ones = ~Word(0) / 0xFFFF, highs = ones << 15;
+  const Word pattern = first * ones;
+  int i = 0;
+  for (; i + lanes <= lastStart + 1; i += lanes) {
+    Word word;
+    std::memcpy(&word, units + i, sizeof word);
+    Word x = word ^ pattern;
+    if (((x - ones) & ~x & highs) == 0) continue;
+    for (int k = i; k < i + lanes; ++k)
+      if (units[k] == first && MatchesAt(units, k, needle, needleLength)) return k;
   }
+  for (; i <= lastStart; ++i)
+    if (units[i] == first && MatchesAt(units, i, needle, needleLength)) return i;
   return -1;
 }
 

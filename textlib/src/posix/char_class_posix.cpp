@@ -48,11 +48,8 @@ const CaseBlock CaseBlocks[] = {
     {Layout::Shifted, 0xFF41, 0xFF5A, 0xFF21}, // full-width Latin
 };
 
-// Single letters whose partner lies outside their block.
-struct CasePair {
-  unsigned lower, upper;
-};
-const CasePair CasePairs[] = {{0x00FF, 0x0178}, {0x03C2, 0x03A3}};
+// The one letter whose partner lies outside its block (final sigma stays as it is, as on Windows).
+const unsigned SmallYDiaeresis = 0x00FF, CapitalYDiaeresis = 0x0178;
 
 unsigned ToUpper(unsigned u) {
   for (const CaseBlock& b : CaseBlocks) {
@@ -61,9 +58,7 @@ unsigned ToUpper(unsigned u) {
     bool isUpper = (u % 2 == 0) == (b.layout == Layout::PairsEvenUpper);
     return isUpper ? u : u - 1;
   }
-  for (const CasePair& p : CasePairs)
-    if (u == p.lower) return p.upper;
-  return u;
+  return u == SmallYDiaeresis ? CapitalYDiaeresis : u;
 }
 
 unsigned ToLower(unsigned u) {
@@ -77,9 +72,7 @@ unsigned ToLower(unsigned u) {
     bool isUpper = (u % 2 == 0) == (b.layout == Layout::PairsEvenUpper);
     return isUpper ? u + 1 : u;
   }
-  // 0x03A3 maps back to the ordinary sigma through the Greek block above.
-  if (u == 0x0178) return 0x00FF;
-  return u;
+  return u == CapitalYDiaeresis ? SmallYDiaeresis : u;
 }
 
 } // namespace

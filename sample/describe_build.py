@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""Tells what `make demo` did in its demo folder: the boxes, the file table written into the
+boot file (decoded, and checked against the file list and the files), disc.ctl, disc.bat, and what
+the script left; with a disc image, where its volume put every file of the table.
+Usage: describe_build.py FOLDER COMMAND_LINE [MISSING_TOOL...]"""
+import os
+import re
+import struct
+import sys
+
+TABLE_OFFSET = 0x87654
+TABLE_ENTRIES = 983
+STREAM_EXTENSIONS = {"XA", "XAS", "STR", "BSS", "ITP", "VBS", "EMS"}
+RAW_SECTOR, SYNC = 2352, b"\x00" + b"\xff" * 10 + b"\x00"
+
+
+def native(folder, path):
+    """A path of the file list (.\\disc\\...) under the folder."""
+    return os.path.join(folder, *[p for p in path.split("\\") if p not in ("", ".")])
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def lines_of(path):
+    return read(path).decode("latin-1").split("\r\n")
+
+
+def expected_entries(folder):
+    """The file list worked out by hand: each FILE line's length, start sector and check byte."""
+    running, entries = 0, []
+    for line in lines_of(os.path.join(folder, "filelist.txt")):
+        words = line.split(";")[0].split()
+        if len(words) < 2:
+            continue
+        keyword, argument = words[0], words[1]
+        if keyword == "SADR":
+            running = int(argument)
+        elif keyword == "DIR":
+            running += (int(argument) * 64 + 2047) // 2048
+        elif keyword == "FILE":
+            data = read(native(folder, argument))
+            extension = argument.rsplit(".", 1)[-1]
+            check = 0
+            for at in range(0, len(data), 512):
+                check ^= data[at]
+            if extension in STREAM_EXTENSIONS:
+                check = 0xFF
+            elif not data:
+                check = 0
+            entries.append((argument, len(data), running if data else 0, check))
+            running += (len(data) + 2047) // 2048
+    return entries
+
+
+def decode_table(folder):
+    boot = read(os.path.join(folder, "disc", "SLUS_007.47"))
+    table = boot[TABLE_OFFSET:TABLE_OFFSET + TABLE_ENTRIES * 8]
+    return [(struct.unpack_from("<I", table, i * 8)[0],
+             table[i * 8 + 4] | table[i * 8 + 5] << 8 | table[i * 8 + 6] << 16,
+             table[i * 8 + 7]) for i in range(TABLE_ENTRIES)]
+
+
+def describe_table(folder):
+    expected = expected_entries(folder)
+    written = decode_table(folder)
+    print("File table in disc\\SLUS_007.47 at byte 0x%X (%d entries of 8 bytes):" % (TABLE_OFFSET, TABLE_ENTRIES))
+    print("   #  file                              length  sector  check")
+    wrong = 0
+    for i, (path, length, sector, check) in enumerate(expected):
+        got = written[i]
+        ok = got == (length, sector, check)
+        wrong += not ok
+        print("  %2d  %-32s %7d  %6d     %02X  %s" % (i + 1, path, got[0], got[1], got[2],
+                                                     "" if ok else "<- expected %d, %d, %02X" % (length, sector, check)))
+    rest = written[len(expected):]
+    untouched = sum(1 for entry in rest if entry == (0, 0, 0))
+    print("  entries %d-%d: %s" % (len(expected) + 1, TABLE_ENTRIES,
+                                  "zero (no FILE line for them)" if untouched == len(rest) else "%d of them not zero" % (len(rest) - untouched)))
+    print("  %s" % ("every entry matches the file list and the files" if not wrong else "%d entries differ" % wrong))
+    return expected
+
+
+class Image:
+    """Form 1 user data of a raw 2352-byte image, sector by sector."""
+
+    def __init__(self, data):
+        self.data = data
+        self.base = 0 if data[:12] == SYNC else 64
+
+    def sector(self, n):
+        at = self.base + n * RAW_SECTOR + 24
+        return self.data[at:at + 2048]
+
+    def records(self, extent, size):
+        for n in range((size + 2047) // 2048):
+            block, at = self.sector(extent + n), 0
+            while at < 2048 and block[at]:
+                length = block[at]
+                yield block[at:at + length]
+                at += length
+
+    def files(self, extent, size, path):
+        """Every file below a directory: path -> (sector, size)."""
+        found = {}
+        for record in self.records(extent, size):
+            name = record[33:33 + record[32]]
+            if name in (b"\x00", b"\x01"):
+                continue
+            start, length = struct.unpack_from("<I", record, 2)[0], struct.unpack_from("<I", record, 10)[0]
+            name = name.decode("ascii").split(";")[0]
+            if record[25] & 2:
+                found.update(self.files(start, length, path + "\\" + name))
+            else:
+                found[path + "\\" + name] = (start, length)
+        return found
+
+
+def describe_image(folder, expected):
+    image = Image(read(os.path.join(folder, "disc.bin")))
+    count = (len(image.data) - image.base) // RAW_SECTOR
+    descriptor = image.sector(16)
+    if descriptor[1:6] != b"CD001":
+        print("  disc.bin holds %d sectors but no ISO9660 volume at sector 16" % count)
+        return
+    print("  disc.bin: %d sectors of %d bytes; volume \"%s\" of system \"%s\"" % (
+        count, RAW_SECTOR, descriptor[40:72].decode("ascii").strip(), descriptor[8:40].decode("ascii").strip()))
+    system_area = image.data[image.base + 24:image.base + 24 + 64]
+    text = re.match(rb"[ -~]*", system_area).group(0).decode("ascii").strip()
+    print("  system area (sector 0) begins: \"%s\"" % text)
+    root = descriptor[156:190]
+    files = image.files(struct.unpack_from("<I", root, 2)[0], struct.unpack_from("<I", root, 10)[0], ".\\disc")
+    agree = 0
+    for path, length, sector, _ in expected:
+        where = files.get(path)
+        same = where is not None and where[1] == length and (where[0] == sector or length == 0)
+        agree += same
+        if not same:
+            print("  %s: image has %s, table has sector %d, %d bytes" % (path, where, sector, length))
+    print("  the image's directory records agree with %d of %d table entries (sector and length)" % (agree, len(expected)))
+
+
+def main():
+    folder, command_line, missing = sys.argv[1], sys.argv[2], sys.argv[3:]
+    print()
+    print("== what the build did")
+    status = read(os.path.join(folder, "vellisk.status")).decode().strip()
+    print("vellisk %s  ->  exit status %s" % (command_line, status))
+    boxes = [line for line in read(os.path.join(folder, "vellisk.stderr")).decode("latin-1").splitlines() if line]
+    print("Message boxes (on this system, lines on standard error):")
+    for box in boxes:
+        print("  " + box)
+    if not boxes:
+        print("  none")
+    print()
+
+    expected = describe_table(folder)
+    print()
+
+    control = os.path.join(folder, "disc.ctl")
+    print("disc.ctl (current directory): %s" % control)
+    lines = lines_of(control)
+    print("  %d lines; %s" % (len(lines) - 1, lines[2].strip().replace("\t", " ")))
+    hierarchy = [line for line in lines if line.strip().split(" ")[0] in ("Directory", "File")]
+    for line in hierarchy:
+        print("  " + "  " * (len(line) - len(line.lstrip("\t")) - 3) + line.strip())
+    print()
+
+    script = os.path.join(folder, "disc.bat")
+    print("disc.bat (program folder): %s" % script)
+    written = os.path.join(folder, "disc.bat.as-written")
+    if os.path.exists(written):
+        for line in lines_of(written)[:-1]:
+            print("  " + line)
+    else:
+        print("  (it ran and removed itself before this account could copy it)")
+    print("  %s" % ("still there" if os.path.exists(script) else "gone: its last line deleted it"))
+    print()
+
+    print("What the script did (in %s):" % folder)
+    # Standard output also holds the word splitter's trace of every text it split: the command
+    # line, the file list's lines and the area times. The rest is what the tools printed.
+    trace = re.compile(r"^(HOL|AREA|SADR|DIR|FILE|EXE|CNF|ZNULL)\b|^-?\d+ -?\d+ -?\d+$")
+    output = [line for line in read(os.path.join(folder, "vellisk.stdout")).decode("latin-1").splitlines()
+              if line.strip() and line != command_line and not trace.match(line)]
+    for line in output[-12:]:
+        print("  tool: " + line)
+    for name in ("disc.img", "QSHEET.TOC", "CDW900E.TOC", "disc.bin", "disc.cue"):
+        path = os.path.join(folder, name)
+        print("  %-12s %s" % (name, "present, %d bytes" % os.path.getsize(path) if os.path.exists(path) else "absent"))
+    if os.path.exists(os.path.join(folder, "disc.bin")):
+        describe_image(folder, expected)
+    if missing:
+        print("  Not available in this checkout: %s. The script ran its lines all the same; without" % ", ".join(missing))
+        print("  buildcd and stripiso it cannot make disc.img and disc.bin.")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

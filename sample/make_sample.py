@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Generates the sample game that `make demo` lays out and builds.
+
+Everything here is made up by this script: a boot file long enough for the file table of the
+profile "SLUS00747" (983 entries of 8 bytes at byte 0x87654), data files, a stream of 2336-byte
+sectors, the three system-area files and a file list. Usage: make_sample.py FOLDER
+
+FOLDER receives:
+  disc\\            the game's folder tree, walked into disc.ctl at every build
+  LICENSE\\         LICENSEJ.DAT, LICENSEA.DAT, LICENSEE.DAT: 28,032-byte system areas
+  filelist.txt     the file list, lines ended by carriage return and line feed
+"""
+import os
+import sys
+
+BOOT_NAME = "SLUS_007.47"
+TABLE_OFFSET = 0x87654
+TABLE_ENTRIES = 983
+BOOT_SIZE = 275 * 2048  # one sector past the table's end
+assert BOOT_SIZE >= TABLE_OFFSET + TABLE_ENTRIES * 8
+
+XA_SECTOR = 2336
+SYSTEM_AREA_SIZE = 12 * XA_SECTOR  # 28,032 bytes: twelve raw sectors without sync and address
+
+# Sub-header submode bits of a stream sector.
+SUBMODE_EOR, SUBMODE_VIDEO, SUBMODE_AUDIO, SUBMODE_DATA = 0x01, 0x02, 0x04, 0x08
+SUBMODE_FORM2, SUBMODE_REALTIME, SUBMODE_EOF = 0x20, 0x40, 0x80
+
+# The data files: path under disc, size in bytes. The boot file and SYSTEM.CNF stand at the top.
+DATA_FILES = [
+    ("DATA\\LEVEL1.DAT", 10000),
+    ("DATA\\LEVEL2.DAT", 70001),
+    ("DATA\\EMPTY.DAT", 0),
+    ("DATA\\STAGE\\MAP01.DAT", 4096),
+    ("DATA\\STAGE\\MAP02.DAT", 4097),
+    ("SOUND\\VOICE.VB", 33000),
+]
+STREAM_FILE = "MOVIE\\INTRO.STR"
+STREAM_SECTORS = 45  # every fifth an audio sector of Form 2, the others video of Form 1
+
+
+def pattern(size, seed):
+    """Bytes whose every position differs from its neighbours: our own, nothing copied."""
+    return bytes(((i * 31 + (i >> 8) + seed * 17) & 0xFF) for i in range(size))
+
+
+def native(root, relative):
+    return os.path.join(root, *relative.split("\\"))
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def stream_sector(index, last):
+    audio = index % 5 == 4
+    if audio:
+        submode, coding, channel = SUBMODE_REALTIME | SUBMODE_FORM2 | SUBMODE_AUDIO, 0x01, 1
+        payload = pattern(2324, 200 + index) + bytes(4)  # data, then a zero error-detection code
+    else:
+        submode, coding, channel = SUBMODE_REALTIME | SUBMODE_DATA | SUBMODE_VIDEO, 0x00, 0
+        payload = pattern(2048, 100 + index) + bytes(280)  # the tools compute the codes again
+    if last:
+        submode |= SUBMODE_EOF | SUBMODE_EOR
+    subheader = bytes([1, channel, submode, coding])
+    return subheader + subheader + payload
+
+
+def boot_file():
+    head = b"VELLISK SAMPLE BOOT FILE - NOT A PROGRAM\0"
+    body = bytearray(pattern(BOOT_SIZE, 7))
+    body[: len(head)] = head
+    # The table area starts out filled with 0xEE, so that what the layout writes stands out.
+    body[TABLE_OFFSET : TABLE_OFFSET + TABLE_ENTRIES * 8] = b"\xee" * (TABLE_ENTRIES * 8)
+    return bytes(body)
+
+
+def system_area(region_name, seed):
+    text = ("VELLISK SAMPLE SYSTEM AREA %s " % region_name).encode("ascii")
+    data = bytearray(pattern(SYSTEM_AREA_SIZE, seed))
+    for at in range(0, SYSTEM_AREA_SIZE - len(text), XA_SECTOR):
+        data[at + 8 : at + 8 + len(text)] = text
+    return bytes(data)
+
+
+def make_tree(root):
+    disc = os.path.join(root, "disc")
+    for index, (relative, size) in enumerate(DATA_FILES):
+        write(native(disc, relative), pattern(size, index + 1))
+    sectors = [stream_sector(i, i == STREAM_SECTORS - 1) for i in range(STREAM_SECTORS)]
+    write(native(disc, STREAM_FILE), b"".join(sectors))
+    write(os.path.join(disc, "SYSTEM.CNF"),
+          ("BOOT = cdrom:\\%s;1\r\nTCB = 4\r\nEVENT = 16\r\nSTACK = 801FFF00\r\n" % BOOT_NAME).encode("ascii"))
+    write(os.path.join(disc, BOOT_NAME), boot_file())
+    for name, region, seed in (("LICENSEJ.DAT", "JAPAN", 11), ("LICENSEA.DAT", "NORTH AMERICA", 12),
+                               ("LICENSEE.DAT", "EUROPE", 13)):
+        write(os.path.join(root, "LICENSE", name), system_area(region, seed))
+
+
+def walk(folder, relative):
+    """The folder as the control-file walk sees it: in the order the file system lists it, every
+    subdirectory (names with a leading dot left out) with its subtree first, then the files.
+    Yields ("dir", relative path, entry count) and ("file", relative path)."""
+    names = os.listdir(folder)  # directory order, unsorted, as the walk reads it
+    directories = [n for n in names if os.path.isdir(os.path.join(folder, n)) and not n.startswith(".")]
+    files = [n for n in names if not os.path.isdir(os.path.join(folder, n))]
+    yield ("dir", relative, len(directories) + len(files))
+    for name in directories:
+        yield from walk(os.path.join(folder, name), relative + "\\" + name)
+    for name in files:
+        yield ("file", relative + "\\" + name)
+
+
+def make_file_list(root):
+    lines = [
+        "; Vellisk sample game: the file list of its disc, in the order of the volume",
+        "HOL SLUS00747",
+        "AREA 00:02:00",
+        "; the first directory sector: 16 system-area sectors, two descriptors, four path tables",
+        "SADR 22",
+    ]
+    items = list(walk(os.path.join(root, "disc"), ".\\disc"))
+    for item in items:
+        if item[0] == "dir":
+            # A directory of n entries takes (n + 2) records of 64 bytes.
+            lines.append("DIR %d ; %s" % (item[2] + 2, item[1]))
+    for item in items:
+        if item[0] == "file" and item[1].count("\\") > 2:  # the files of the subfolders
+            lines.append("FILE %s" % item[1])
+    lines.append("EXE .\\disc\\%s" % BOOT_NAME)
+    lines.append("CNF .\\disc\\SYSTEM.CNF")
+    with open(os.path.join(root, "filelist.txt"), "wb") as out:
+        out.write("".join(line + "\r\n" for line in lines).encode("ascii"))
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.stderr.write("usage: make_sample.py FOLDER\n")
+        return 1
+    root = sys.argv[1]
+    make_tree(root)
+    make_file_list(root)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

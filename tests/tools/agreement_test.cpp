@@ -1,0 +1,122 @@
+// The promise of the layout rule, end to end with Vellisk's own pieces: Vellisk's walk writes
+// disc.ctl for a tree, a file list written for that tree by the documented rule goes through
+// UpdateEXE into the executable, buildcd and stripiso make the image, and every entry of the
+// executable's table names the start sector and length that the image's directory records give.
+#include "builder/control_file.h"
+#include "layout/file_list.h"
+#include "layout/layout_session.h"
+#include "support/line_reader.h"
+#include "tests/harness/recording_ui.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/tools/disc_fixture.h"
+#include "tests/tools/disc_reader.h"
+#include "tools/buildcd/buildcd_command.h"
+#include "tools/stripiso/stripiso_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace vellisk {
+namespace {
+
+using testing::Pattern;
+using testing::TempFolder;
+
+struct ControlFacts {
+  std::vector<std::string> sources;   // in the order of the File lines
+  std::vector<std::string> discPaths; // the same files as the disc names them
+  std::vector<int> directoryEntries;  // entries of each directory, the root first
+};
+
+std::string Trim(const std::string& line) {
+  const size_t begin = line.find_first_not_of('\t');
+  std::string text = begin == std::string::npos ? std::string() : line.substr(begin);
+  while (!text.empty() && text.back() == '\r') text.pop_back();
+  return text;
+}
+
+// What a user reads off disc.ctl to write the file list: the directories and their entry counts,
+// the files in their order.
+ControlFacts ReadControlFile() {
+  ControlFacts facts;
+  std::istringstream lines(testing::ReadText("disc.ctl"));
+  std::vector<size_t> open;
+  std::vector<std::string> names;
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::string text = Trim(line);
+    if (text == "Hierarchy") {
+      open.push_back(facts.directoryEntries.size());
+      facts.directoryEntries.push_back(0);
+    } else if (text.rfind("Directory ", 0) == 0) {
+      ++facts.directoryEntries[open.back()];
+      open.push_back(facts.directoryEntries.size());
+      facts.directoryEntries.push_back(0);
+      names.push_back(text.substr(10));
+    } else if (text == "EndDirectory") {
+      open.pop_back();
+      names.pop_back();
+    } else if (text.rfind("File ", 0) == 0) {
+      ++facts.directoryEntries[open.back()];
+      std::string path;
+      for (const auto& name : names) path += "/" + name;
+      facts.discPaths.push_back(path + "/" + text.substr(5));
+    } else if (text.rfind("Source ", 0) == 0 || text.rfind("XASource ", 0) == 0) {
+      facts.sources.push_back(text.substr(text.find(' ') + 1));
+    }
+  }
+  return facts;
+}
+
+TEST(Agreement, TheExecutablesTableNamesTheSectorsOfTheImage) {
+  TempFolder dir;
+  testing::Recorded().Clear();
+  dir.Write("disc\\SLUS_007.47", Pattern(600000, 1)); // room for the table of 983 entries at 0x87654
+  dir.Write("disc\\SYSTEM.CNF", std::string("BOOT = cdrom:\\SLUS_007.47;1\r\n"));
+  dir.Write("disc\\EMPTY.DAT", std::vector<uint8_t>());
+  dir.Write("disc\\EXACT.BIN", Pattern(2048, 2));
+  dir.Write("disc\\DATA\\MAP\\AREA.DAT", Pattern(12345, 3));
+  dir.Write("disc\\DATA\\ONE.BIN", Pattern(1, 4));
+  dir.Write("disc\\MOVIE\\INTRO.STR", testing::MakeStream(45, 5));
+  dir.Write("disc\\SOUND\\BGM.XA", testing::MakeStream(8, 6));
+  for (int i = 0; i < 40; ++i) dir.Write("disc\\MANY\\F" + std::to_string(100 + i) + ".BIN", Pattern(size_t(i) * 700, 7));
+  dir.Write("LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
+  dir.Write("disc.cti", testing::DefaultDescriptionText());
+
+  LineReader reader{};
+  LayoutSession session{};
+  session.ReaderLink = &reader;
+  const std::string root = dir.AppPath() + "\\disc";
+  CreateCtl(root.c_str(), session);
+  const ControlFacts facts = ReadControlFile();
+  ASSERT_EQ(facts.sources.size(), 48u);
+
+  std::string list = "HOL SLUS00747\r\nSADR 22\r\n";
+  for (int entries : facts.directoryEntries) list += "DIR " + std::to_string(entries + 2) + "\r\n";
+  for (const auto& source : facts.sources) list += "FILE " + source + "\r\n";
+  list += "EXE " + root + "\\SLUS_007.47\r\n";
+  dir.Write("filelist.txt", list);
+  UpdateEXE(".\\filelist.txt", session);
+  ASSERT_NE(session.ProfileIndex, 0);
+  EXPECT_TRUE(testing::Recorded().boxes.empty());
+
+  CreateCtl(root.c_str(), session); // as the build does, after the executable was patched
+  std::ostringstream out, err;
+  ASSERT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zjp", "disc.cti"}, out, err), 0) << err.str();
+  ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0) << err.str();
+  const testing::RawDisc disc(testing::ReadBytes("disc.bin"));
+
+  const auto executable = dir.Read("disc\\SLUS_007.47");
+  const size_t table = size_t(ProfileTable[session.ProfileIndex].TableOffset);
+  for (size_t i = 0; i < facts.discPaths.size(); ++i) {
+    SCOPED_TRACE(facts.discPaths[i]);
+    const testing::DiscEntry* entry = disc.Find(facts.discPaths[i]);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(testing::Little32(&executable[table + 8 * i]), entry->size);
+    EXPECT_EQ(testing::Little32(&executable[table + 8 * i + 4]) & 0xFFFFFF, entry->start);
+  }
+}
+
+} // namespace
+} // namespace vellisk

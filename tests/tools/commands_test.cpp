@@ -1,0 +1,158 @@
+// The two command lines: what they accept, what they refuse, and what a failure leaves behind.
+#include "tests/harness/temp_folder.h"
+#include "tests/tools/disc_fixture.h"
+#include "tools/buildcd/buildcd_command.h"
+#include "tools/stripiso/stripiso_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace vellisk {
+namespace {
+
+using testing::DiscFixture;
+using testing::Pattern;
+using testing::TempFolder;
+
+using Arguments = std::vector<std::string>;
+
+int Buildcd(const char* region, std::ostream& out, std::ostream& err) {
+  return buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", region, "disc.cti"}, out, err);
+}
+
+// A tree of one file of `size` bytes, written with its disc.ctl and disc.cti.
+class OneFileDisc : public ::testing::Test {
+protected:
+  void Write(size_t size) {
+    fixture.AddFile("DATA.BIN", Pattern(size));
+    fixture.Write();
+  }
+  TempFolder dir;
+  DiscFixture fixture{dir};
+};
+
+TEST(BuildcdCommand, RefusesEveryOtherCommandLineWithItsUsage) {
+  const Arguments cases[] = {
+      {},
+      {"disc.cti"},
+      {"-e1", "-i", "-l", "-m", "disc.cti"},
+      {"-e1", "-i", "-l", "-m", "-zfr", "disc.cti"},
+      {"-i", "-e1", "-l", "-m", "-zjp", "disc.cti"},
+      {"-e1", "-i", "-l", "-m", "-zjp", "disc.cti", "extra"},
+      {"-e1", "-i", "-l", "-m", "-zjp", "-zus"},
+      {"-E1", "-i", "-l", "-m", "-zjp", "disc.cti"},
+  };
+  TempFolder dir;
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    std::ostringstream out, err;
+    EXPECT_EQ(buildcd::RunBuildcd(arguments, out, err), 1);
+    EXPECT_EQ(out.str().rfind("usage: buildcd -e1 -i -l -m -zjp|-zus|-zeu DESCRIPTION\n", 0), 0u);
+    EXPECT_FALSE(dir.Exists("disc.img"));
+  }
+}
+
+TEST_F(OneFileDisc, AFaultInTheDescriptionLeavesNoImageNotEvenAnOldOne) {
+  Write(10);
+  std::string control = fixture.ControlText();
+  control.replace(control.find("\t\t\tFile DATA.BIN"), 16, "\t\t\tFiles DATA.BIN");
+  dir.Write("disc.ctl", control);
+  dir.Write("disc.img", "an image of an earlier build");
+  std::ostringstream out, err;
+  EXPECT_EQ(Buildcd("-zjp", out, err), 1);
+  EXPECT_EQ(err.str().rfind("buildcd: disc.ctl:", 0), 0u) << err.str();
+  EXPECT_NE(err.str().find("unknown keyword \"Files\" in the Hierarchy"), std::string::npos) << err.str();
+  EXPECT_FALSE(dir.Exists("disc.img"));
+  EXPECT_FALSE(dir.Exists("QSHEET.TOC"));
+}
+
+TEST_F(OneFileDisc, BuildcdSaysWhatItWrote) {
+  Write(10);
+  std::ostringstream out, err;
+  ASSERT_EQ(Buildcd("-zeu", out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("buildcd: wrote disc.img (174 sectors of 2352 bytes, 24 of them the volume, region -zeu), "
+                           "QSHEET.TOC and CDW900E.TOC\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_TRUE(err.str().empty());
+}
+
+TEST(StripisoCommand, RefusesEveryOtherCommandLineWithItsUsage) {
+  const Arguments cases[] = {
+      {},
+      {"s", "2352", "disc.img"},
+      {"s", "2352", "disc.img", "disc.bin", "more"},
+      {"S", "2352", "disc.img", "disc.bin"},
+      {"s", "2048", "disc.img", "disc.bin"},
+      {"s", "2352", "", "disc.bin"},
+  };
+  TempFolder dir;
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    std::ostringstream out, err;
+    EXPECT_EQ(stripiso::RunStripiso(arguments, out, err), 1);
+    EXPECT_EQ(out.str().rfind("usage: stripiso s 2352 IMAGE OUTPUT\n", 0), 0u);
+  }
+}
+
+TEST_F(OneFileDisc, StripisoLeavesNoOutputForAnImageItCannotUse) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> image;
+    std::string message;
+  };
+  Write(10);
+  std::ostringstream ignored;
+  ASSERT_EQ(Buildcd("-zjp", ignored, ignored), 0);
+  auto whole = testing::ReadBytes("disc.img");
+  auto cut = whole;
+  cut.resize(cut.size() - 2352);
+  auto otherSize = whole;
+  otherSize[17] = 0x08; // sector size 2352 (0x0930) -> 2096
+  const Case cases[] = {
+      {"not an image", Pattern(5000), "stripiso: in.img: not an image of buildcd\n"},
+      {"cut short", cut, "stripiso: in.img ends after fewer than its 174 sectors\n"},
+      {"other sectors", otherSize, "stripiso: in.img: sectors are not 2352 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("in.img", c.image);
+    std::ostringstream out, err;
+    EXPECT_EQ(stripiso::RunStripiso({"s", "2352", "in.img", "out.bin"}, out, err), 1);
+    EXPECT_EQ(err.str(), c.message);
+    EXPECT_FALSE(dir.Exists("out.bin"));
+    EXPECT_FALSE(dir.Exists("out.bin.part"));
+    EXPECT_FALSE(dir.Exists("out.cue"));
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(stripiso::RunStripiso({"s", "2352", "missing.img", "out.bin"}, out, err), 1);
+  EXPECT_EQ(err.str(), "stripiso: cannot open missing.img\n");
+}
+
+TEST(StripisoCommand, TheCueSheetStandsBesideTheOutput) {
+  struct Case {
+    const char* output;
+    const char* cue;
+  };
+  const Case cases[] = {{".\\disc.bin", ".\\disc.cue"}, {"./disc.bin", "./disc.cue"}, {"disc", "disc.cue"},
+                        {"some.dir/disc", "some.dir/disc.cue"}, {"C:\\PS\\image.raw", "C:\\PS\\image.cue"}};
+  for (const auto& c : cases) EXPECT_EQ(stripiso::CuePathFor(c.output), c.cue) << c.output;
+  cdxa::ImageFacts facts;
+  facts.catalog = "4006381333931";
+  EXPECT_EQ(stripiso::CueSheetText(facts, "disc.bin"),
+            "CATALOG 4006381333931\r\nFILE \"disc.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+}
+
+// Output naming the input itself: the copy is made whole before the input is replaced.
+TEST_F(OneFileDisc, StripisoWritesAnOutputThatIsTheInputWhole) {
+  Write(70000);
+  std::ostringstream out, err;
+  ASSERT_EQ(Buildcd("-zjp", out, err), 0);
+  const auto image = testing::ReadBytes("disc.img");
+  ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "disc.img"}, out, err), 0) << err.str();
+  EXPECT_EQ(testing::ReadBytes("disc.img"), std::vector<uint8_t>(image.begin() + 64, image.end()));
+}
+
+} // namespace
+} // namespace vellisk

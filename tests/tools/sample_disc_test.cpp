@@ -1,0 +1,147 @@
+// The demo's disc, built here as `make demo` builds it: the sample that sample/make_sample.py
+// generates, its file list through UpdateEXE, Vellisk's walk into disc.ctl, then buildcd and
+// stripiso. The executable's table must name the image's sectors, and libcdio must read the image.
+#include "builder/control_file.h"
+#include "layout/file_list.h"
+#include "layout/layout_session.h"
+#include "support/line_reader.h"
+#include "tests/harness/recording_ui.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/tools/cdio_tools.h"
+#include "tests/tools/disc_fixture.h"
+#include "tests/tools/disc_reader.h"
+#include "tests/tools/sector_checker.h"
+#include "tools/buildcd/buildcd_command.h"
+#include "tools/stripiso/stripiso_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace vellisk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ".\disc\DATA\LEVEL1.DAT" -> "/DATA/LEVEL1.DAT"
+std::string DiscPathOf(const std::string& listed) {
+  std::string path = listed.substr(std::string(".\\disc").size());
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+class SampleDisc : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Recorded().Clear();
+    int status = 0;
+    const std::string made = RunTool("python3 '" VELLISK_SOURCE_DIR "/sample/make_sample.py' .", status);
+    ASSERT_EQ(status, 0) << made;
+    dir.Write("disc.cti", DefaultDescriptionText());
+
+    // AREA NA BASE 23 HOL .\filelist.txt BUILD, with the program folder as current directory.
+    session.ReaderLink = &reader;
+    session.Region = 1;
+    session.StartSector = session.RunningSector = 23;
+    UpdateEXE(".\\filelist.txt", session);
+    ASSERT_NE(session.ProfileIndex, 0);
+    const std::string root = dir.AppPath() + "\\disc";
+    CreateCtl(root.c_str(), session);
+    std::ostringstream out, err;
+    ASSERT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zus", "disc.cti"}, out, err), 0) << err.str();
+    ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0) << err.str();
+    EXPECT_TRUE(Recorded().boxes.empty());
+  }
+
+  std::vector<std::string> FileLines() const {
+    std::vector<std::string> files;
+    std::istringstream lines(ReadText("filelist.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string keyword, argument;
+      words >> keyword >> argument;
+      if (keyword == "FILE") files.push_back(argument);
+    }
+    return files;
+  }
+
+  // Every file of the tree: its disc path and its bytes now (the boot file patched).
+  std::map<std::string, std::vector<uint8_t>> TreeFiles() const {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& item : fs::recursive_directory_iterator(dir.path() / "disc"))
+      if (item.is_regular_file())
+        files["/" + fs::relative(item.path(), dir.path() / "disc").generic_string()] = ReadBytes(item.path().string());
+    return files;
+  }
+
+  TempFolder dir;
+  LineReader reader{};
+  LayoutSession session{};
+};
+
+TEST_F(SampleDisc, EveryTableEntryNamesTheSectorAndLengthOfTheImagesRecord) {
+  const RawDisc disc(ReadBytes("disc.bin"));
+  const auto executable = dir.Read("disc\\SLUS_007.47");
+  const size_t table = size_t(ProfileTable[session.ProfileIndex].TableOffset);
+  const auto files = FileLines();
+  ASSERT_FALSE(files.empty());
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    const DiscEntry* entry = disc.Find(DiscPathOf(files[i]));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(testing::Little32(&executable[table + 8 * i]), entry->size);
+    EXPECT_EQ(testing::Little32(&executable[table + 8 * i + 4]) & 0xFFFFFF, entry->start);
+  }
+}
+
+TEST_F(SampleDisc, CdInfoListsEveryFileOfTheTreeWithItsSizeSectorAndAttributes) {
+  int status = 0;
+  const std::string text = RunTool("cd-info --no-header --no-device-info --cue-file disc.cue --iso9660", status);
+  ASSERT_EQ(status, 0) << text;
+  const auto listed = ParseListing(text);
+  const RawDisc disc(ReadBytes("disc.bin"));
+  for (const auto& [path, bytes] : TreeFiles()) {
+    SCOPED_TRACE(path);
+    const auto found = listed.find(Lower(path));
+    ASSERT_NE(found, listed.end()) << text;
+    EXPECT_EQ(found->second.size, bytes.size());
+    EXPECT_EQ(found->second.start, disc.Find(path)->start);
+    EXPECT_EQ(found->second.attributes, path == "/MOVIE/INTRO.STR" ? "--i21xrxrxr" : "----1xrxrxr");
+  }
+}
+
+TEST_F(SampleDisc, IsoReadGivesBackTheFilesAsTheyAreInTheTree) {
+  int status = 0;
+  const std::string sectors = std::to_string(ReadBytes("disc.bin").size() / 2352);
+  std::string text = RunTool("cd-read --no-header --cue-file disc.cue --mode m2f1 --start 0 --number " + sectors +
+                                 " --output-file disc.iso",
+                             status);
+  ASSERT_EQ(status, 0) << text;
+  const auto files = TreeFiles();
+  for (const char* path : {"/SLUS_007.47", "/SYSTEM.CNF", "/DATA/LEVEL2.DAT", "/DATA/STAGE/MAP02.DAT"}) {
+    SCOPED_TRACE(path);
+    std::remove("read.out");
+    text = RunTool("iso-read -i disc.iso -e '" + Lower(path) + "' -o read.out", status);
+    ASSERT_EQ(status, 0) << text;
+    EXPECT_EQ(ReadBytes("read.out"), files.at(path));
+  }
+}
+
+TEST_F(SampleDisc, EverySectorPassesTheChecker) {
+  const RawDisc disc(ReadBytes("disc.bin"));
+  const DiscEntry* stream = disc.Find("/MOVIE/INTRO.STR");
+  ASSERT_NE(stream, nullptr);
+  for (uint32_t sector = 12; sector < disc.sectors(); ++sector) {
+    SCOPED_TRACE(sector);
+    const SectorVerdict verdict = CheckSector(disc.Sector(sector), sector);
+    // The sample's audio sectors come without EDC and keep none.
+    const bool streamSector = sector >= stream->start && sector < stream->start + stream->size / 2336;
+    const bool form2 = disc.Sector(sector)[18] & 0x20;
+    EXPECT_EQ(verdict, streamSector && form2 ? SectorVerdict::Form2NoEdc : SectorVerdict::Good) << VerdictName(verdict);
+  }
+}
+
+} // namespace
+} // namespace vellisk::testing

@@ -1,0 +1,94 @@
+#include "tools/buildcd/buildcd_command.h"
+
+#include "tools/buildcd/description.h"
+#include "tools/buildcd/image_writer.h"
+#include "tools/buildcd/toc_files.h"
+#include "tools/cdxa/processor_count.h"
+#include "tools/cdxa/sector_format.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+namespace vellisk::buildcd {
+
+namespace {
+
+constexpr const char* kImageName = "disc.img";
+constexpr const char* kUsage =
+    "usage: buildcd -e1 -i -l -m -zjp|-zus|-zeu DESCRIPTION\n"
+    "  Builds disc.img, QSHEET.TOC and CDW900E.TOC in the current directory from a disc\n"
+    "  description such as disc.cti. -zjp, -zus and -zeu record the region (Japan, North America,\n"
+    "  Europe) in the image; -e1 -i -l -m are required as they stand.\n";
+
+struct RegionOption {
+  const char* option;
+  cdxa::Region region;
+};
+constexpr RegionOption kRegions[] = {
+    {"-zjp", cdxa::Region::Japan}, {"-zus", cdxa::Region::NorthAmerica}, {"-zeu", cdxa::Region::Europe}};
+
+bool ParseArguments(const std::vector<std::string>& arguments, cdxa::Region& region, std::string& description) {
+  static const char* const kFixed[] = {"-e1", "-i", "-l", "-m"};
+  if (arguments.size() != 6) return false;
+  for (size_t i = 0; i < 4; ++i)
+    if (arguments[i] != kFixed[i]) return false;
+  bool known = false;
+  for (const auto& entry : kRegions)
+    if (arguments[4] == entry.option) {
+      region = entry.region;
+      known = true;
+    }
+  description = arguments[5];
+  return known && !description.empty() && description[0] != '-';
+}
+
+// SOURCE_DATE_EPOCH, when set, makes two builds of the same tree the same to the byte.
+std::tm BuildTime() {
+  std::time_t now = std::time(nullptr);
+  if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    const long long seconds = std::strtoll(fixed, &end, 10);
+    if (end != fixed && *end == '\0' && seconds >= 0) now = std::time_t(seconds);
+  }
+  const std::tm* utc = std::gmtime(&now);
+  return utc ? *utc : std::tm{};
+}
+
+} // namespace
+
+int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  ImageSettings settings;
+  std::string description;
+  if (!ParseArguments(arguments, settings.region, description)) {
+    out << kUsage;
+    return 1;
+  }
+  settings.encoders = cdxa::AvailableProcessors();
+  settings.recordedUtc = BuildTime();
+  auto last = std::chrono::steady_clock::now();
+  settings.progress = [&](const char* phase, uint32_t done, uint32_t total) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::seconds(1)) return;
+    last = now;
+    out << "buildcd: " << done << " of " << total << " " << phase << std::endl;
+  };
+  try {
+    out << "buildcd: reading " << description << std::endl;
+    const cdxa::ImageFacts facts = BuildImage(description, kImageName, settings);
+    if (!WriteTocFiles(facts)) {
+      std::remove(kImageName);
+      err << "buildcd: cannot write QSHEET.TOC and CDW900E.TOC" << std::endl;
+      return 1;
+    }
+    out << "buildcd: wrote " << kImageName << " (" << facts.sectorCount << " sectors of 2352 bytes, "
+        << facts.volumeSectors << " of them the volume, region " << cdxa::RegionOption(facts.region)
+        << "), QSHEET.TOC and CDW900E.TOC" << std::endl;
+    return 0;
+  } catch (const std::exception& failure) {
+    err << "buildcd: " << failure.what() << std::endl;
+    return 1;
+  }
+}
+
+} // namespace vellisk::buildcd

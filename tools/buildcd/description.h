@@ -1,0 +1,79 @@
+// A disc description as buildcd reads it from disc.cti (and the disc.ctl that it includes).
+#pragma once
+#include "tools/cdxa/image_file.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vellisk::buildcd {
+
+// Where a line came from, for messages.
+struct Origin {
+  std::string file;
+  int line = 0;
+};
+
+// A failure that names the file and line it concerns; what() is "FILE:LINE: what is wrong".
+class DescriptionError : public std::runtime_error {
+public:
+  DescriptionError(const Origin& origin, const std::string& message);
+  const Origin& origin() const { return origin_; }
+
+private:
+  Origin origin_;
+};
+
+// What the attribute lines set; a Directory or File block starts from its parent's settings and
+// its changes end with the block.
+struct EntryAttributes {
+  bool hidden = false;          // Attributes Hidden / NotHidden
+  bool form2 = false;           // XAFileAttributes Form2 / Form1
+  uint8_t sectorType = 0x08;    // XAFileAttributes Data / Audio / Video: the submode type bit
+  uint16_t permissions = 0x0555; // XAFilePermissions
+};
+
+enum class SourceKind { Plain, Xa }; // Source: 2048-byte Form 1 data; XASource: 2336-byte sectors
+
+struct Entry {
+  bool isDirectory = false;
+  std::string name; // as written on the Directory or File line
+  Origin origin;    // that line
+  EntryAttributes attributes;
+  // Files:
+  SourceKind kind = SourceKind::Plain;
+  std::string source; // path as written (backslashes)
+  Origin sourceOrigin;
+  // Directories: contents in the order of their lines.
+  std::vector<Entry> children;
+};
+
+struct VolumeDescription {
+  Origin origin;
+  std::string systemArea; // empty: sectors 0-15 are empty
+  Origin systemAreaOrigin;
+  std::string systemIdentifier;
+  std::string volumeIdentifier;
+  std::string volumeSetIdentifier;
+  std::string publisherIdentifier;
+  std::string dataPreparerIdentifier;
+  std::string applicationIdentifier;
+  bool lpath = false;
+  bool optionalLpath = false;
+  bool mpath = false;
+  bool optionalMpath = false;
+  Entry root; // the Hierarchy, a directory without a name
+};
+
+struct DiscDescription {
+  std::string catalog; // empty or 13 digits
+  uint32_t leadInSectors = 0;
+  uint32_t leadOutSectors = 0;
+  uint32_t pauseSectors = 150;
+  VolumeDescription volume;
+  uint32_t emptySectors = 0;   // Empty lines of the track after the volume
+  uint32_t postGapSectors = 0; // PostGap of the track
+};
+
+} // namespace vellisk::buildcd

@@ -1,0 +1,29 @@
+// The text layer of a disc description: lines split into a keyword and its words, comments
+// removed, and Include lines replaced by the lines of the file they name.
+#pragma once
+#include "tools/buildcd/description.h"
+#include "tools/cdxa/tool_paths.h"
+
+#include <string>
+#include <vector>
+
+namespace vellisk::buildcd {
+
+using cdxa::SystemPathOf;
+
+struct DescriptionLine {
+  Origin origin;
+  std::string keyword;
+  std::vector<std::string> words; // after the keyword; a word in double quotes loses its quotes
+  std::string rest;               // the text after the keyword, trimmed: a path with blanks stays whole
+  bool restQuoted = false;        // the text after the keyword began with a double quote
+};
+
+// Reads the file and every file it includes, in order. Blank and comment-only lines are left out.
+// A ";" outside double quotes begins a comment; lines end with LF or CR LF.
+std::vector<DescriptionLine> LoadDescriptionLines(const std::string& path);
+
+// The one path argument of a line (the whole rest, or the one quoted word); an error when missing.
+std::string PathArgument(const DescriptionLine& line);
+
+} // namespace vellisk::buildcd

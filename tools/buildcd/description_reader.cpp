@@ -1,0 +1,328 @@
+// The grammar, one block per function:
+//   Disc CDROMXA_PSX / CatalogNumber / LeadIn XA..EndTrack / Track XA..EndTrack /
+//   LeadOut XA..EndTrack / EndDisc
+//   Track: Pause n, Volume ISO9660..EndVolume, then Empty n and PostGap n
+//   Volume: SystemArea PATH, PrimaryVolume..EndPrimaryVolume
+//   PrimaryVolume: the identifiers, Lpath, OptionalLpath, Mpath, OptionalMpath, Hierarchy..EndHierarchy
+//   Hierarchy and Directory NAME..EndDirectory: attribute lines, Directory blocks, File blocks
+//   File NAME..EndFile: attribute lines, Source PATH or XASource PATH
+#include "tools/buildcd/description_reader.h"
+
+#include "tools/buildcd/description_lines.h"
+#include "tools/buildcd/disc_names.h"
+#include "tools/cdxa/sector_format.h"
+
+#include <functional>
+#include <set>
+
+namespace vellisk::buildcd {
+
+namespace {
+
+struct PermissionWord {
+  const char* word;
+  uint16_t bit;
+};
+constexpr PermissionWord kPermissionWords[] = {
+    {"Owner_Read", 0x0001}, {"Owner_Execute", 0x0004}, {"Group_Read", 0x0010},
+    {"Group_Execute", 0x0040}, {"World_Read", 0x0100}, {"World_Execute", 0x0400},
+};
+
+struct IdentifierField {
+  const char* keyword;
+  std::string VolumeDescription::*field;
+  size_t size;
+};
+const IdentifierField kIdentifierFields[] = {
+    {"SystemIdentifier", &VolumeDescription::systemIdentifier, 32},
+    {"VolumeIdentifier", &VolumeDescription::volumeIdentifier, 32},
+    {"VolumeSetIdentifier", &VolumeDescription::volumeSetIdentifier, 128},
+    {"PublisherIdentifier", &VolumeDescription::publisherIdentifier, 128},
+    {"DataPreparerIdentifier", &VolumeDescription::dataPreparerIdentifier, 128},
+    {"ApplicationIdentifier", &VolumeDescription::applicationIdentifier, 128},
+};
+
+[[noreturn]] void Fail(const DescriptionLine& line, const std::string& message) {
+  throw DescriptionError(line.origin, message);
+}
+
+void ExpectWords(const DescriptionLine& line, size_t count) {
+  if (line.words.size() != count)
+    Fail(line, line.keyword + (count == 0 ? " takes no argument" : " takes " + std::to_string(count) +
+                                                                    (count == 1 ? " argument" : " arguments")));
+}
+
+void ExpectWord(const DescriptionLine& line, const char* word) {
+  ExpectWords(line, 1);
+  if (line.words[0] != word) Fail(line, line.keyword + " " + line.words[0] + " is not supported; write " + line.keyword + " " + word);
+}
+
+uint32_t Count(const DescriptionLine& line) {
+  ExpectWords(line, 1);
+  const std::string& word = line.words[0];
+  if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
+    Fail(line, line.keyword + " needs a count of sectors, not \"" + word + "\"");
+  const uint32_t count = uint32_t(std::stoul(word));
+  if (count > cdxa::kMaxSectors) Fail(line, line.keyword + " " + word + " is more than a disc holds");
+  return count;
+}
+
+class Parser {
+public:
+  Parser(std::vector<DescriptionLine> lines, std::string file) : lines_(std::move(lines)), file_(std::move(file)) {}
+
+  DiscDescription Disc() {
+    const DescriptionLine* first = Next();
+    if (!first) throw DescriptionError({file_, 0}, "the description is empty; it begins with Disc CDROMXA_PSX");
+    if (first->keyword != "Disc") Fail(*first, "the description begins with Disc CDROMXA_PSX, not " + first->keyword);
+    ExpectWord(*first, "CDROMXA_PSX");
+    DiscDescription disc;
+    bool haveTrack = false;
+    Block(*first, "EndDisc", "the Disc", [&](const DescriptionLine& line) {
+      if (line.keyword == "CatalogNumber") {
+        ExpectWords(line, 1);
+        const std::string& digits = line.words[0];
+        if (digits.size() != 13 || digits.find_first_not_of("0123456789") != std::string::npos)
+          Fail(line, "CatalogNumber needs 13 digits");
+        disc.catalog = digits;
+      } else if (line.keyword == "LeadIn") {
+        ExpectWord(line, "XA");
+        disc.leadInSectors = Gap(line);
+      } else if (line.keyword == "LeadOut") {
+        ExpectWord(line, "XA");
+        disc.leadOutSectors = Gap(line);
+      } else if (line.keyword == "Track") {
+        ExpectWord(line, "XA");
+        if (haveTrack) Fail(line, "a second Track: the disc holds one data track");
+        Track(line, disc);
+        haveTrack = true;
+      } else {
+        return false;
+      }
+      return true;
+    });
+    if (!haveTrack) Fail(*first, "the Disc has no Track XA");
+    if (const DescriptionLine* after = Next()) Fail(*after, "text after EndDisc");
+    return disc;
+  }
+
+private:
+  const DescriptionLine* Next() { return at_ < lines_.size() ? &lines_[at_++] : nullptr; }
+
+  // Runs `item` on every line up to the end keyword; `item` returns false for a keyword it does
+  // not know. The end of an enclosing block, or of the text, means this block was left open.
+  void Block(const DescriptionLine& opening, const char* end, const std::string& what,
+             const std::function<bool(const DescriptionLine&)>& item) {
+    while (const DescriptionLine* line = Next()) {
+      if (line->keyword == end) {
+        ExpectWords(*line, 0);
+        return;
+      }
+      if (item(*line)) continue;
+      if (line->keyword.compare(0, 3, "End") == 0) break;
+      Fail(*line, "unknown keyword \"" + line->keyword + "\" in " + what);
+    }
+    Fail(opening, what + " has no " + end);
+  }
+
+  uint32_t Gap(const DescriptionLine& opening) {
+    uint32_t sectors = 0;
+    Block(opening, "EndTrack", "the " + opening.keyword, [&](const DescriptionLine& line) {
+      if (line.keyword != "Empty") return false;
+      sectors += Count(line);
+      return true;
+    });
+    return sectors;
+  }
+
+  void Track(const DescriptionLine& opening, DiscDescription& disc) {
+    bool haveVolume = false;
+    bool havePostGap = false;
+    Block(opening, "EndTrack", "the Track", [&](const DescriptionLine& line) {
+      if (havePostGap) Fail(line, "PostGap ends the track; nothing but EndTrack follows it");
+      if (line.keyword == "Pause") {
+        if (haveVolume) Fail(line, "Pause comes before the Volume");
+        disc.pauseSectors = Count(line);
+        if (disc.pauseSectors != cdxa::kFirstTrackPause)
+          Fail(line, "the first track's Pause is 150 sectors (two seconds)");
+      } else if (line.keyword == "Volume") {
+        ExpectWord(line, "ISO9660");
+        if (haveVolume) Fail(line, "a second Volume: the track holds one");
+        Volume(line, disc.volume);
+        haveVolume = true;
+      } else if (line.keyword == "Empty") {
+        if (!haveVolume) Fail(line, "Empty before the Volume: the volume begins the track at sector 0");
+        disc.emptySectors += Count(line);
+      } else if (line.keyword == "PostGap") {
+        if (!haveVolume) Fail(line, "PostGap before the Volume");
+        disc.postGapSectors = Count(line);
+        havePostGap = true;
+      } else {
+        return false;
+      }
+      return true;
+    });
+    if (!haveVolume) Fail(opening, "the Track has no Volume ISO9660");
+  }
+
+  void Volume(const DescriptionLine& opening, VolumeDescription& volume) {
+    volume.origin = opening.origin;
+    bool havePrimary = false;
+    Block(opening, "EndVolume", "the Volume", [&](const DescriptionLine& line) {
+      if (line.keyword == "SystemArea") {
+        if (!volume.systemArea.empty()) Fail(line, "SystemArea given twice");
+        volume.systemArea = PathArgument(line);
+        volume.systemAreaOrigin = line.origin;
+      } else if (line.keyword == "PrimaryVolume") {
+        ExpectWords(line, 0);
+        if (havePrimary) Fail(line, "a second PrimaryVolume");
+        Primary(line, volume);
+        havePrimary = true;
+      } else {
+        return false;
+      }
+      return true;
+    });
+    if (!havePrimary) Fail(opening, "the Volume has no PrimaryVolume");
+  }
+
+  void Primary(const DescriptionLine& opening, VolumeDescription& volume) {
+    bool haveHierarchy = false;
+    std::set<std::string> given;
+    Block(opening, "EndPrimaryVolume", "the PrimaryVolume", [&](const DescriptionLine& line) {
+      for (const auto& field : kIdentifierFields) {
+        if (line.keyword != field.keyword) continue;
+        if (!given.insert(line.keyword).second) Fail(line, line.keyword + " given twice");
+        if (line.words.size() != 1) Fail(line, line.keyword + " takes one word or one text in double quotes");
+        const std::string& value = line.words[0];
+        if (value.size() > field.size)
+          Fail(line, line.keyword + " holds " + std::to_string(value.size()) + " characters; " +
+                         std::to_string(field.size) + " fit");
+        for (char c : value)
+          if ((unsigned char)c < 0x20 || (unsigned char)c > 0x7E) Fail(line, line.keyword + " holds a character outside ASCII");
+        volume.*field.field = value;
+        return true;
+      }
+      bool* table = line.keyword == "Lpath"           ? &volume.lpath
+                    : line.keyword == "OptionalLpath" ? &volume.optionalLpath
+                    : line.keyword == "Mpath"         ? &volume.mpath
+                    : line.keyword == "OptionalMpath" ? &volume.optionalMpath
+                                                      : nullptr;
+      if (table) {
+        ExpectWords(line, 0);
+        *table = true;
+      } else if (line.keyword == "Hierarchy") {
+        ExpectWords(line, 0);
+        if (haveHierarchy) Fail(line, "a second Hierarchy");
+        volume.root.isDirectory = true;
+        volume.root.origin = line.origin;
+        Contents(line, "EndHierarchy", "the Hierarchy", volume.root);
+        haveHierarchy = true;
+      } else {
+        return false;
+      }
+      return true;
+    });
+    if (!haveHierarchy) Fail(opening, "the PrimaryVolume has no Hierarchy");
+    if (!volume.lpath || !volume.mpath)
+      Fail(opening, "the PrimaryVolume needs Lpath and Mpath: readers look for both path tables");
+  }
+
+  // Attribute lines change `attributes`; false for any other keyword.
+  static bool Attribute(const DescriptionLine& line, EntryAttributes& attributes) {
+    if (line.keyword == "Attributes") {
+      if (line.words.empty()) Fail(line, "Attributes needs Hidden or NotHidden");
+      for (const auto& word : line.words) {
+        if (word == "Hidden") attributes.hidden = true;
+        else if (word == "NotHidden") attributes.hidden = false;
+        else Fail(line, "unknown attribute \"" + word + "\"; Attributes takes Hidden or NotHidden");
+      }
+    } else if (line.keyword == "XAFileAttributes") {
+      if (line.words.empty()) Fail(line, "XAFileAttributes needs Form1 or Form2 and Data, Audio or Video");
+      for (const auto& word : line.words) {
+        if (word == "Form1") attributes.form2 = false;
+        else if (word == "Form2") attributes.form2 = true;
+        else if (word == "Data") attributes.sectorType = cdxa::kSubmodeData;
+        else if (word == "Audio") attributes.sectorType = cdxa::kSubmodeAudio;
+        else if (word == "Video") attributes.sectorType = cdxa::kSubmodeVideo;
+        else Fail(line, "unknown attribute \"" + word + "\"; XAFileAttributes takes Form1, Form2, Data, Audio, Video");
+      }
+    } else if (line.keyword == "XAFilePermissions") {
+      uint16_t permissions = 0;
+      for (const auto& word : line.words) {
+        bool known = false;
+        for (const auto& entry : kPermissionWords)
+          if (word == entry.word) {
+            permissions |= entry.bit;
+            known = true;
+          }
+        if (!known) Fail(line, "unknown permission \"" + word + "\"");
+      }
+      attributes.permissions = permissions;
+    } else if (line.keyword == "XAVideoAttributes" || line.keyword == "XAAudioAttributes") {
+      // A stream sector keeps its own sub-header and coding byte; nothing else is offered.
+      ExpectWord(line, "ApplicationSpecific");
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void Contents(const DescriptionLine& opening, const char* end, const std::string& what, Entry& directory) {
+    std::set<std::string> names;
+    Block(opening, end, what, [&](const DescriptionLine& line) {
+      if (Attribute(line, directory.attributes)) return true;
+      if (line.keyword != "Directory" && line.keyword != "File") return false;
+      if (line.words.size() != 1) Fail(line, line.keyword + " takes one name");
+      Entry child;
+      child.isDirectory = line.keyword == "Directory";
+      child.name = line.words[0];
+      child.origin = line.origin;
+      child.attributes = directory.attributes;
+      const std::string problem = child.isDirectory ? DirectoryNameProblem(child.name) : FileNameProblem(child.name);
+      if (!problem.empty()) Fail(line, problem);
+      const std::string identifier = child.isDirectory ? child.name : FileIdentifier(child.name);
+      if (!names.insert(identifier).second) Fail(line, "\"" + child.name + "\" is named twice in one directory");
+      if (child.isDirectory) {
+        // Attribute lines inside a directory speak of its contents; its own record keeps what
+        // held at its Directory line.
+        const EntryAttributes own = child.attributes;
+        Contents(line, "EndDirectory", "Directory " + child.name, child);
+        child.attributes = own;
+      } else {
+        File(line, child);
+      }
+      directory.children.push_back(std::move(child));
+      return true;
+    });
+  }
+
+  void File(const DescriptionLine& opening, Entry& file) {
+    bool haveSource = false;
+    Block(opening, "EndFile", "File " + file.name, [&](const DescriptionLine& line) {
+      if (Attribute(line, file.attributes)) return true;
+      if (line.keyword != "Source" && line.keyword != "XASource") return false;
+      if (haveSource) Fail(line, "File " + file.name + " has a second source");
+      file.kind = line.keyword == "Source" ? SourceKind::Plain : SourceKind::Xa;
+      file.source = PathArgument(line);
+      file.sourceOrigin = line.origin;
+      haveSource = true;
+      return true;
+    });
+    if (!haveSource) Fail(opening, "File " + file.name + " has no Source or XASource");
+    if (file.kind == SourceKind::Plain && file.attributes.form2)
+      throw DescriptionError(file.sourceOrigin, "a Source file is written as Form 1 data; XAFileAttributes Form2 needs XASource");
+  }
+
+  std::vector<DescriptionLine> lines_;
+  std::string file_;
+  size_t at_ = 0;
+};
+
+} // namespace
+
+DiscDescription ReadDescription(const std::string& path) {
+  return Parser(LoadDescriptionLines(path), path).Disc();
+}
+
+} // namespace vellisk::buildcd

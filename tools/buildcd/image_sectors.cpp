@@ -1,0 +1,140 @@
+#include "tools/buildcd/image_sectors.h"
+
+#include "tools/buildcd/source_files.h"
+#include "tools/cdxa/sector_head.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace vellisk::buildcd {
+
+namespace {
+
+constexpr uint8_t kEndOfFileAndRecord = cdxa::kSubmodeEndOfFile | cdxa::kSubmodeEndOfRecord;
+constexpr size_t kSourceBufferSize = 1 << 16; // small enough that a refill stays in the cache
+
+} // namespace
+
+ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layout) {
+  const size_t systemArea = layout.systemArea.size();
+  if (systemArea == 12 * cdxa::kXaSectorSize) {
+    Add({Kind::GivenXa, 12, layout.systemArea.data()});
+    Add({Kind::Empty, 4});
+  } else if (systemArea == 16 * 2048) {
+    Add({Kind::Blocks, 16, layout.systemArea.data(), 0});
+  } else {
+    Add({Kind::Empty, 16});
+  }
+  // The descriptor set is one record; the terminator ends it.
+  Add({Kind::Blocks, 1, layout.descriptors.data(), cdxa::kSubmodeEndOfRecord});
+  Add({Kind::Blocks, 1, layout.descriptors.data() + 2048, kEndOfFileAndRecord});
+
+  const std::pair<uint32_t, const std::vector<uint8_t>*> tables[] = {
+      {layout.lPath, &layout.lTable}, {layout.optionalLPath, &layout.lTable},
+      {layout.mPath, &layout.mTable}, {layout.optionalMPath, &layout.mTable}};
+  for (const auto& [location, table] : tables)
+    if (location != 0) Add({Kind::Blocks, layout.pathTableSectors, table->data(), kEndOfFileAndRecord});
+  for (const auto& directory : layout.directories)
+    Add({Kind::Blocks, directory.sectors, directory.records.data(), kEndOfFileAndRecord});
+  for (const auto& file : layout.files) {
+    if (file.sectors == 0) continue;
+    Run run{file.entry->kind == SourceKind::Plain ? Kind::PlainFile : Kind::XaFile, file.sectors};
+    run.file = &file;
+    Add(run);
+  }
+  if (total_ != layout.volumeSectors) throw std::logic_error("the sectors of the volume do not follow each other");
+  Add({Kind::Empty, disc.emptySectors});
+  Add({Kind::Empty, disc.postGapSectors});
+  sourceBuffer_.resize(kSourceBufferSize);
+}
+
+ImageSectors::~ImageSectors() {
+  if (source_) std::fclose(source_);
+}
+
+void ImageSectors::Add(Run run) {
+  if (run.count == 0) return;
+  total_ += run.count;
+  runs_.push_back(run);
+}
+
+bool ImageSectors::Fill(SectorBatch& batch) {
+  const size_t capacity = batch.codes.size();
+  while (batch.count < capacity && run_ < runs_.size()) {
+    Produce(batch.raw.data() + batch.count * cdxa::kRawSectorSize, batch.codes[batch.count]);
+    ++batch.count;
+  }
+  return batch.count > 0;
+}
+
+void ImageSectors::OpenRunFile(const Run& run) {
+  source_ = OpenSource(run.file->entry->source, run.file->entry->sourceOrigin);
+  std::setvbuf(source_, sourceBuffer_.data(), _IOFBF, sourceBuffer_.size());
+  fileBytesLeft_ = run.file->size;
+}
+
+void ImageSectors::ReadSource(const Run& run, uint8_t* into, size_t size) {
+  if (std::fread(into, 1, size, source_) != size)
+    throw DescriptionError(run.file->entry->sourceOrigin,
+                           "\"" + run.file->entry->source + "\" changed while the image was built");
+  fileBytesLeft_ -= uint32_t(size);
+}
+
+void ImageSectors::Produce(uint8_t* raw, SectorCode& code) {
+  const Run& run = runs_[run_];
+  const bool last = inRun_ + 1 == run.count;
+  std::memset(raw, 0, cdxa::kRawSectorSize);
+  switch (run.kind) {
+  case Kind::GivenXa:
+    cdxa::WriteSyncAndAddress(raw, sector_);
+    std::memcpy(raw + cdxa::kSubheaderOffset, run.bytes + size_t(inRun_) * cdxa::kXaSectorSize, cdxa::kXaSectorSize);
+    code = SectorCode::None;
+    break;
+  case Kind::Blocks:
+    cdxa::WriteSectorHead(raw, sector_, {0, 0, uint8_t(cdxa::kSubmodeData | (last ? run.lastSubmode : 0)), 0});
+    std::memcpy(raw + cdxa::kUserDataOffset, run.bytes + size_t(inRun_) * 2048, 2048);
+    code = SectorCode::Form1;
+    break;
+  case Kind::Empty:
+    cdxa::WriteSectorHead(raw, sector_, {0, 0, cdxa::kSubmodeForm2, 0});
+    code = SectorCode::Form2;
+    break;
+  case Kind::PlainFile: {
+    if (inRun_ == 0) OpenRunFile(run);
+    const uint8_t type = run.file->entry->attributes.sectorType;
+    cdxa::WriteSectorHead(raw, sector_, {0, 0, uint8_t(type | (last ? kEndOfFileAndRecord : 0)), 0});
+    ReadSource(run, raw + cdxa::kUserDataOffset, std::min<size_t>(2048, fileBytesLeft_));
+    code = SectorCode::Form1;
+    break;
+  }
+  case Kind::XaFile:
+    if (inRun_ == 0) OpenRunFile(run);
+    if (inRun_ < run.file->streamSectors) {
+      cdxa::WriteSyncAndAddress(raw, sector_);
+      ReadSource(run, raw + cdxa::kSubheaderOffset, cdxa::kXaSectorSize);
+      if (raw[cdxa::kSubheaderOffset + 2] & cdxa::kSubmodeForm2) {
+        static const uint8_t kNoEdc[4] = {0, 0, 0, 0};
+        const bool edcKeptZero = std::memcmp(raw + cdxa::kForm2EdcOffset, kNoEdc, 4) == 0;
+        code = edcKeptZero ? SectorCode::None : SectorCode::Form2;
+      } else {
+        code = SectorCode::Form1;
+      }
+    } else {
+      cdxa::WriteSectorHead(raw, sector_, {0, 0, cdxa::kSubmodeForm2, 0});
+      code = SectorCode::Form2;
+    }
+    break;
+  }
+  ++sector_;
+  if (++inRun_ == run.count) {
+    if (source_) {
+      std::fclose(source_);
+      source_ = nullptr;
+    }
+    inRun_ = 0;
+    ++run_;
+  }
+}
+
+} // namespace vellisk::buildcd

@@ -1,0 +1,58 @@
+// The data track sector by sector, in the order of the layout: system area, descriptors, path
+// tables, directories, files, then the track's empty sectors and post-gap.
+#pragma once
+#include "tools/buildcd/description.h"
+#include "tools/buildcd/sector_pipeline.h"
+#include "tools/buildcd/volume_layout.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace vellisk::buildcd {
+
+class ImageSectors {
+public:
+  ImageSectors(const DiscDescription& disc, const VolumeLayout& layout);
+  ~ImageSectors();
+
+  uint32_t total() const { return total_; }
+  uint32_t done() const { return sector_; }
+
+  // Fills the batch with the next sectors (without their codes); false at the end. Throws
+  // DescriptionError when a source cannot be read as it was measured.
+  bool Fill(SectorBatch& batch);
+
+private:
+  enum class Kind {
+    GivenXa,   // system area sectors of 2336 bytes, written as given
+    Blocks,    // 2048-byte blocks from memory, Form 1
+    Empty,     // empty Form 2 sectors
+    PlainFile, // a Source file, Form 1
+    XaFile,    // an XASource file: its 2336-byte sectors, then empty Form 2 padding
+  };
+  struct Run {
+    Kind kind;
+    uint32_t count = 0;
+    const uint8_t* bytes = nullptr; // GivenXa, Blocks
+    uint8_t lastSubmode = 0;        // Blocks: the end bits of its last sector
+    const LaidOutFile* file = nullptr;
+  };
+
+  void Add(Run run);
+  void Produce(uint8_t* raw, SectorCode& code);
+  void OpenRunFile(const Run& run);
+  void ReadSource(const Run& run, uint8_t* into, size_t size);
+
+  std::vector<Run> runs_;
+  uint32_t total_ = 0;
+  size_t run_ = 0;
+  uint32_t inRun_ = 0;
+  uint32_t sector_ = 0;
+  uint32_t fileBytesLeft_ = 0;
+  std::FILE* source_ = nullptr;
+  std::vector<char> sourceBuffer_;
+};
+
+} // namespace vellisk::buildcd

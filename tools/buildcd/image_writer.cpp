@@ -1,0 +1,79 @@
+#include "tools/buildcd/image_writer.h"
+
+#include "tools/buildcd/description_reader.h"
+#include "tools/buildcd/image_sectors.h"
+#include "tools/buildcd/volume_layout.h"
+#include "tools/cdxa/sector_format.h"
+#include "tools/cdxa/tool_paths.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace vellisk::buildcd {
+
+namespace {
+
+constexpr size_t kBatchSectors = 256;
+
+cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout, const ImageSettings& settings) {
+  cdxa::ImageFacts facts;
+  facts.volumeSectors = layout.volumeSectors;
+  facts.sectorCount = layout.volumeSectors + disc.emptySectors + disc.postGapSectors;
+  facts.pauseSectors = disc.pauseSectors;
+  facts.leadInSectors = disc.leadInSectors;
+  facts.leadOutSectors = disc.leadOutSectors;
+  facts.region = settings.region;
+  facts.catalog = disc.catalog;
+  if (uint64_t(layout.volumeSectors) + disc.emptySectors + disc.postGapSectors > cdxa::kMaxSectors)
+    throw DescriptionError(disc.volume.origin, "the track needs " +
+                                                   std::to_string(uint64_t(facts.sectorCount)) +
+                                                   " sectors, more than a disc can address");
+  return facts;
+}
+
+void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDescription& disc,
+                  const VolumeLayout& layout, const cdxa::ImageFacts& facts, const ImageSettings& settings) {
+  const auto write = [&](const uint8_t* bytes, size_t size) {
+    if (std::fwrite(bytes, 1, size, image) != size) throw std::runtime_error("cannot write " + imagePath);
+  };
+  const auto header = cdxa::EncodeImageHeader(facts);
+  write(header.data(), header.size());
+
+  ImageSectors sectors(disc, layout);
+  const auto fill = [&](SectorBatch& batch) {
+    const bool more = sectors.Fill(batch);
+    if (settings.progress) settings.progress("sectors", sectors.done(), sectors.total());
+    return more;
+  };
+  RunSectorPipeline(fill, write, settings.encoders, kBatchSectors);
+}
+
+} // namespace
+
+cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::string& imagePath,
+                            const ImageSettings& settings) {
+  const std::string systemPath = cdxa::SystemPathOf(imagePath);
+  std::remove(systemPath.c_str()); // a failed build leaves no image, not even an older one
+  const DiscDescription disc = ReadDescription(descriptionPath);
+  const VolumeLayout layout = LayOutVolume(disc.volume, settings.recordedUtc, [&](uint32_t done, uint32_t total) {
+    if (settings.progress) settings.progress("files looked at", done, total);
+  });
+  const cdxa::ImageFacts facts = FactsOf(disc, layout, settings);
+
+  std::FILE* image = std::fopen(systemPath.c_str(), "wb");
+  if (!image) throw std::runtime_error("cannot create " + imagePath);
+  try {
+    WriteSectors(image, imagePath, disc, layout, facts, settings);
+  } catch (...) {
+    std::fclose(image);
+    std::remove(systemPath.c_str());
+    throw;
+  }
+  if (std::fclose(image) != 0) {
+    std::remove(systemPath.c_str());
+    throw std::runtime_error("cannot write " + imagePath);
+  }
+  return facts;
+}
+
+} // namespace vellisk::buildcd

@@ -1,0 +1,25 @@
+// Builds disc.img from a description: reads it, lays the volume out, writes the header and every
+// sector with its codes.
+#pragma once
+#include "tools/cdxa/image_file.h"
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace vellisk::buildcd {
+
+struct ImageSettings {
+  unsigned encoders = 1;  // threads that compute sector codes; the image is the same for any count
+  std::tm recordedUtc{};  // the time written into the descriptors and directory records
+  cdxa::Region region = cdxa::Region::Japan;
+  // Hears of every file looked at and every batch of sectors; the caller decides what to print.
+  std::function<void(const char* phase, uint32_t done, uint32_t total)> progress;
+};
+
+// Throws DescriptionError for faults of the description or its sources and std::runtime_error for
+// a failed write; the image file is then removed.
+cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::string& imagePath,
+                            const ImageSettings& settings);
+
+} // namespace vellisk::buildcd

@@ -1,0 +1,152 @@
+#include "tools/buildcd/sector_pipeline.h"
+
+#include "tools/cdxa/sector_codes.h"
+#include "tools/cdxa/sector_format.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace vellisk::buildcd {
+
+namespace {
+
+void PrepareBatch(SectorBatch& batch, size_t sectors) {
+  batch.raw.resize(sectors * cdxa::kRawSectorSize);
+  batch.codes.resize(sectors);
+  batch.count = 0;
+}
+
+void RunInline(const FillBatch& fill, const WriteBytes& write, size_t batchSectors) {
+  SectorBatch batch;
+  for (;;) {
+    PrepareBatch(batch, batchSectors);
+    if (!fill(batch)) return;
+    EncodeBatch(batch);
+    write(batch.raw.data(), batch.count * cdxa::kRawSectorSize);
+  }
+}
+
+// Batch k lives in slot k % slots; a slot is filled again only once the writer has written it.
+class Pipeline {
+public:
+  Pipeline(const WriteBytes& write, unsigned encoders, size_t batchSectors)
+      : write_(write), slots_(2 * encoders + 2) {
+    for (auto& slot : slots_) PrepareBatch(slot.batch, batchSectors);
+    for (unsigned i = 0; i < encoders; ++i) threads_.emplace_back([this] { Encode(); });
+    threads_.emplace_back([this] { Write(); });
+  }
+
+  void Fill(const FillBatch& fill, size_t batchSectors) {
+    try {
+      for (size_t sequence = 0;; ++sequence) {
+        Slot& slot = slots_[sequence % slots_.size()];
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          changed_.wait(lock, [&] { return slot.state == State::Free || failure_; });
+          if (failure_) break;
+        }
+        PrepareBatch(slot.batch, batchSectors);
+        const bool more = fill(slot.batch);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!more) {
+          fillDone_ = true;
+          changed_.notify_all();
+          break;
+        }
+        slot.state = State::Filled;
+        filled_ = sequence + 1;
+        changed_.notify_all();
+      }
+    } catch (...) {
+      Fail(std::current_exception());
+    }
+    for (auto& thread : threads_) thread.join();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+private:
+  enum class State { Free, Filled, Encoded };
+  struct Slot {
+    SectorBatch batch;
+    State state = State::Free;
+  };
+
+  void Fail(std::exception_ptr failure) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!failure_) failure_ = failure;
+    changed_.notify_all();
+  }
+
+  void Encode() {
+    for (;;) {
+      size_t sequence;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return nextToEncode_ < filled_ || fillDone_ || failure_; });
+        if (failure_ || nextToEncode_ >= filled_) return; // the filler has finished
+        sequence = nextToEncode_++;
+      }
+      Slot& slot = slots_[sequence % slots_.size()];
+      EncodeBatch(slot.batch);
+      std::lock_guard<std::mutex> lock(mutex_);
+      slot.state = State::Encoded;
+      changed_.notify_all();
+    }
+  }
+
+  void Write() {
+    try {
+      for (size_t sequence = 0;; ++sequence) {
+        Slot& slot = slots_[sequence % slots_.size()];
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          changed_.wait(lock, [&] {
+            return (sequence < filled_ && slot.state == State::Encoded) || (fillDone_ && sequence >= filled_) || failure_;
+          });
+          if (failure_ || sequence >= filled_) return;
+        }
+        write_(slot.batch.raw.data(), slot.batch.count * cdxa::kRawSectorSize);
+        std::lock_guard<std::mutex> lock(mutex_);
+        slot.state = State::Free;
+        changed_.notify_all();
+      }
+    } catch (...) {
+      Fail(std::current_exception());
+    }
+  }
+
+  const WriteBytes& write_;
+  std::vector<Slot> slots_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t filled_ = 0;
+  size_t nextToEncode_ = 0;
+  bool fillDone_ = false;
+  std::exception_ptr failure_;
+};
+
+} // namespace
+
+void EncodeBatch(SectorBatch& batch) {
+  for (size_t i = 0; i < batch.count; ++i) {
+    uint8_t* sector = batch.raw.data() + i * cdxa::kRawSectorSize;
+    switch (batch.codes[i]) {
+    case SectorCode::None: break;
+    case SectorCode::Form1: cdxa::EncodeForm1(sector); break;
+    case SectorCode::Form2: cdxa::EncodeForm2(sector); break;
+    }
+  }
+}
+
+void RunSectorPipeline(const FillBatch& fill, const WriteBytes& write, unsigned encoders, size_t batchSectors) {
+  if (encoders <= 1) {
+    RunInline(fill, write, batchSectors);
+    return;
+  }
+  Pipeline(write, encoders, batchSectors).Fill(fill, batchSectors);
+}
+
+} // namespace vellisk::buildcd

@@ -1,0 +1,34 @@
+// Moves sectors from the filler through the encoders to the writer. Batches are filled and
+// written in order on their own threads while encoders work on whole batches; since a sector's
+// codes depend on nothing but its own bytes, the output is the same for any number of encoders.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vellisk::buildcd {
+
+enum class SectorCode : uint8_t {
+  None,  // written as it stands (a given system area, a Form 2 stream sector without EDC)
+  Form1, // EDC and ECC
+  Form2, // EDC
+};
+
+struct SectorBatch {
+  std::vector<uint8_t> raw;      // capacity * 2352 bytes
+  std::vector<SectorCode> codes; // capacity
+  size_t count = 0;              // sectors filled
+};
+
+// Fills a batch (its count starts at 0, its capacity is codes.size()); false when there was
+// nothing left to fill. Errors are thrown and end the pipeline.
+using FillBatch = std::function<bool(SectorBatch&)>;
+using WriteBytes = std::function<void(const uint8_t*, size_t)>;
+
+void EncodeBatch(SectorBatch& batch);
+
+// With `encoders` 0 or 1 everything runs on the calling thread.
+void RunSectorPipeline(const FillBatch& fill, const WriteBytes& write, unsigned encoders, size_t batchSectors);
+
+} // namespace vellisk::buildcd

@@ -1,0 +1,17 @@
+// The two table-of-contents side files that buildcd leaves beside disc.img (the build script
+// deletes them): QSHEET.TOC, the track sheet, and CDW900E.TOC, the lead-in's table of contents.
+// Both are text of ours; nothing in Vellisk reads them.
+#pragma once
+#include "tools/cdxa/image_file.h"
+
+#include <string>
+
+namespace vellisk::buildcd {
+
+std::string TrackSheetText(const cdxa::ImageFacts& facts);
+std::string LeadInTocText(const cdxa::ImageFacts& facts);
+
+// Writes both into the current directory; false when one cannot be written.
+bool WriteTocFiles(const cdxa::ImageFacts& facts);
+
+} // namespace vellisk::buildcd

@@ -1,0 +1,320 @@
+#include "tools/buildcd/volume_layout.h"
+
+#include "tools/buildcd/disc_names.h"
+#include "tools/cdxa/sector_format.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace vellisk::buildcd {
+
+namespace {
+
+constexpr size_t kSystemArea2336Size = 12 * cdxa::kXaSectorSize; // 28,032
+constexpr size_t kSystemArea2048Size = 16 * 2048;                // 32,768
+constexpr uint32_t kFirstPathTableSector = cdxa::kVolumeDescriptorSector + 2;
+
+uint32_t SectorsOf(uint64_t bytes) { return uint32_t((bytes + 2047) / 2048); }
+
+std::string IdentifierOf(const Entry& entry) { return entry.isDirectory ? entry.name : FileIdentifier(entry.name); }
+
+std::vector<const Entry*> SortedChildren(const Entry& directory) {
+  std::vector<const Entry*> children;
+  for (const auto& child : directory.children) children.push_back(&child);
+  std::stable_sort(children.begin(), children.end(), [](const Entry* a, const Entry* b) {
+    return IdentifierLess(IdentifierOf(*a), IdentifierOf(*b));
+  });
+  return children;
+}
+
+// Sectors that the records need when none may cross a sector's end.
+uint32_t PackedSectors(const Entry& directory) {
+  uint32_t sectors = 1;
+  size_t used = 2 * cdxa::DirectoryRecordSize(1);
+  for (const auto& child : directory.children) {
+    const size_t size = cdxa::DirectoryRecordSize(IdentifierOf(child).size());
+    if (used + size > 2048) {
+      ++sectors;
+      used = 0;
+    }
+    used += size;
+  }
+  return sectors;
+}
+
+class Layout {
+public:
+  Layout(const VolumeDescription& volume, const std::tm& time, const LayoutProgress& progress)
+      : volume_(volume), recorded_(cdxa::MakeRecordingTime(time)), time_(time), progress_(progress) {}
+
+  VolumeLayout Run() {
+    ReadSystemArea();
+    CollectDirectories(volume_.root, 0);
+    NumberDirectories();
+    PlacePathTables();
+    PlaceDirectories();
+    PlaceFiles();
+    for (auto& directory : out_.directories) WriteRecords(directory);
+    WritePathTables();
+    WriteDescriptors();
+    return std::move(out_);
+  }
+
+private:
+  void ReadSystemArea() {
+    if (volume_.systemArea.empty()) return;
+    out_.systemArea = ReadSmallFile(volume_.systemArea, volume_.systemAreaOrigin);
+    const size_t size = out_.systemArea.size();
+    if (size != kSystemArea2336Size && size != kSystemArea2048Size)
+      throw DescriptionError(volume_.systemAreaOrigin,
+                             "SystemArea \"" + volume_.systemArea + "\" holds " + std::to_string(size) +
+                                 " bytes; it must hold 28032 (12 sectors of 2336 bytes) or 32768 (16 sectors of 2048)");
+  }
+
+  // Directories and files in the order of their lines.
+  void CollectDirectories(const Entry& directory, size_t parent) {
+    const size_t index = out_.directories.size();
+    LaidOutDirectory laid;
+    laid.entry = &directory;
+    laid.parent = index == 0 ? 0 : parent;
+    out_.directories.push_back(laid);
+    subdirectories_.emplace_back();
+    if (index != 0) subdirectories_[parent].push_back(index);
+    directoryIndex_[&directory] = index;
+    for (const auto& child : directory.children) {
+      if (child.isDirectory) {
+        CollectDirectories(child, index);
+      } else {
+        fileIndex_[&child] = out_.files.size();
+        LaidOutFile file;
+        file.entry = &child;
+        out_.files.push_back(file);
+      }
+    }
+  }
+
+  // Path table order: by level, then by the parent's number, then by name.
+  void NumberDirectories() {
+    std::vector<size_t> level{0};
+    out_.directories[0].number = 1;
+    uint32_t next = 2;
+    while (!level.empty()) {
+      std::vector<size_t> below;
+      for (size_t parent : level) {
+        std::vector<size_t> children = subdirectories_[parent];
+        std::stable_sort(children.begin(), children.end(), [&](size_t a, size_t b) {
+          return IdentifierLess(out_.directories[a].entry->name, out_.directories[b].entry->name);
+        });
+        for (size_t child : children) {
+          if (next > 0xFFFF) throw DescriptionError(out_.directories[child].entry->origin, "more than 65535 directories");
+          out_.directories[child].number = uint16_t(next++);
+          below.push_back(child);
+        }
+      }
+      order_.insert(order_.end(), level.begin(), level.end());
+      level = below;
+    }
+  }
+
+  void PlacePathTables() {
+    uint32_t size = 0;
+    for (const auto& directory : out_.directories)
+      size += uint32_t(cdxa::PathTableRecordSize(directory.entry == &volume_.root ? 1 : directory.entry->name.size()));
+    out_.pathTableSize = size;
+    out_.pathTableSectors = std::max<uint32_t>(1, SectorsOf(size));
+    uint32_t sector = kFirstPathTableSector;
+    auto place = [&](bool wanted, uint32_t& location) {
+      if (!wanted) return;
+      location = sector;
+      sector += out_.pathTableSectors;
+    };
+    place(volume_.lpath, out_.lPath);
+    place(volume_.optionalLpath, out_.optionalLPath);
+    place(volume_.mpath, out_.mPath);
+    place(volume_.optionalMpath, out_.optionalMPath);
+    next_ = out_.firstDirectorySector = sector;
+  }
+
+  void PlaceDirectories() {
+    for (auto& directory : out_.directories) {
+      const uint32_t entries = uint32_t(directory.entry->children.size()) + 2;
+      directory.sectors = std::max(DirectorySectorsFor(entries), PackedSectors(*directory.entry));
+      directory.extent = Advance(directory.sectors, directory.entry->origin);
+    }
+  }
+
+  void PlaceFiles() {
+    out_.firstFileSector = next_;
+    for (auto& file : out_.files) {
+      const Entry& entry = *file.entry;
+      const uint16_t permissions = entry.attributes.permissions;
+      if (entry.kind == SourceKind::Plain) {
+        file.size = MeasureSource(entry.source, entry.sourceOrigin);
+        file.xaAttributes = uint16_t(cdxa::kXaForm1 | permissions);
+      } else {
+        const StreamFacts stream = ScanStream(entry.source, entry.sourceOrigin);
+        file.size = stream.sectors * uint32_t(cdxa::kXaSectorSize);
+        file.streamSectors = stream.sectors;
+        file.xaFileNumber = stream.fileNumber;
+        uint16_t bits = permissions;
+        if (stream.anyForm1) bits |= cdxa::kXaForm1;
+        if (stream.anyForm2 || stream.sectors == 0) bits |= cdxa::kXaForm2;
+        if ((stream.anyForm1 && stream.anyForm2) || stream.severalChannels) bits |= cdxa::kXaInterleaved;
+        file.xaAttributes = bits;
+      }
+      file.sectors = SectorsOf(file.size);
+      file.extent = file.size == 0 ? 0 : Advance(file.sectors, entry.sourceOrigin);
+      if (progress_) progress_(uint32_t(&file - out_.files.data()) + 1, uint32_t(out_.files.size()));
+    }
+    out_.volumeSectors = next_;
+  }
+
+  uint32_t Advance(uint32_t sectors, const Origin& origin) {
+    const uint32_t start = next_;
+    if (uint64_t(next_) + sectors > cdxa::kMaxSectors)
+      throw DescriptionError(origin, "the volume grows past " + std::to_string(cdxa::kMaxSectors) +
+                                         " sectors, more than a disc can address");
+    next_ += sectors;
+    return start;
+  }
+
+  uint8_t FlagsOf(const Entry& entry) const {
+    return uint8_t((entry.isDirectory ? cdxa::kFlagDirectory : 0) | (entry.attributes.hidden ? cdxa::kFlagHidden : 0));
+  }
+
+  cdxa::DirectoryRecordFacts DirectoryFacts(const LaidOutDirectory& directory, std::string identifier) const {
+    cdxa::DirectoryRecordFacts facts;
+    facts.identifier = std::move(identifier);
+    facts.extent = directory.extent;
+    facts.dataLength = directory.sectors * 2048;
+    facts.flags = cdxa::kFlagDirectory;
+    if (directory.entry != &volume_.root && directory.entry->attributes.hidden) facts.flags |= cdxa::kFlagHidden;
+    facts.xaAttributes = uint16_t(cdxa::kXaDirectory | cdxa::kXaForm1 | directory.entry->attributes.permissions);
+    return facts;
+  }
+
+  void WriteRecords(LaidOutDirectory& directory) {
+    directory.records.assign(size_t(directory.sectors) * 2048, 0);
+    size_t at = 0;
+    auto put = [&](const cdxa::DirectoryRecordFacts& facts) {
+      const size_t size = cdxa::DirectoryRecordSize(facts.identifier.size());
+      if (at % 2048 + size > 2048) at += 2048 - at % 2048;
+      cdxa::WriteDirectoryRecord(directory.records.data() + at, facts, recorded_);
+      at += size;
+    };
+    put(DirectoryFacts(directory, std::string(1, '\0')));
+    put(DirectoryFacts(out_.directories[directory.parent], std::string(1, '\1')));
+    for (const Entry* child : SortedChildren(*directory.entry)) {
+      if (child->isDirectory) {
+        put(DirectoryFacts(*DirectoryOf(child), child->name));
+        continue;
+      }
+      const LaidOutFile& file = *FileOf(child);
+      cdxa::DirectoryRecordFacts facts;
+      facts.identifier = FileIdentifier(child->name);
+      facts.extent = file.extent;
+      facts.dataLength = file.size;
+      facts.flags = FlagsOf(*child);
+      facts.xaAttributes = file.xaAttributes;
+      facts.xaFileNumber = file.xaFileNumber;
+      put(facts);
+    }
+  }
+
+  const LaidOutDirectory* DirectoryOf(const Entry* entry) const {
+    return &out_.directories[directoryIndex_.at(entry)];
+  }
+
+  const LaidOutFile* FileOf(const Entry* entry) const { return &out_.files[fileIndex_.at(entry)]; }
+
+  void WritePathTables() {
+    out_.lTable.assign(size_t(out_.pathTableSectors) * 2048, 0);
+    out_.mTable.assign(out_.lTable.size(), 0);
+    size_t at = 0;
+    for (size_t index : order_) {
+      const LaidOutDirectory& directory = out_.directories[index];
+      const std::string identifier = index == 0 ? std::string(1, '\0') : directory.entry->name;
+      const uint16_t parent = out_.directories[directory.parent].number;
+      for (int big = 0; big < 2; ++big) {
+        uint8_t* record = (big ? out_.mTable : out_.lTable).data() + at;
+        record[0] = uint8_t(identifier.size());
+        if (big) {
+          cdxa::PutBig32(record + 2, directory.extent);
+          cdxa::PutBig16(record + 6, parent);
+        } else {
+          cdxa::PutLittle32(record + 2, directory.extent);
+          cdxa::PutLittle16(record + 6, parent);
+        }
+        std::memcpy(record + sizeof(cdxa::PathTableRecordHead), identifier.data(), identifier.size());
+      }
+      at += cdxa::PathTableRecordSize(identifier.size());
+    }
+  }
+
+  void WriteDescriptors() {
+    cdxa::PrimaryVolumeDescriptor pvd{};
+    pvd.type = 1;
+    std::memcpy(pvd.standardIdentifier, "CD001", 5);
+    pvd.version = 1;
+    cdxa::PutPadded(pvd.systemIdentifier, sizeof(pvd.systemIdentifier), volume_.systemIdentifier);
+    cdxa::PutPadded(pvd.volumeIdentifier, sizeof(pvd.volumeIdentifier), volume_.volumeIdentifier);
+    cdxa::PutBoth32(pvd.volumeSpaceSize, out_.volumeSectors);
+    cdxa::PutBoth16(pvd.volumeSetSize, 1);
+    cdxa::PutBoth16(pvd.volumeSequenceNumber, 1);
+    cdxa::PutBoth16(pvd.logicalBlockSize, uint16_t(cdxa::kLogicalBlockSize));
+    cdxa::PutBoth32(pvd.pathTableSize, out_.pathTableSize);
+    cdxa::PutLittle32(pvd.lPathTable, out_.lPath);
+    cdxa::PutLittle32(pvd.optionalLPathTable, out_.optionalLPath);
+    cdxa::PutBig32(pvd.mPathTable, out_.mPath);
+    cdxa::PutBig32(pvd.optionalMPathTable, out_.optionalMPath);
+
+    const LaidOutDirectory& root = out_.directories[0];
+    pvd.root.head.length = uint8_t(sizeof(pvd.root));
+    cdxa::PutBoth32(pvd.root.head.extent, root.extent);
+    cdxa::PutBoth32(pvd.root.head.dataLength, root.sectors * 2048);
+    pvd.root.head.recorded = recorded_;
+    pvd.root.head.flags = cdxa::kFlagDirectory;
+    cdxa::PutBoth16(pvd.root.head.volumeSequenceNumber, 1);
+    pvd.root.head.identifierLength = 1;
+
+    cdxa::PutPadded(pvd.volumeSetIdentifier, sizeof(pvd.volumeSetIdentifier), volume_.volumeSetIdentifier);
+    cdxa::PutPadded(pvd.publisherIdentifier, sizeof(pvd.publisherIdentifier), volume_.publisherIdentifier);
+    cdxa::PutPadded(pvd.dataPreparerIdentifier, sizeof(pvd.dataPreparerIdentifier), volume_.dataPreparerIdentifier);
+    cdxa::PutPadded(pvd.applicationIdentifier, sizeof(pvd.applicationIdentifier), volume_.applicationIdentifier);
+    cdxa::PutPadded(pvd.copyrightFileIdentifier, sizeof(pvd.copyrightFileIdentifier), "");
+    cdxa::PutPadded(pvd.abstractFileIdentifier, sizeof(pvd.abstractFileIdentifier), "");
+    cdxa::PutPadded(pvd.bibliographicFileIdentifier, sizeof(pvd.bibliographicFileIdentifier), "");
+    pvd.created = pvd.modified = cdxa::MakeVolumeTime(time_);
+    pvd.expires = pvd.effective = cdxa::UnsetVolumeTime();
+    pvd.fileStructureVersion = 1;
+    std::memcpy(reinterpret_cast<uint8_t*>(&pvd) + cdxa::kXaSignatureOffset, "CD-XA001", 8);
+
+    out_.descriptors.assign(2 * 2048, 0);
+    std::memcpy(out_.descriptors.data(), &pvd, sizeof(pvd));
+    uint8_t* terminator = out_.descriptors.data() + 2048;
+    terminator[0] = 255;
+    std::memcpy(terminator + 1, "CD001", 5);
+    terminator[6] = 1;
+  }
+
+  const VolumeDescription& volume_;
+  cdxa::RecordingTime recorded_;
+  std::tm time_;
+  const LayoutProgress& progress_;
+  VolumeLayout out_;
+  std::vector<size_t> order_; // directories in path table order
+  std::vector<std::vector<size_t>> subdirectories_;
+  std::unordered_map<const Entry*, size_t> directoryIndex_;
+  std::unordered_map<const Entry*, size_t> fileIndex_;
+  uint32_t next_ = 0;
+};
+
+} // namespace
+
+VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& recordedUtc,
+                          const LayoutProgress& progress) {
+  return Layout(volume, recordedUtc, progress).Run();
+}
+
+} // namespace vellisk::buildcd

@@ -1,0 +1,72 @@
+#include "tools/cdxa/sector_codes.h"
+
+#include "tools/cdxa/sector_format.h"
+
+#include <array>
+#include <cstring>
+
+namespace vellisk::cdxa {
+
+namespace {
+
+constexpr uint32_t kReflectedPolynomial = 0xD8018001; // 0x8001801B with its bits reversed
+
+using EdcTables = std::array<std::array<uint32_t, 256>, 8>;
+
+// Table k advances the remainder over a byte followed by k zero bytes, so eight bytes are folded in
+// with eight look-ups and no dependency between them.
+constexpr EdcTables MakeTables() {
+  EdcTables tables{};
+  for (uint32_t value = 0; value < 256; ++value) {
+    uint32_t remainder = value;
+    for (int bit = 0; bit < 8; ++bit) remainder = (remainder >> 1) ^ ((remainder & 1) ? kReflectedPolynomial : 0);
+    tables[0][value] = remainder;
+  }
+  for (size_t k = 1; k < 8; ++k)
+    for (uint32_t value = 0; value < 256; ++value) {
+      const uint32_t previous = tables[k - 1][value];
+      tables[k][value] = (previous >> 8) ^ tables[0][previous & 0xFF];
+    }
+  return tables;
+}
+
+constexpr EdcTables kTables = MakeTables();
+
+inline uint32_t LoadLittle32(const uint8_t* bytes) {
+  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+inline void StoreLittle32(uint8_t* bytes, uint32_t value) {
+  bytes[0] = uint8_t(value);
+  bytes[1] = uint8_t(value >> 8);
+  bytes[2] = uint8_t(value >> 16);
+  bytes[3] = uint8_t(value >> 24);
+}
+
+} // namespace
+
+uint32_t ComputeEdc(const uint8_t* data, size_t size) {
+  uint32_t edc = 0;
+  const auto& t = kTables;
+  for (; size >= 8; size -= 8, data += 8) {
+    const uint32_t low = edc ^ LoadLittle32(data);
+    const uint32_t high = LoadLittle32(data + 4);
+    edc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+          t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+  }
+  for (; size > 0; --size, ++data) edc = (edc >> 8) ^ t[0][(edc ^ *data) & 0xFF];
+  return edc;
+}
+
+void EncodeForm1(uint8_t* sector) {
+  StoreLittle32(sector + kForm1EdcOffset,
+                ComputeEdc(sector + kSubheaderOffset, kForm1EdcOffset - kSubheaderOffset));
+  ComputeEcc(sector);
+}
+
+void EncodeForm2(uint8_t* sector) {
+  StoreLittle32(sector + kForm2EdcOffset,
+                ComputeEdc(sector + kSubheaderOffset, kForm2EdcOffset - kSubheaderOffset));
+}
+
+} // namespace vellisk::cdxa

@@ -1,0 +1,20 @@
+#include "tools/cdxa/processor_count.h"
+
+#include <sched.h>
+
+#include <thread>
+
+namespace vellisk::cdxa {
+
+unsigned AvailableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return unsigned(count);
+  }
+  const unsigned total = std::thread::hardware_concurrency();
+  return total > 0 ? total : 1;
+}
+
+} // namespace vellisk::cdxa
