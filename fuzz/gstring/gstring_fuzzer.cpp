@@ -4,7 +4,7 @@
 // scratch buffer between GetBuffer and ReleaseBuffer. Arguments include null pointers, pointers
 // into a string's own text and positions on and around every edge.
 #include "fuzz/common/check.h"
-#include "fuzz/gstring/model_text.h"
+#include "fuzz/common/model_text.h"
 #include "gstring.h"
 #include "sys_string.h"
 

@@ -1,4 +1,4 @@
-#include "fuzz/gstring/model_text.h"
+#include "fuzz/common/model_text.h"
 
 #include <climits>
 
