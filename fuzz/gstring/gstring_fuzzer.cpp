@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using vellisk::fuzzing::Decimal;
 using vellisk::fuzzing::IsWhiteSpace;
@@ -784,15 +785,22 @@ void System(OpReader& in, Slot& slot) {
     break;
   }
   default: { // values on both sides of the 4,096 units of the local array
+    // putenv with entries made once: setenv copies each new value and never frees the old one.
     static const size_t kLengths[] = {0, 1, 7, 4094, 4095, 4096, 4097, 9000};
+    static std::vector<std::string> entries = [] {
+      std::vector<std::string> made;
+      for (size_t i = 0; i < 8; ++i)
+        made.push_back("VELLISK_FUZZ_VALUE=" + std::string(kLengths[i], char('A' + i)));
+      return made;
+    }();
     const uint8_t choice = in.Byte();
-    const std::string value(kLengths[choice % 8], char('A' + choice % 26));
+    const std::string& entry = entries[choice % 8];
     if (choice & 8)
       unsetenv("VELLISK_FUZZ_VALUE");
     else
-      setenv("VELLISK_FUZZ_VALUE", value.c_str(), 1);
+      putenv(const_cast<char*>(entry.c_str()));
     const int found = s.GetEnvironmentVariableW(reinterpret_cast<const GChar*>(u"VELLISK_FUZZ_VALUE"));
-    slot.model = (choice & 8) ? Units() : Widened(value);
+    slot.model = (choice & 8) ? Units() : Widened(entry.substr(entry.find('=') + 1));
     FUZZ_CHECK(found == (slot.model.empty() ? 0 : 1));
   }
   }
