@@ -25,8 +25,8 @@ private:
   long long previous_ = -1;
 };
 
-// Makes a file read-only while it lives, for whatever user the test runs as (an administrator
-// included); empty Missing() when that worked.
+// Makes a file that no writer may open while it lives, whatever user the test runs as (an
+// administrator included); empty Missing() when that worked.
 class ReadOnlyFile {
 public:
   explicit ReadOnlyFile(const std::filesystem::path& path);
@@ -38,7 +38,8 @@ public:
 private:
   std::filesystem::path path_;
   std::string missing_;
-  bool locked_ = false;
+  bool locked_ = false;     // posix: made immutable
+  void* held_ = nullptr;    // Win32: a handle that shares the file for reading only
 };
 
 // Holds every open (or read) of a file or folder by another process until `action` has run for

@@ -59,11 +59,19 @@ bool SetImmutable(const fs::path& path, bool on) {
 // administrator the file is made immutable as well, which stops everyone.
 ReadOnlyFile::ReadOnlyFile(const fs::path& path) : path_(path) {
   fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  if (geteuid() != 0) return;
-  locked_ = SetImmutable(path_, true);
-  if (!locked_)
-    missing_ = "running as root, and this file system keeps no immutable flag: " +
-               std::string(std::strerror(errno));
+  if (geteuid() == 0) {
+    locked_ = SetImmutable(path_, true);
+    if (!locked_) {
+      missing_ = "running as root, and this file system keeps no immutable flag: " +
+                 std::string(std::strerror(errno));
+      return;
+    }
+  }
+  const int fd = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    missing_ = "the file can still be opened for writing here";
+  }
 }
 
 ReadOnlyFile::~ReadOnlyFile() {

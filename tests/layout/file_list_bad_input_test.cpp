@@ -203,15 +203,6 @@ bool Reachable(const std::string& path) {
   return file != nullptr;
 }
 
-// Whether they can make a file of this path (it is removed again).
-bool Creatable(const std::string& path) {
-  std::FILE* file = std::fopen(SystemForm(path).c_str(), "wb");
-  if (!file) return false;
-  std::fclose(file);
-  std::remove(SystemForm(path).c_str());
-  return true;
-}
-
 // The same path for the wide functions, in the long form where Windows needs it (these paths
 // are ASCII).
 fs::path WidePath(const std::string& path) {
@@ -265,9 +256,11 @@ TEST_F(BadList, ExecutablesAroundTheWindowsLimitArePatchedOrLeftAlone) {
       EXPECT_EQ(Recorded().boxes.back().text, "Extract() Fail!");
       EXPECT_EQ(after, exe);
     }
-    // Where the 8-bit functions take such paths (and longer ones), nothing is refused.
-    if (Creatable(exePath + ".longer-still")) {
-      EXPECT_TRUE(Recorded().boxes.empty());
+    // Posix has no 260-character limit in any call the program makes: there nothing is refused.
+    // Windows refuses some of these paths, in the temporary file's longer name or in the
+    // replacement of the executable by it, and then the executable keeps every byte.
+    if (fs::path::preferred_separator == '/') {
+      EXPECT_EQ(Recorded().boxes, std::vector<Box>());
     }
     std::error_code ignored;
     fs::remove(WidePath(exePath), ignored);
