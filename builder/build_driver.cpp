@@ -62,7 +62,14 @@ int BuildCD(LayoutSession& session) {
   }
   WriteTextAt(script, 0, "%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n", build.c_str(), "del .\\CDW900E.TOC",
               "del .\\QSHEET.TOC", convert.c_str(), "del .\\disc.img", "del .\\disc.bat");
-  std::fclose(script);
+  // A script cut short by a full disk would run the lines it kept, one of them perhaps cut in
+  // the middle of its path: it is removed and not started.
+  const bool failed = std::ferror(script) != 0;
+  if (std::fclose(script) != 0 || failed) {
+    platform::RemoveFileAt(scriptPath);
+    ShowAppMessage(kFailFormat, "BuildCD()");
+    return 0;
+  }
 
   // Quoted, so that a program folder with blanks names the script and not another program.
   LaunchHidden(FormatString("\"%s\\%s\"", folder.c_str(), kScriptName));

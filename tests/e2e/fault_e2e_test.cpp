@@ -227,6 +227,19 @@ TEST_F(FaultE2E, DiscBatThatCannotBeWrittenIsReportedAndNothingStarts) {
   EXPECT_TRUE(dir.Exists("disc.ctl")); // written before the script, which is what failed
 }
 
+TEST_F(FaultE2E, DiscBatCutShortByAFullDiskIsReportedAndNotStarted) {
+  const std::string missing = FileSizeLimit::Missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  dir.Write("prog\\disc\\SYSTEM.CNF", "cnf");
+  ProgramRun run;
+  {
+    const FileSizeLimit full(100); // less than the script's six lines
+    run = Run("BUILD");
+  }
+  EXPECT_EQ(run.boxes, (std::vector<Box>{{"Vellisk", "BuildCD() Fail!"}}));
+  EXPECT_FALSE(dir.Exists("prog\\disc.bat"));
+}
+
 TEST_F(FaultE2E, FileListOfBinaryBytesChangesNothing) {
   WriteGame();
   dir.Write("binary.lst", Pattern(65536, 7));
