@@ -20,14 +20,15 @@ std::optional<std::string> Copied(const std::optional<std::string>& text) {
   return FormatString("%s", text->c_str());
 }
 
+// By the platform's device type: 0 mouse, 1 keyboard, 2 other human interface device, whose
+// registration takes the usage page and usage from the device's own information.
 struct KindRow {
   const char* name;
   uint16_t usagePage;
   uint16_t usage;
 };
-constexpr KindRow kMouse{"Mouse", 1, 2};
-constexpr KindRow kKeyboard{"Keyboard", 1, 6};
-constexpr const char* kHidName = "Human Interface Device";
+constexpr KindRow kKinds[] = {{"Mouse", 1, 2}, {"Keyboard", 1, 6}, {"Human Interface Device", 0, 0}};
+constexpr uint32_t kHidKind = 2;
 
 } // namespace
 
@@ -87,29 +88,16 @@ int InitializeDevices() {
     device->DeviceName = platform::RawDeviceName(listed[i].handle);
     device->Info = platform::RawDeviceInformation(listed[i].handle);
     device->Handle = listed[i].handle;
+    device->Kind = listed[i].type < kHidKind ? listed[i].type : kHidKind;
+    device->KindName = kKinds[device->Kind].name;
+    uint32_t* counts[] = {&table.MouseCount, &table.KeyboardCount, &table.HidCount};
+    ++*counts[device->Kind];
     platform::RawRegistration entry{};
-    switch (listed[i].type) {
-    case 0:
-      device->Kind = 0;
-      device->KindName = kMouse.name;
-      ++table.MouseCount;
-      entry.UsagePage = kMouse.usagePage;
-      entry.Usage = kMouse.usage;
-      break;
-    case 1:
-      device->Kind = 1;
-      device->KindName = kKeyboard.name;
-      ++table.KeyboardCount;
-      entry.UsagePage = kKeyboard.usagePage;
-      entry.Usage = kKeyboard.usage;
-      break;
-    default:
-      device->Kind = 2;
-      device->KindName = kHidName;
-      ++table.HidCount;
+    entry.UsagePage = kKinds[device->Kind].usagePage;
+    entry.Usage = kKinds[device->Kind].usage;
+    if (device->Kind == kHidKind) {
       entry.UsagePage = platform::HidUsagePage(device->Info);
       entry.Usage = platform::HidUsage(device->Info);
-      break;
     }
     table.Devices[i] = device;
     entries.push_back(entry);

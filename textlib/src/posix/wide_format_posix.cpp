@@ -105,23 +105,23 @@ Size ReadSize(const GChar*& f) {
   return Size::Default;
 }
 
-bool ReadSpec(const GChar*& f, Arguments& args, Spec& spec) {
+bool ReadSpec(const GChar*& f, Arguments& args, Spec& conv) {
   for (; IsFlag(*f); ++f) {
     if (*f == '-')
-      spec.left = true;
+      conv.left = true;
     else
-      spec.flags += static_cast<char>(*f);
+      conv.flags += static_cast<char>(*f);
   }
   if (*f == '*') {
     ++f;
     long long width = va_arg(args.list, int);
     if (width < 0) {
-      spec.left = true;
+      conv.left = true;
       width = -width;
     }
     if (width > LongestField) return false;
-    spec.width = width;
-  } else if (!ReadNumber(f, spec.width)) {
+    conv.width = width;
+  } else if (!ReadNumber(f, conv.width)) {
     return false;
   }
   if (*f == '.') {
@@ -129,58 +129,58 @@ bool ReadSpec(const GChar*& f, Arguments& args, Spec& spec) {
     if (*f == '*') {
       ++f;
       int precision = va_arg(args.list, int);
-      spec.precision = precision < 0 ? -1 : precision;
-    } else if (!ReadNumber(f, spec.precision)) {
+      conv.precision = precision < 0 ? -1 : precision;
+    } else if (!ReadNumber(f, conv.precision)) {
       return false;
     }
   }
-  spec.size = ReadSize(f);
-  spec.conversion = *f;
-  if (!spec.conversion) return false;
+  conv.size = ReadSize(f);
+  conv.conversion = *f;
+  if (!conv.conversion) return false;
   ++f;
   return true;
 }
 
-void PutField(Output& out, const Spec& spec, long long length) {
-  if (!spec.left) out.Pad(spec.width - length, ' ');
+void PutField(Output& out, const Spec& conv, long long length) {
+  if (!conv.left) out.Pad(conv.width - length, ' ');
 }
 
-void EndField(Output& out, const Spec& spec, long long length) {
-  if (spec.left) out.Pad(spec.width - length, ' ');
+void EndField(Output& out, const Spec& conv, long long length) {
+  if (conv.left) out.Pad(conv.width - length, ' ');
 }
 
 const GChar NullText[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
 
 template <typename Unit>
-void PutText(Output& out, const Spec& spec, const Unit* text) {
+void PutText(Output& out, const Spec& conv, const Unit* text) {
   long long length = 0;
-  while ((spec.precision < 0 || length < spec.precision) && text[length]) ++length;
-  PutField(out, spec, length);
+  while ((conv.precision < 0 || length < conv.precision) && text[length]) ++length;
+  PutField(out, conv, length);
   for (long long i = 0; i < length; ++i)
     out.Put(static_cast<GChar>(static_cast<typename std::make_unsigned<Unit>::type>(text[i])));
-  EndField(out, spec, length);
+  EndField(out, conv, length);
 }
 
-void PutUnit(Output& out, const Spec& spec, GChar unit) {
-  PutField(out, spec, 1);
+void PutUnit(Output& out, const Spec& conv, GChar unit) {
+  PutField(out, conv, 1);
   out.Put(unit);
-  EndField(out, spec, 1);
+  EndField(out, conv, 1);
 }
 
 // Both the wide and the byte forms of %s and %c; the conversion letter in capitals swaps them.
-bool IsWideText(const Spec& spec) {
-  bool capital = spec.conversion == 'S' || spec.conversion == 'C';
-  if (spec.size == Size::Short) return false;
-  if (spec.size == Size::Long || spec.size == Size::Wide) return true;
+bool IsWideText(const Spec& conv) {
+  bool capital = conv.conversion == 'S' || conv.conversion == 'C';
+  if (conv.size == Size::Short) return false;
+  if (conv.size == Size::Long || conv.size == Size::Wide) return true;
   return !capital;
 }
 
-std::string NarrowSpec(const Spec& spec, const char* size) {
-  std::string text = "%" + spec.flags;
-  if (spec.left) text += '-';
-  if (spec.width > 0) text += std::to_string(spec.width);
-  if (spec.precision >= 0) text += "." + std::to_string(spec.precision);
-  return text + size + static_cast<char>(spec.conversion);
+std::string NarrowSpec(const Spec& conv, const char* size) {
+  std::string text = "%" + conv.flags;
+  if (conv.left) text += '-';
+  if (conv.width > 0) text += std::to_string(conv.width);
+  if (conv.precision >= 0) text += "." + std::to_string(conv.precision);
+  return text + size + static_cast<char>(conv.conversion);
 }
 
 template <typename T>
@@ -198,58 +198,58 @@ bool PutNarrow(Output& out, const std::string& format, T value) {
   return true;
 }
 
-bool PutSigned(Output& out, const Spec& spec, Arguments& args) {
-  switch (spec.size) {
+bool PutSigned(Output& out, const Spec& conv, Arguments& args) {
+  switch (conv.size) {
     case Size::Char:
-      return PutNarrow(out, NarrowSpec(spec, "hh"), va_arg(args.list, int));
+      return PutNarrow(out, NarrowSpec(conv, "hh"), va_arg(args.list, int));
     case Size::Short:
-      return PutNarrow(out, NarrowSpec(spec, "h"), va_arg(args.list, int));
+      return PutNarrow(out, NarrowSpec(conv, "h"), va_arg(args.list, int));
     case Size::Long:
-      return PutNarrow(out, NarrowSpec(spec, "l"), va_arg(args.list, long));
+      return PutNarrow(out, NarrowSpec(conv, "l"), va_arg(args.list, long));
     case Size::LongLong:
     case Size::LongDouble:
-      return PutNarrow(out, NarrowSpec(spec, "ll"), va_arg(args.list, long long));
+      return PutNarrow(out, NarrowSpec(conv, "ll"), va_arg(args.list, long long));
     case Size::IntMax:
-      return PutNarrow(out, NarrowSpec(spec, "j"), va_arg(args.list, intmax_t));
+      return PutNarrow(out, NarrowSpec(conv, "j"), va_arg(args.list, intmax_t));
     case Size::SizeT:
     case Size::PtrDiff:
-      return PutNarrow(out, NarrowSpec(spec, "t"), va_arg(args.list, ptrdiff_t));
+      return PutNarrow(out, NarrowSpec(conv, "t"), va_arg(args.list, ptrdiff_t));
     default:
-      return PutNarrow(out, NarrowSpec(spec, ""), va_arg(args.list, int));
+      return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, int));
   }
 }
 
-bool PutUnsigned(Output& out, const Spec& spec, Arguments& args) {
-  switch (spec.size) {
+bool PutUnsigned(Output& out, const Spec& conv, Arguments& args) {
+  switch (conv.size) {
     case Size::Char:
-      return PutNarrow(out, NarrowSpec(spec, "hh"), va_arg(args.list, unsigned));
+      return PutNarrow(out, NarrowSpec(conv, "hh"), va_arg(args.list, unsigned));
     case Size::Short:
-      return PutNarrow(out, NarrowSpec(spec, "h"), va_arg(args.list, unsigned));
+      return PutNarrow(out, NarrowSpec(conv, "h"), va_arg(args.list, unsigned));
     case Size::Long:
-      return PutNarrow(out, NarrowSpec(spec, "l"), va_arg(args.list, unsigned long));
+      return PutNarrow(out, NarrowSpec(conv, "l"), va_arg(args.list, unsigned long));
     case Size::LongLong:
     case Size::LongDouble:
-      return PutNarrow(out, NarrowSpec(spec, "ll"), va_arg(args.list, unsigned long long));
+      return PutNarrow(out, NarrowSpec(conv, "ll"), va_arg(args.list, unsigned long long));
     case Size::IntMax:
-      return PutNarrow(out, NarrowSpec(spec, "j"), va_arg(args.list, uintmax_t));
+      return PutNarrow(out, NarrowSpec(conv, "j"), va_arg(args.list, uintmax_t));
     case Size::SizeT:
     case Size::PtrDiff:
-      return PutNarrow(out, NarrowSpec(spec, "z"), va_arg(args.list, size_t));
+      return PutNarrow(out, NarrowSpec(conv, "z"), va_arg(args.list, size_t));
     default:
-      return PutNarrow(out, NarrowSpec(spec, ""), va_arg(args.list, unsigned));
+      return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, unsigned));
   }
 }
 
-bool PutConversion(Output& out, const Spec& spec, Arguments& args) {
-  switch (spec.conversion) {
+bool PutConversion(Output& out, const Spec& conv, Arguments& args) {
+  switch (conv.conversion) {
     case 'd':
     case 'i':
-      return PutSigned(out, spec, args);
+      return PutSigned(out, conv, args);
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-      return PutUnsigned(out, spec, args);
+      return PutUnsigned(out, conv, args);
     case 'e':
     case 'E':
     case 'f':
@@ -258,29 +258,29 @@ bool PutConversion(Output& out, const Spec& spec, Arguments& args) {
     case 'G':
     case 'a':
     case 'A':
-      if (spec.size == Size::LongDouble)
-        return PutNarrow(out, NarrowSpec(spec, "L"), va_arg(args.list, long double));
-      return PutNarrow(out, NarrowSpec(spec, ""), va_arg(args.list, double));
+      if (conv.size == Size::LongDouble)
+        return PutNarrow(out, NarrowSpec(conv, "L"), va_arg(args.list, long double));
+      return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, double));
     case 'p':
-      return PutNarrow(out, NarrowSpec(spec, ""), va_arg(args.list, void*));
+      return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, void*));
     case 'c':
     case 'C':
-      if (IsWideText(spec))
-        PutUnit(out, spec, static_cast<GChar>(va_arg(args.list, int)));
+      if (IsWideText(conv))
+        PutUnit(out, conv, static_cast<GChar>(va_arg(args.list, int)));
       else
-        PutUnit(out, spec, static_cast<unsigned char>(va_arg(args.list, int)));
+        PutUnit(out, conv, static_cast<unsigned char>(va_arg(args.list, int)));
       return true;
     case 's':
     case 'S':
-      if (IsWideText(spec)) {
+      if (IsWideText(conv)) {
         const GChar* text = va_arg(args.list, const GChar*);
-        PutText(out, spec, text ? text : NullText);
+        PutText(out, conv, text ? text : NullText);
       } else {
         const char* text = va_arg(args.list, const char*);
         if (text)
-          PutText(out, spec, text);
+          PutText(out, conv, text);
         else
-          PutText(out, spec, NullText);
+          PutText(out, conv, NullText);
       }
       return true;
     case '%':
@@ -303,8 +303,8 @@ long long Run(GChar* block, long long capacity, const GChar* format, va_list lis
       continue;
     }
     ++f;
-    Spec spec;
-    accepted = ReadSpec(f, args, spec) && PutConversion(out, spec, args);
+    Spec conv;
+    accepted = ReadSpec(f, args, conv) && PutConversion(out, conv, args);
   }
   va_end(args.list);
   long long count = out.Finish();
