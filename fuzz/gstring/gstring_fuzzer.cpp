@@ -551,6 +551,10 @@ void Replacing(OpReader& in, Slot& slot) {
     const GChar* toPointer = ownTo ? text + toAt : to.Get();
     const Units fromModel = ownFrom ? UpToZero(m.substr(fromAt)) : from.Read();
     const Units toModel = ownTo ? UpToZero(m.substr(toAt)) : to.Read();
+    // Each unit replaced by the whole string grows it quadratically: past a million units the
+    // model alone would take gigabytes and seconds, so such a replacement is not made.
+    const size_t matches = fromModel.empty() ? 0 : m.size() / fromModel.size();
+    if (fromPointer && toPointer && m.size() + matches * toModel.size() > (size_t(1) << 20)) break;
     const int count = ModelReplace(m, fromPointer ? fromModel : Units(), toPointer ? &toModel : nullptr);
     FUZZ_CHECK(s.Replace(fromPointer, toPointer) == count);
     break;
