@@ -1,11 +1,13 @@
 #include "fuzz/common/scratch.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <linux/landlock.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,11 +77,28 @@ std::vector<fs::path> FuzzerFolders(int argc, char** argv) {
   return folders;
 }
 
+// libFuzzer ends a run with _Exit, so the folders of earlier runs stay behind: those of processes
+// that are gone are removed here.
+void RemoveStaleFolders(const fs::path& base, const std::string& prefix) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(base, error)) {
+    const std::string leaf = entry.path().filename().string();
+    if (leaf.compare(0, prefix.size(), prefix) != 0) continue;
+    const long pid = std::strtol(leaf.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      fs::remove_all(entry.path(), ignored);
+    }
+  }
+}
+
 } // namespace
 
 fs::path MakeScratchFolder(const std::string& name) {
   const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  fs::path folder = base / ("vellisk-fuzz-" + name + "-" + std::to_string(getpid()));
+  const std::string prefix = "vellisk-fuzz-" + name + "-";
+  RemoveStaleFolders(base, prefix);
+  fs::path folder = base / (prefix + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   folder = fs::canonical(folder);

@@ -8,8 +8,8 @@
 namespace vellisk::fuzzing {
 
 // A fresh folder for this process, on a memory-backed file system when the machine has one (the
-// program under test flushes what it writes to the device). It is removed when the process ends
-// normally; a finding leaves it for a look.
+// program under test flushes what it writes to the device). The next run of the same fuzzer
+// removes it once this process is gone; until then a finding leaves it for a look.
 std::filesystem::path MakeScratchFolder(const std::string& name);
 
 // From here on the process may create, change or remove files only beneath `allowed` and the
