@@ -1,5 +1,7 @@
 #include "builder/build_driver.h"
 
+#include "platform/word_rules.h"
+
 #include "builder/control_file.h"
 #include "builder/regions.h"
 #include "layout/layout_session.h"
@@ -18,26 +20,6 @@ constexpr const char* kScriptName = "disc.bat";
 std::string ProgramFolderOf(const LayoutSession& session) {
   if (!session.SystemLink || !session.SystemLink->ProgramFolder) return {};
   return *session.SystemLink->ProgramFolder;
-}
-
-// One path as a quoted word of the command line. Backslashes stand for themselves except before a
-// quote, so those before a quote in the path, and those before the closing quote (a folder path
-// ends in one), are doubled, and a quote in the path is escaped: the word splits back into the
-// path exactly, instead of running into the next word.
-std::string QuotedWord(const char* path) {
-  std::string word = "\"";
-  size_t backslashes = 0;
-  for (const char* c = path; *c; ++c) {
-    if (*c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    word.append(*c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    word += *c;
-  }
-  word.append(2 * backslashes, '\\');
-  return word + '"';
 }
 
 } // namespace
@@ -78,8 +60,8 @@ int BuildCD(LayoutSession& session) {
 
 std::string StripperCommand(const char* input, const char* output) {
   // Quoted, so that paths with blanks arrive whole and empty paths still arrive as two words.
-  return FormatString(".\\%s\\%s %s %s", "utility", "sectrim", QuotedWord(input).c_str(),
-                      QuotedWord(output).c_str());
+  return FormatString(".\\%s\\%s %s %s", "utility", "sectrim", platform::QuoteWord(input).c_str(),
+                      platform::QuoteWord(output).c_str());
 }
 
 int StripXA(const char* input, const char* output) {

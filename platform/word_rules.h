@@ -63,4 +63,29 @@ std::vector<std::basic_string<Ch>> ApplyWordRules(std::basic_string_view<Ch> tex
   return words;
 }
 
+// The inverse of the rules for a word after the first: always quoted, backslashes before a quote
+// and before the closing quote doubled, a quote escaped, so the word splits back exactly (an empty
+// word included) instead of running into the next one.
+inline std::string QuoteWord(std::string_view word) {
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');
+  return quoted + '"';
+}
+
+// A later word as it may stand in a command line: bare when it splits back as it is, else quoted.
+inline std::string CommandLineWord(std::string_view word) {
+  if (!word.empty() && word.find_first_of(" \t\"") == std::string_view::npos) return std::string(word);
+  return QuoteWord(word);
+}
+
 } // namespace vellisk::platform

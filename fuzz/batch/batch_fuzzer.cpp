@@ -62,24 +62,6 @@ std::vector<vellisk::fuzzing::FixtureTree::Range> TableRanges() {
   return ranges;
 }
 
-// The inverse of the word rules: each later word quoted so that splitting gives it back.
-std::string Quoted(const std::string& word) {
-  if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
-  std::string quoted = "\"";
-  size_t backslashes = 0;
-  for (char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(2 * backslashes, '\\');
-  return quoted + "\"";
-}
-
 // The first word runs to the next quote when it starts with one, so it can hold blanks but no
 // quote that way; unquoted it holds no blank.
 std::string QuotedFirst(const std::string& word) {
@@ -88,7 +70,7 @@ std::string QuotedFirst(const std::string& word) {
 
 void CheckRoundTrip(const std::vector<std::string>& words) {
   std::string joined = QuotedFirst(words[0]);
-  for (size_t i = 1; i < words.size(); ++i) joined += " " + Quoted(words[i]);
+  for (size_t i = 1; i < words.size(); ++i) joined += " " + vellisk::platform::CommandLineWord(words[i]);
   FUZZ_CHECK(vellisk::platform::ApplyWordRules<char>(joined) == words);
 }
 

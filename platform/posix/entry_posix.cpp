@@ -1,42 +1,17 @@
 // The posix entry point: the command-line text is rebuilt from argv, each word quoted so that
 // the word rules give it back, and what follows the program name goes to AppMain.
 #include "shell/app_main.h"
+#include "platform/word_rules.h"
 #include "shell/command_line.h"
 
 #include <string>
-
-namespace {
-
-std::string QuotedWord(const std::string& word) {
-  if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
-  std::string quoted = "\"";
-  size_t backslashes = 0;
-  for (char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == '"') {
-      quoted.append(backslashes * 2 + 1, '\\');
-    } else {
-      quoted.append(backslashes, '\\');
-    }
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, '\\');
-  quoted += '"';
-  return quoted;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
   // The program name runs to the next quote when quoted, so it is quoted only when it has blanks.
   std::string program = argc > 0 ? argv[0] : "vellisk";
   std::string text = program.find_first_of(" \t") == std::string::npos ? program
                                                                        : "\"" + program + "\"";
-  for (int i = 1; i < argc; ++i) text += " " + QuotedWord(argv[i]);
+  for (int i = 1; i < argc; ++i) text += " " + vellisk::platform::CommandLineWord(argv[i]);
   vellisk::AppStart start;
   start.commandLine = vellisk::CommandTail(text.c_str());
   return vellisk::AppMain(start);
