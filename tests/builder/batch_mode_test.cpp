@@ -1,8 +1,9 @@
 #include "builder/batch_mode.h"
 
 #include "layout/layout_session.h"
-#include "shell/records.h"
+#include "layout/records.h"
 #include "support/line_reader.h"
+#include "support/records.h"
 #include "tests/builder/print_box.h"
 #include "tests/harness/recording_ui.h"
 #include "tests/harness/temp_folder.h"
