@@ -96,8 +96,10 @@ def main():
         faults = faults_of(reported[number], path, length, sector, check, read(native(folder, path)))
         if faults:
             bad.append((number, path, faults))
-    for number in sorted(set(reported) - set(range(1, len(expected) + 1))):
-        bad.append((number, "(no FILE line)", ["the table holds an entry the file list does not"]))
+    extra = sorted(set(reported) - set(range(1, len(expected) + 1)))
+    if extra:
+        bad.append((extra[0], "no FILE line", ["the table holds %d entries with a length beyond the file list's %d"
+                                               % (len(extra), len(expected))]))
 
     summary = next((SUMMARY.match(line) for line in lines if SUMMARY.match(line)), None)
     if not summary or int(summary.group(1)) != len(reported):

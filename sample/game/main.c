@@ -9,6 +9,7 @@
 
 #define SUBMODE_FORM2 0x20
 #define SUBMODE_REALTIME 0x40
+#define DISC_SECTORS (80ul * 60 * 75) /* the most a CD holds: 80 minutes of 75 sectors a second */
 
 struct entry {
   unsigned long length;
@@ -144,7 +145,10 @@ int main(void) {
     out.fault = 0;
     out.fault_sector = 0;
     sums_begin(&out.sums);
-    if (e.check == STREAM_CHECK_BYTE) read_stream(&e, &out);
+    /* A table that was never written (0xEE throughout) names no sector of any disc. */
+    if (e.sector >= DISC_SECTORS || e.length / CD_DATA_BYTES >= DISC_SECTORS - e.sector)
+      fail(&out, "beyond the end of any disc", e.sector);
+    else if (e.check == STREAM_CHECK_BYTE) read_stream(&e, &out);
     else read_data(&e, &out);
     report(index, &e, &out);
     ++read;
