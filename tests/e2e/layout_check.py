@@ -5,13 +5,13 @@ NTFS), and every file of the image's directory records stands where the file lis
 Writes FOLDER/layout.txt (the hierarchy, then every record: path, sector, size), identical for
 every build of the same tree. Usage: layout_check.py FOLDER"""
 import os
+import struct
 import sys
 
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "sample")
 sys.path.insert(0, root)
 from describe_build import Image, expected_entries, read  # noqa: E402
 from make_sample import walk  # noqa: E402
-import struct  # noqa: E402
 
 
 def control_hierarchy(folder):
