@@ -30,6 +30,7 @@ protected:
     fs::create_directories(dir.path() / "Program Folder");
     facts.ProgramFolder = dir.AppPath() + "\\Program Folder";
     session.SystemLink = &facts;
+    for (const char* tool : {"buildcd", "stripiso", "sectrim"}) dir.WriteProgram(std::string("utility\\") + tool);
   }
   const std::string& Program() const { return *facts.ProgramFolder; }
   TempFolder dir;

@@ -40,6 +40,8 @@ protected:
     fs::create_directories(dir.path() / "prog");
     program_ = dir.path() / "prog" / ("vellisk" + suffix);
     fs::copy_file(bin / ("vellisk" + suffix), program_);
+    // The disc tools BUILD and XA look for; none of the tests here needs them to work.
+    for (const char* tool : {"buildcd", "stripiso", "sectrim"}) dir.WriteProgram(std::string("utility\\") + tool);
   }
 
   ProgramRun Run(const std::string& arguments) {
@@ -68,7 +70,8 @@ protected:
     Files files;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
       const std::string relative = fs::relative(entry.path(), dir.path()).generic_string();
-      if (!entry.is_regular_file() || relative.rfind("prog/", 0) == 0 || relative == "disc.ctl" ||
+      if (!entry.is_regular_file() || relative.rfind("prog/", 0) == 0 ||
+          relative.rfind("utility/", 0) == 0 || relative == "disc.ctl" ||
           relative.rfind("vellisk.stderr", 0) == 0 || relative.rfind("boxwatch", 0) == 0)
         continue;
       files[relative] = dir.Read(relative);
@@ -245,8 +248,10 @@ TEST_F(FaultE2E, FileListOfBinaryBytesChangesNothing) {
   dir.Write("binary.lst", Pattern(65536, 7));
   const Files before = UserFiles();
   const ProgramRun run = Run("HOL .\\binary.lst");
-  // No line of it is a keyword line, and such lines are skipped without a word.
-  EXPECT_TRUE(run.boxes.empty());
+  // No line of it is a keyword line, and such lines are skipped without a word; what follows the
+  // last carriage return was never a line, and the user hears of it.
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_NE(run.boxes[0].text.find(" of .\\binary.lst were not read: "), std::string::npos);
   EXPECT_EQ(UserFiles(), before);
 }
 

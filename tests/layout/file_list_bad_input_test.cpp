@@ -68,7 +68,10 @@ protected:
 TEST_F(BadList, BinaryBytesChangeNothing) {
   const auto before = Files();
   Run(std::string(reinterpret_cast<const char*>(Pattern(65536, 9).data()), 65536));
-  EXPECT_TRUE(Recorded().boxes.empty());
+  // No line is a keyword line, and those are skipped without a word; what follows the last
+  // carriage return was never a line, and the user hears of it.
+  ASSERT_EQ(Recorded().boxes.size(), 1u);
+  EXPECT_NE(Recorded().boxes[0].text.find(" of .\\filelist.txt were not read: "), std::string::npos);
   EXPECT_EQ(session.ProfileIndex, 0);
   EXPECT_EQ(session.StartSector, 7);
   EXPECT_EQ(session.RunningSector, 9);
@@ -86,7 +89,10 @@ TEST_F(BadList, AFolderInPlaceOfAFileIsReportedAsOneThatCannotBeOpened) {
   Run("HOL SLPS01513\r\nFILE .\\CD\r\nEXE .\\CD\r\n");
   EXPECT_EQ(session.RunningSector, 9); // a folder is no file of the disc
   EXPECT_EQ(Recorded().boxes,
-            (std::vector<Box>{{"Vellisk", "GetSize() Fail!"}, {"Vellisk", "Extract() Fail!"}}));
+            (std::vector<Box>{{"Vellisk", "GetSize() Fail!"},
+                              {"Vellisk", "Extract() Fail!"},
+                              {"Vellisk", "1 FILE lines name no file that can be read and got length "
+                                          "0; the first is on line 2: \".\\CD\""}}));
   EXPECT_EQ(Files(), before);
   EXPECT_TRUE(fs::is_directory(dir.path() / "CD"));
 }
@@ -111,7 +117,9 @@ TEST_F(BadList, LinesFarLongerThanTheLineBufferAreKeptWhole) {
       {"1025 characters", sadrOf(1025, "79"), 79, 79, {}},
       {"3000 characters", sadrOf(3000, "42"), 42, 42, {}},
       {"a comment of 100,000 characters", "; " + std::string(100000, 'c') + "\r\nSADR 5\r\n", 5, 5, {}},
-      {"a missing file of a long name", "FILE .\\CD\\" + std::string(3000, 'F') + ".BIN\r\n", 7, 9, {}},
+      {"a missing file of a long name", "FILE .\\CD\\" + std::string(3000, 'F') + ".BIN\r\n", 7, 9,
+       {{"Vellisk", "1 FILE lines name no file that can be read and got length 0; the first is on "
+                    "line 1: \".\\CD\\" + std::string(3000, 'F') + ".BIN\""}}},
       {"a missing executable of a long name", "EXE .\\CD\\" + std::string(5000, 'E') + ".EXE\r\n", 7, 9,
        missingExe},
       {"a long line before a FILE line", std::string(5000, 'x') + "\r\nFILE .\\CD\\A.BIN\r\n", 7, 11, {}},
