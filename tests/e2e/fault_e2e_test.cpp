@@ -205,7 +205,7 @@ TEST_F(FaultE2E, DiscTreeThatLosesAFolderDuringTheWalkClosesItEmpty) {
     run = Run("BUILD");
     EXPECT_TRUE(watch.Acted());
   }
-  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(run.boxes, std::vector<Box>{});
   const Bytes bytes = dir.Read("disc.ctl");
   const std::string control(bytes.begin(), bytes.end());
   const std::string root = dir.AppPath() + "\\prog\\disc";

@@ -166,6 +166,53 @@ TEST_F(BadList, ZeroBytesEndTheLineForItsWords) {
   EXPECT_TRUE(Recorded().boxes.empty());
 }
 
+// The table's lengths and the sector arithmetic are 32-bit: a file of 2 GiB or more gets the
+// entry of length 0, as one that cannot be opened, and the user is told which (sparse files keep
+// the fixture small). A length taken modulo 2^32 would have given 100 for the second.
+TEST_F(BadList, FilesOf2GiBOrMoreGetLengthZeroAndTheFirstIsNamed) {
+  const uintmax_t sizes[] = {uintmax_t(1) << 31, (uintmax_t(1) << 32) + 100, uintmax_t(3) << 30};
+  for (size_t i = 0; i < 3; ++i) {
+    const fs::path big = dir.Write("CD\\BIG" + std::to_string(i) + ".BIN", "");
+    std::error_code failed;
+    fs::resize_file(big, sizes[i], failed);
+    if (failed) GTEST_SKIP() << "no file of that size can be made here: " << failed.message();
+  }
+  const Bytes exe = dir.Read("CD\\SLPS_015.13");
+  Run("HOL SLPS01513\r\nSADR 10\r\n; large files\r\nFILE .\\CD\\BIG0.BIN\r\nFILE .\\CD\\A.BIN\r\n"
+      "FILE .\\CD\\BIG1.BIN\r\nFILE .\\CD\\BIG2.BIN\r\nFILE .\\CD\\A.BIN\r\nEXE .\\CD\\SLPS_015.13\r\n");
+  EXPECT_EQ(session.RunningSector, 14); // two sectors of A.BIN, twice
+  const Bytes table = Slice(dir.Read("CD\\SLPS_015.13"), kTableOffset, 5 * 8);
+  const Bytes none(8, 0);
+  EXPECT_EQ(Slice(table, 0, 8), none);
+  EXPECT_EQ(Slice(table, 16, 8), none);
+  EXPECT_EQ(Slice(table, 24, 8), none);
+  EXPECT_EQ(Slice(table, 8, 4), (Bytes{0xB8, 0x0B, 0, 0})); // 3000 bytes at sector 10
+  EXPECT_EQ(table[12], 10);
+  EXPECT_EQ(table[32 + 4], 12);
+  EXPECT_EQ(Recorded().boxes,
+            (std::vector<Box>{{"Vellisk", "3 FILE lines name files of 2 GiB or more, which the table "
+                                          "cannot describe, and got length 0; the first is on line 4: "
+                                          "\".\\CD\\BIG0.BIN\""}}));
+}
+
+// "%d" would overflow on these (undefined behaviour); read without overflow, a number beyond 32
+// bits is named and its line changes nothing.
+TEST_F(BadList, NumbersBeyond32BitsAreNamedAndChangeNothing) {
+  Run("SADR 99999999999\r\nDIR 99999999999999999999999999\r\nSADR -2147483649\r\nDIR 2147483648\r\n");
+  EXPECT_EQ(session.StartSector, 7);
+  EXPECT_EQ(session.RunningSector, 7); // SADR copies the start sector it kept, as with no number
+  const std::vector<Box> boxes = {
+      {"Vellisk", "SADR 99999999999 is no sector number of 32 bits: the start sector stays 7"},
+      {"Vellisk", "DIR 99999999999999999999999999 is no count of 32 bits: nothing is reserved"},
+      {"Vellisk", "SADR -2147483649 is no sector number of 32 bits: the start sector stays 7"},
+      {"Vellisk", "DIR 2147483648 is no count of 32 bits: nothing is reserved"}};
+  EXPECT_EQ(Recorded().boxes, boxes);
+  Recorded().Clear();
+  Run("SADR 2147483647\r\nSADR -2147483648\r\n"); // the ends of the range are numbers
+  EXPECT_EQ(session.StartSector, INT32_MIN);
+  EXPECT_TRUE(Recorded().boxes.empty());
+}
+
 TEST_F(BadList, AHundredThousandFileLinesFillTheTableAndSaySoOnce) {
   std::string list = "HOL SLPS01513\r\nSADR 23\r\n";
   for (int i = 0; i < 100000; ++i) list += "FILE .\\CD\\A.BIN\r\n";

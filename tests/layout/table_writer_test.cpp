@@ -168,6 +168,35 @@ TEST_F(TableWriter, NamesTheFileByItsRebuiltPath) {
   EXPECT_EQ(session.Entry[7], 6);
 }
 
+// A name without a dot is that name alone: rebuilt from folder, name and extension it would
+// become "NAME\.NAME", and a file named XA would count as a stream.
+TEST_F(TableWriter, ANameWithoutADotIsThatNameAlone) {
+  struct Case {
+    const char* path;
+    size_t size;
+  };
+  const Case cases[] = {{"CD\\README", 300}, {"pack.2\\README", 301}, {"CD\\XA", 302}, {"LICENSE", 303}};
+  unsigned seed = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Bytes content = Pattern(c.size, seed++);
+    dir.Write(c.path, content);
+    LayoutSession session = WithProfile("SLUS00747");
+    session.RunningSector = 50;
+    const EntryOutcome outcome = AddFileEntry(session, (std::string(".\\") + c.path).c_str());
+    EXPECT_EQ(outcome.file, FileFound::Read);
+    EXPECT_EQ(EntryOf(session), MakeEntry(uint32_t(c.size), 50, XorEvery512(content)));
+  }
+  // The executable is found, patched and written back under its own name.
+  dir.Write("CD\\GAME", Pattern(0x87654 + 983 * 8, 3));
+  LayoutSession session = WithProfile("SLUS00747");
+  (*session.Table)[0] = 0xA5;
+  WriteExecutableTable(session, ".\\CD\\GAME");
+  EXPECT_EQ(dir.Read("CD\\GAME")[0x87654], 0xA5);
+  EXPECT_FALSE(dir.Exists("CD\\GAME\\.\\CD\\GAME"));
+  EXPECT_TRUE(Recorded().boxes.empty());
+}
+
 class ExecutableWriter : public TableWriter {
 protected:
   // A table of varied bytes, so that a shifted or partial copy shows.
