@@ -278,7 +278,7 @@ TEST_F(FaultE2E, PatchingThroughLinksKeepsTheLinksTheModeAndOneFile) {
   EXPECT_EQ(patched[kTableOffset], 0x10); // 10000 bytes: 0x2710
   EXPECT_EQ(patched[kTableOffset + 4], 23);
   EXPECT_EQ(dir.Read("real\\OTHER.EXE"), patched);
-  EXPECT_EQ(fs::hard_link_count(dir.path() / "real" / "GAME.EXE"), 2u);
+  EXPECT_TRUE(fs::equivalent(dir.path() / "real" / "GAME.EXE", dir.path() / "real" / "OTHER.EXE"));
   EXPECT_EQ(fs::status(dir.path() / "real" / "GAME.EXE").permissions(), before);
   size_t entries = 0;
   for (auto& e : fs::directory_iterator(dir.path() / "real")) (void)e, ++entries;
@@ -300,7 +300,7 @@ TEST_F(FaultE2E, FullDiskLeavesAFileWithSeveralLinksWholeAndOne) {
   }
   EXPECT_EQ(run.boxes, kExtractFailed);
   EXPECT_EQ(UserFiles(), before);
-  EXPECT_EQ(fs::hard_link_count(Exe()), 2u);
+  EXPECT_TRUE(fs::equivalent(Exe(), dir.path() / "OTHER.EXE"));
 }
 
 // A FIFO has no end and, without a writer, an open of it waits for ever: named as a FILE line or
