@@ -111,15 +111,16 @@ bool RewriteInPlace(std::FILE* file, const unsigned char* data, size_t size) {
 }
 
 bool ReplaceFileWith(const std::string& source, const std::string& target) {
-  if (ReplaceFileA(target.c_str(), source.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr,
-                   nullptr))
-    return true;
-  // ReplaceFileA needs a file to replace; a new target is moved into place. Some file systems (and
-  // Wine) lack it altogether; the move then does the same in one step.
   const DWORD attributes = GetFileAttributesA(target.c_str());
-  if (!MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  // ReplaceFileA needs a file to replace; a new target is moved into place. Some file systems lack
+  // it, and Wine's moves the file without its attributes: the move does the same in one step, and
+  // the attributes of the old file are given back where they did not stay.
+  if (!ReplaceFileA(target.c_str(), source.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr,
+                    nullptr) &&
+      !MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return false;
-  if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(target.c_str(), attributes);
+  if (attributes != INVALID_FILE_ATTRIBUTES && GetFileAttributesA(target.c_str()) != attributes)
+    SetFileAttributesA(target.c_str(), attributes);
   return true;
 }
 

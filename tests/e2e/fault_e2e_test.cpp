@@ -263,7 +263,10 @@ TEST_F(FaultE2E, PatchingThroughLinksKeepsTheLinksTheModeAndOneFile) {
   fs::rename(Exe(), dir.path() / "real" / "GAME.EXE");
   std::error_code failed;
   fs::create_symlink("../real/GAME.EXE", Exe(), failed);
-  if (failed) GTEST_SKIP() << "no symbolic link can be made here: " << failed.message();
+  // Where no symbolic link can be made (Wine), the list names the file itself: the hard link and
+  // the mode are still shown.
+  const bool symbolic = !failed;
+  if (!symbolic) dir.Write("filelist.txt", "HOL SLPS01513\r\nSADR 23\r\nFILE .\\CD\\DATA.BIN\r\nEXE .\\real\\GAME.EXE\r\n");
   fs::create_hard_link(dir.path() / "real" / "GAME.EXE", dir.path() / "real" / "OTHER.EXE", failed);
   if (failed) GTEST_SKIP() << "no hard link can be made here: " << failed.message();
   const fs::perms mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
@@ -272,7 +275,7 @@ TEST_F(FaultE2E, PatchingThroughLinksKeepsTheLinksTheModeAndOneFile) {
 
   const ProgramRun run = Run("HOL .\\filelist.txt");
   EXPECT_EQ(run.boxes, std::vector<Box>{});
-  EXPECT_TRUE(fs::is_symlink(Exe()));
+  EXPECT_EQ(fs::is_symlink(Exe()), symbolic);
   const Bytes patched = dir.Read("real\\GAME.EXE");
   ASSERT_EQ(patched.size(), kExeSize);
   EXPECT_EQ(patched[kTableOffset], 0x10); // 10000 bytes: 0x2710
