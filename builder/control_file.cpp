@@ -93,14 +93,13 @@ void DirectoryPass(LayoutSession& session, std::FILE* control, const char* path,
 // (split at a dot it has not, it would become ".NAME").
 void WriteFile(LayoutSession& session, std::FILE* control, const char* path, const std::string& name) {
   const char* extension = name.find('.') != std::string::npos ? ExtensionOf(name.c_str()) : "";
-  const std::string& shown = name;
   Indent(control, session.Depth);
-  WriteTextAt(control, -1, "File %s\r\n", shown.c_str());
+  WriteTextAt(control, -1, "File %s\r\n", name.c_str());
   Indent(control, session.Depth);
   if (IsStreamExtension(extension))
-    WriteTextAt(control, -1, "\tXASource %s\\%s\r\n", path, shown.c_str());
+    WriteTextAt(control, -1, "\tXASource %s\\%s\r\n", path, name.c_str());
   else
-    WriteTextAt(control, -1, "\tSource %s\\%s\r\n", path, shown.c_str());
+    WriteTextAt(control, -1, "\tSource %s\\%s\r\n", path, name.c_str());
   Indent(control, session.Depth);
   WriteTextAt(control, -1, "EndFile\r\n");
 }
