@@ -48,10 +48,10 @@ void NotedLines::Note(int32_t lineEnd, const std::string& path) {
 
 void ReportNotes(const ListNotes& notes, const LineReader& reader, std::FILE* list,
                  const char* path, int32_t size) {
-  if (notes.dropped > 0) ShowAppMessage(kDroppedFormat, notes.dropped, notes.droppedTable);
   ReportLengthZero(kUnreadableFormat, notes.unreadable, list);
   ReportLengthZero(kTooLargeFormat, notes.tooLarge, list);
   ReportUnended(notes, reader, list, path, size);
+  if (notes.dropped > 0) ShowAppMessage(kDroppedFormat, notes.dropped, notes.droppedTable);
 }
 
 } // namespace vellisk
