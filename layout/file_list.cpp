@@ -64,7 +64,7 @@ void ApplyDir(ListPass& pass, const std::string& argument) {
     return;
   }
   const int64_t count = value ? *value : 0;
-  const int32_t sectors = SectorsFor(int64_t(count) * kDirectoryRecordBytes);
+  const int32_t sectors = SectorsFor(count * kDirectoryRecordBytes);
   pass.session.RunningSector = AddSectors(pass.session.RunningSector, sectors);
 }
 

@@ -81,7 +81,7 @@ void InitializeGlobals() {
 // The build finds its tree and its script through ProgramFolder alone, so it is set whatever the
 // other queries do: a user without a name (no passwd entry) or a computer without one would
 // otherwise leave it empty, and the build would work at the root of the drive. The other fields
-// stop at the first failed query, as before.
+// stop at the first query that fails.
 int InitializeSystemInfo() {
   SystemInfo& info = *gSystemInfo;
   const std::string program = platform::ProgramFilePath();
