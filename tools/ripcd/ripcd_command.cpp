@@ -3,6 +3,7 @@
 #include "tools/cdxa/tool_paths.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/disc_image.h"
+#include "tools/ripcd/game_tables.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/ripcd/rip_writer.h"
@@ -24,15 +25,6 @@ constexpr const char* kUsage =
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, and filelist.txt, ready for a Vellisk build.\n";
 constexpr size_t kMovedShown = 20;
-
-// The system-area file of each region and the word of batch mode's AREA keyword.
-struct RegionNames {
-  const char* licenseFile;
-  const char* areaWord;
-  const char* name;
-};
-constexpr RegionNames kRegions[] = {
-    {"LICENSEJ.DAT", "JP", "Japan"}, {"LICENSEA.DAT", "NA", "North America"}, {"LICENSEE.DAT", "EU", "Europe"}};
 
 // The pieces of a rip that are put in place only when everything is written.
 class Staging {
