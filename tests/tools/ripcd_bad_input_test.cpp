@@ -59,14 +59,14 @@ const BadImage kBadImages[] = {
      "past the end of the track (26 sectors)"},
     {"CueNamingAMissingBin",
      [](const Image&) {
-       std::ofstream("bad.cue") << "FILE \"gone.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n";
+       std::ofstream("bad.cue", std::ios::binary) << "FILE \"gone.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n";
        return std::string("bad.cue");
      },
      "bad.cue names gone.bin, which cannot be opened"},
     {"AudioOnlyDisc",
      [](const Image&) {
        Save("audio.bin", Image(2352 * 300, 0x5A));
-       std::ofstream("bad.cue") << "FILE \"audio.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+       std::ofstream("bad.cue", std::ios::binary) << "FILE \"audio.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
                                    "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n";
        return std::string("bad.cue");
      },

@@ -54,7 +54,7 @@ std::vector<CueTrack> ParseCueSheet(const std::string& text, const std::string& 
   bool haveIndex00 = false;
   for (std::string line; std::getline(lines, line);) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     const auto words = Words(line);
     if (words.empty()) continue;
