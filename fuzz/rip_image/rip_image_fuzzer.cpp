@@ -126,7 +126,7 @@ void CheckList(const fs::path& out) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  gScratch = vellisk::fuzzing::MakeScratchFolder("ripcd");
+  gScratch = vellisk::fuzzing::MakeScratchFolder("rip_image");
   vellisk::fuzzing::SilenceStandardOutput();
   vellisk::fuzzing::ConfineWrites({gScratch}, *argc, *argv);
   return 0;
