@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace vellisk::testing {
@@ -90,6 +91,29 @@ TEST_F(ListLayout, WhatCannotBePlacedIsRefusedWithItsLine) {
     EXPECT_EQ(Build(c.list), 1);
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     EXPECT_FALSE(dir.Exists("disc.img"));
+  }
+}
+
+TEST_F(ListLayout, ARequiredListMustBeThereAndATrackHasOne) {
+  std::string description = DefaultDescriptionText();
+  const std::string optional = "OptionalFileList .\\filelist.txt";
+  const size_t at = description.find(optional);
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = std::to_string(std::count(description.begin(), description.begin() + at, '\n') + 1);
+  const struct {
+    std::string line;
+    std::string message;
+  } cases[] = {
+      {"FileList .\\absent.txt", "disc.cti:" + line + ": cannot read the file list \".\\absent.txt\""},
+      {"FileList .\\a.txt\r\n\t\tOptionalFileList .\\b.txt", "a second file list"},
+      {"FileList", "FileList needs a path"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    dir.Write("disc.cti", std::string(description).replace(at, optional.size(), c.line));
+    EXPECT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zjp", "disc.cti"}, out, err), 1);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    err.str("");
   }
 }
 
