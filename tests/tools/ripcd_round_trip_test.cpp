@@ -170,6 +170,25 @@ TEST_F(RipRoundTrip, AFileMadeLongerMovesWhatFollowsItByTheArithmeticAndTheTable
   ExpectTableNamesTheImage(rebuilt, TableOf(rebuilt, "/SLUS_007.47"), FileLines("rip/filelist.txt"));
 }
 
+TEST_F(RipRoundTrip, FilesThatCannotKeepTheirSectorsAreNamedAndTheTableStillNamesTheImage) {
+  BuildOriginal("SLUS_007.47", true);
+  // The table's first two entries change places: its order is no longer that of the sectors.
+  std::vector<uint8_t> image = ReadBytes("orig/disc.bin");
+  const uint32_t exe = RawDisc(image).Find("/SLUS_007.47")->start;
+  uint8_t* table = image.data() + size_t(exe + kTableOffset / 2048) * 2352 + 24 + kTableOffset % 2048;
+  std::swap_ranges(table, table + 8, table + 8);
+  std::ofstream("orig/swapped.bin", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  RipAndRebuild("orig/swapped.bin");
+
+  const RawDisc original(image);
+  const RawDisc rebuilt(ReadBytes("rip/disc.bin"));
+  const uint32_t z1 = original.Find("/ZETA/Z1.BIN")->start;
+  EXPECT_NE(said.find("\\ZETA\\Z1.BIN lies at sector " + std::to_string(z1) + " on the image and at "), std::string::npos) << said;
+  EXPECT_EQ(rebuilt.Find("/MID/M2.DAT")->start, original.Find("/MID/M2.DAT")->start);
+  EXPECT_GT(rebuilt.Find("/ZETA/Z1.BIN")->start, z1);
+  ExpectTableNamesTheImage(rebuilt, TableOf(rebuilt, "/SLUS_007.47"), FileLines("rip/filelist.txt"));
+}
+
 TEST_F(RipRoundTrip, WithoutATableTheListHoldsEveryFileInSectorOrder) {
   BuildOriginal("GAME.EXE", false); // no profile, and laid out by the rule of disc.ctl's order
   RipAndRebuild();

@@ -4,6 +4,7 @@
 #include "tools/ripcd/game_tables.h"
 #include "tools/ripcd/rip_error.h"
 
+#include <cctype>
 #include <map>
 
 namespace vellisk::ripcd {

@@ -5,6 +5,7 @@
 #include "tools/ripcd/cue_sheet.h"
 #include "tools/ripcd/rip_error.h"
 
+#include <cctype>
 #include <algorithm>
 #include <cstring>
 #include <vector>

@@ -90,8 +90,9 @@ public:
 
     uint32_t first = UINT32_MAX;
     for (const Item& item : placed) first = std::min(first, item.extent);
-    for (size_t file : plan_.tableOrder ? table_.order : std::vector<size_t>{})
-      if (ripped_[file].length > 0) first = std::min(first, volume_.entries[file].extent);
+    if (plan_.tableOrder)
+      for (size_t file : table_.order)
+        if (ripped_[file].length > 0) first = std::min(first, volume_.entries[file].extent);
     plan_.startSector = std::max(FirstFreeSector(volume_), first == UINT32_MAX ? 0 : first);
     running_ = plan_.startSector;
 

@@ -4,6 +4,7 @@
 #include "tools/cdxa/sector_format.h"
 #include "tools/ripcd/rip_error.h"
 
+#include <cctype>
 #include <cstring>
 #include <set>
 
