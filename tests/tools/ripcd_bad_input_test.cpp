@@ -1,5 +1,6 @@
 // Images that ripcd must refuse: a message naming what is wrong, exit status 1, nothing outside
-// FOLDER, and nothing in FOLDER that looks like a finished rip.
+// FOLDER, and nothing in FOLDER that looks like a finished rip; and what it carries but names
+// because the rebuild will not keep it.
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
 #include "tests/tools/disc_reader.h"
@@ -140,6 +141,26 @@ TEST(RipRefuses, AFolderThatHoldsADiscFolderAlready) {
   const std::string mine = "the user's";
   EXPECT_EQ(dir.Read("out\\disc\\MINE.TXT"), Image(mine.begin(), mine.end()));
   EXPECT_FALSE(dir.Exists("out\\filelist.txt"));
+}
+
+TEST(RipNotes, WhatTheRebuildWillNotKeepOrTakeIsNamed) {
+  TempFolder dir;
+  dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
+  dir.Write("orig\\disc\\GAME.EXE", Pattern(9000, 1));
+  dir.Write("orig\\disc\\ALPHA\\A1.BIN", Pattern(5000, 2));
+  dir.Write("orig\\disc\\ALPHA\\A2.BIN", Pattern(5000, 3));
+  dir.Write("orig\\LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
+  ASSERT_EQ(BuildGame(dir.path() / "orig", dir.AppPath() + "\\orig", 0), "");
+  Image image = ReadBytes("orig/disc.bin");
+  const uint32_t alpha = RawDisc(image).Find("/ALPHA")->start;
+  image[RecordOf(image, alpha, "A1.BIN") + 33 + 4] = '.'; // "A1.B.N": two dots
+  image[RecordOf(image, alpha, "A2.BIN") + 25] |= 0x01;    // hidden
+  Save("odd.bin", image);
+  std::string said;
+  ASSERT_EQ(Rip("odd.bin", "out", said), 0) << said;
+  EXPECT_NE(said.find("buildcd will refuse \\ALPHA\\A1.B.N"), std::string::npos) << said;
+  EXPECT_NE(said.find("the hidden flag of 1 records"), std::string::npos) << said;
+  EXPECT_EQ(dir.Read("out\\disc\\ALPHA\\A1.B.N"), dir.Read("orig\\disc\\ALPHA\\A1.BIN"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tools/ripcd/ripcd_command.h"
 
+#include "tools/buildcd/disc_names.h"
 #include "tools/cdxa/tool_paths.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/disc_image.h"
@@ -68,14 +69,21 @@ private:
 };
 
 struct Counts {
-  size_t files = 0, streams = 0, directories = 0;
+  size_t files = 0, streams = 0, directories = 0, hidden = 0;
   std::vector<std::string> notCarried;
+  std::vector<std::string> badNames; // names that buildcd refuses: the rebuild needs them changed
 };
 
 Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& ripped) {
   Counts counts;
   for (size_t i = 0; i < volume.entries.size(); ++i) {
     const VolumeEntry& entry = volume.entries[i];
+    if (entry.hidden) ++counts.hidden;
+    if (i > 0) {
+      const std::string problem = entry.isDirectory ? buildcd::DirectoryNameProblem(entry.name)
+                                                    : buildcd::FileNameProblem(entry.name);
+      if (!problem.empty()) counts.badNames.push_back("\\" + entry.path + ": " + problem);
+    }
     if (entry.isDirectory) {
       ++counts.directories;
     } else if (!ripped[i].carried) {
@@ -108,6 +116,9 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   if (image.otherTracks > 0) out << "ripcd: not carried: " << image.otherTracks << " further data track(s)\n";
   for (const auto& what : counts.notCarried) out << "ripcd: not carried: " << what << "\n";
   if (!licenseLoss.empty()) out << "ripcd: not carried: " << licenseLoss << "\n";
+  if (counts.hidden > 0)
+    out << "ripcd: not carried: the hidden flag of " << counts.hidden << " records (Vellisk's disc.ctl writes none)\n";
+  for (const auto& name : counts.badNames) out << "ripcd: buildcd will refuse " << name << "; rename it to rebuild\n";
   if (table.strays > 0) out << "ripcd: the rebuilt table will not hold the " << table.strays << " entries naming no file\n";
   if (plan.moved.empty()) {
     out << "ripcd: every file and directory keeps its sector (" << plan.gaps << " gaps kept as DIR lines)\n";

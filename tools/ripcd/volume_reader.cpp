@@ -83,6 +83,7 @@ public:
       if (flags & 0x80) throw RipError(where + " holds a file of several extents, which ripcd does not carry");
       VolumeEntry entry;
       entry.isDirectory = (flags & cdxa::kFlagDirectory) != 0;
+      entry.hidden = (flags & cdxa::kFlagHidden) != 0;
       entry.name = FileNameOf(identifier, nameLength, entry.isDirectory);
       if (entry.name.empty())
         throw RipError(where + " holds a record whose name \"" +

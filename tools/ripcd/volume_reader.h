@@ -17,6 +17,7 @@ struct VolumeEntry {
   uint32_t extent = 0;
   uint32_t size = 0;        // the record's data length
   uint16_t xaAttributes = 0; // 0 when the record carries no XA field
+  bool hidden = false;
   size_t parent = 0;        // index into RippedVolume::entries
   std::vector<size_t> children; // in record order
   // Files: true when its sectors are Form 2 or mixed, ripped as 2336-byte sectors; the count of
