@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -141,6 +142,34 @@ TEST(RipRefuses, AFolderThatHoldsADiscFolderAlready) {
   const std::string mine = "the user's";
   EXPECT_EQ(dir.Read("out\\disc\\MINE.TXT"), Image(mine.begin(), mine.end()));
   EXPECT_FALSE(dir.Exists("out\\filelist.txt"));
+}
+
+TEST(RipNotes, AudioTracksAfterTheDataTrackAreCountedAndLeftOut) {
+  TempFolder dir;
+  dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
+  dir.Write("orig\\disc\\GAME.EXE", Pattern(9000, 1));
+  dir.Write("orig\\LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
+  ASSERT_EQ(BuildGame(dir.path() / "orig", dir.AppPath() + "\\orig", 0), "");
+  Image image = ReadBytes("orig/disc.bin");
+  const size_t sectors = image.size() / 2352;
+  const Image audio = Pattern(2352 * 200, 7);
+  image.insert(image.end(), audio.begin(), audio.end());
+  Save("game.bin", image);
+  const auto time = [](size_t frames) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%02u:%02u:%02u", unsigned(frames / 4500), unsigned(frames / 75 % 60), unsigned(frames % 75));
+    return std::string(text);
+  };
+  std::ofstream("game.cue", std::ios::binary)
+      << "FILE \"game.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n"
+      << "  TRACK 02 AUDIO\r\n    INDEX 00 " << time(sectors) << "\r\n    INDEX 01 " << time(sectors + 150) << "\r\n"
+      << "  TRACK 03 AUDIO\r\n    INDEX 01 " << time(sectors + 180) << "\r\n";
+  std::string said;
+  ASSERT_EQ(Rip("game.cue", "out", said), 0) << said;
+  EXPECT_NE(said.find("game.cue, track 1 of game.bin (raw 2352-byte sectors), " + std::to_string(sectors) + " sectors"),
+            std::string::npos) << said;
+  EXPECT_NE(said.find("not carried: 2 audio track(s)"), std::string::npos) << said;
+  EXPECT_EQ(dir.Read("out\\disc\\GAME.EXE"), dir.Read("orig\\disc\\GAME.EXE"));
 }
 
 TEST(RipNotes, WhatTheRebuildWillNotKeepOrTakeIsNamed) {
