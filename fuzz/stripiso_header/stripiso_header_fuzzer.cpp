@@ -62,7 +62,7 @@ bool IsDigits(const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  gScratch = vellisk::fuzzing::MakeScratchFolder("stripiso");
+  gScratch = vellisk::fuzzing::MakeScratchFolder("stripiso_header");
   vellisk::fuzzing::ConfineWrites({gScratch}, *argc, *argv);
   return 0;
 }
