@@ -5,6 +5,7 @@
 #include "tools/buildcd/interrupt_cleanup.h"
 #include "tools/buildcd/toc_files.h"
 #include "tools/cdxa/processor_count.h"
+#include "tools/cdxa/sector_codes.h"
 #include "tools/cdxa/sector_format.h"
 
 #include <chrono>
@@ -103,6 +104,7 @@ int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& out, std
   };
   try {
     std::remove(kImageName); // a failed build leaves no image, not even an older one
+    if (const std::string warning = cdxa::CodePathWarning(); !warning.empty()) err << "buildcd: " << warning << std::endl;
     out << "buildcd: reading " << description << std::endl;
     Outputs outputs;
     const cdxa::ImageFacts facts = BuildImage(description, Outputs::Temporary(kImageName), settings);
