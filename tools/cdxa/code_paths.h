@@ -21,6 +21,7 @@ struct CodePath {
 // last bytes to it.
 uint32_t EdcUpdate(uint32_t edc, const uint8_t* data, size_t size);
 uint32_t EdcPortable(const uint8_t* data, size_t size);
+uint32_t EdcClmul(const uint8_t* data, size_t size); // x86 only
 void EccPortable(uint8_t* sector);
 
 // The accelerated paths of this processor family, best last (none on other processors).

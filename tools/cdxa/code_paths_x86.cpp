@@ -1,10 +1,12 @@
-// The x86 implementations and the processor features each needs. The EDC of both takes the
-// carry-less multiplication; the parity takes SSSE3's or AVX2's byte shuffle.
+// The x86 implementations and the processor features each needs. The EDC takes the carry-less
+// multiplication, of 128 bits or (vpclmulqdq) two of them at once; the parity takes SSSE3's or
+// AVX2's byte shuffle.
 #include "tools/cdxa/code_paths.h"
 
 namespace vellisk::cdxa::detail {
 
 uint32_t EdcClmul(const uint8_t* data, size_t size);
+uint32_t EdcVpclmul(const uint8_t* data, size_t size);
 void EccSsse3(uint8_t* sector);
 void EccAvx2(uint8_t* sector);
 
@@ -20,9 +22,12 @@ bool HasAvx2() {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
 }
 
+bool HasVpclmul() { return HasAvx2() && __builtin_cpu_supports("vpclmulqdq"); }
+
 const CodePath kPaths[] = {
     {"ssse3", HasSsse3, EdcClmul, EccSsse3},
     {"avx2", HasAvx2, EdcClmul, EccAvx2},
+    {"vpclmulqdq", HasVpclmul, EdcVpclmul, EccAvx2},
 };
 
 } // namespace

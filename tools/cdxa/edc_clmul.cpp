@@ -8,39 +8,13 @@
 // 64-bit half is the coefficient of x^(63-k). The carry-less product of two reflected halves is
 // the reflected product times x, which the constants absorb (x^(D+63) and x^(D-1)).
 #include "tools/cdxa/code_paths.h"
+#include "tools/cdxa/edc_fold.h"
 
 #include <immintrin.h>
 
 namespace vellisk::cdxa::detail {
 
 namespace {
-
-constexpr uint64_t kPolynomial = 0x18001801BULL; // x^32 + x^31 + x^16 + x^15 + x^4 + x^3 + x + 1
-
-constexpr uint64_t PowerOfXMod(unsigned n) {
-  uint64_t remainder = 1;
-  for (unsigned i = 0; i < n; ++i) {
-    remainder <<= 1;
-    if (remainder & (1ULL << 32)) remainder ^= kPolynomial;
-  }
-  return remainder;
-}
-
-constexpr uint64_t Reflect(uint64_t value) {
-  uint64_t reflected = 0;
-  for (int bit = 0; bit < 64; ++bit)
-    if (value >> bit & 1) reflected |= 1ULL << (63 - bit);
-  return reflected;
-}
-
-struct FoldConstants {
-  uint64_t high; // multiplies the low half of the register (the high coefficients)
-  uint64_t low;
-};
-
-constexpr FoldConstants ConstantsFor(unsigned distance) {
-  return {Reflect(PowerOfXMod(distance + 63)), Reflect(PowerOfXMod(distance - 1))};
-}
 
 constexpr FoldConstants kBy128 = ConstantsFor(128);
 constexpr FoldConstants kBy512 = ConstantsFor(512);

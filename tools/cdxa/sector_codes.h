@@ -23,7 +23,7 @@ void EncodeForm2(uint8_t* sector); // EDC over bytes 16-2347 at 2348
 
 // The codes have several implementations that give the same bytes: "portable" on every processor,
 // and on x86 "ssse3" and "avx2" (the EDC by carry-less multiplication, the parity 16 or 32 bytes at
-// a time). The fastest one this processor runs is used, unless the environment variable
+// a time) and "vpclmulqdq" (avx2 with two carry-less products to an instruction). The fastest one this processor runs is used, unless the environment variable
 // VELLISK_SECTOR_CODES names another.
 constexpr const char* kCodePathVariable = "VELLISK_SECTOR_CODES";
 
