@@ -5,7 +5,6 @@
 
 namespace vellisk::cdxa::detail {
 
-uint32_t EdcClmul(const uint8_t* data, size_t size);
 uint32_t EdcVpclmul(const uint8_t* data, size_t size);
 void EccSsse3(uint8_t* sector);
 void EccAvx2(uint8_t* sector);
