@@ -81,6 +81,22 @@ TEST_F(OneFileDisc, BuildcdSaysWhatItWrote) {
   EXPECT_TRUE(err.str().empty());
 }
 
+// A second build puts its three outputs in the place of the first's, and stripiso its pair.
+TEST_F(OneFileDisc, ASecondRunReplacesTheOutputsOfTheFirst) {
+  Write(10);
+  std::ostringstream out, err;
+  for (const char* region : {"-zjp", "-zeu"}) {
+    SCOPED_TRACE(region);
+    ASSERT_EQ(Buildcd(region, out, err), 0) << err.str();
+    ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "disc.bin"}, out, err), 0) << err.str();
+  }
+  EXPECT_NE(testing::ReadText("QSHEET.TOC").find("REGION -zeu"), std::string::npos);
+  EXPECT_EQ(testing::ReadBytes("disc.img")[40], 2); // the region in the header: Europe
+  EXPECT_EQ(testing::ReadBytes("disc.bin").size(), 174u * 2352);
+  for (const char* name : {"disc.img.part", "QSHEET.TOC.part", "CDW900E.TOC.part", "disc.bin.part", "disc.cue.part"})
+    EXPECT_FALSE(dir.Exists(name)) << name;
+}
+
 TEST(StripisoCommand, RefusesEveryOtherCommandLineWithItsUsage) {
   const Arguments cases[] = {
       {},
