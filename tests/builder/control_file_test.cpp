@@ -113,7 +113,7 @@ TEST_F(ControlFile, WorkedExampleFollowsTheListingOrder) {
       {"SYSTEM.CNF",
        {"\t\t\tFile SYSTEM.CNF", "\t\t\t\tSource " + root + "\\SYSTEM.CNF", "\t\t\tEndFile"}},
   };
-  // The file system decides the order; directories come first at every level all the same.
+  // The listing decides the order; directories come first at every level all the same.
   const auto listed = platform::ListFolder(root + "\\*");
   ASSERT_TRUE(listed);
   Lines hierarchy;
@@ -167,6 +167,9 @@ TEST_F(ControlFile, OnlyExactStreamExtensionsGetXASource) {
   const Case cases[] = {
       {"MUSIC.XA", "XASource"}, {"MOVIE.STR", "XASource"}, {"VOICE.XAS", "XASource"},
       {"music.xa", "Source"},   {"DATA.XA2", "Source"},    {"INTRO.Str", "Source"},
+      // A name without a dot is that name alone, with no extension: not ".README", and "XA" is
+      // no stream.
+      {"README", "Source"},     {"XA", "Source"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
