@@ -19,7 +19,8 @@ set(VELLISK_ROOT ${CMAKE_SOURCE_DIR})
 
 # vellisk_layer(TARGET FOLDERS ...): the target finds headers only through an include root of its
 # own, a folder in the build tree holding links to the source folders it may see. A layer lists
-# itself and those below it, so an include of a layer above fails to compile.
+# itself and those below it, so an include of a layer above fails to compile. Every root also
+# sees byteorder/, the header-only byte-order helpers beneath all of them.
 function(vellisk_layer target)
   set(root ${CMAKE_BINARY_DIR}/layers/${target})
   file(MAKE_DIRECTORY ${root})
@@ -31,7 +32,7 @@ function(vellisk_layer target)
       file(REMOVE ${link})
     endif()
   endforeach()
-  foreach(folder ${ARGN})
+  foreach(folder byteorder ${ARGN})
     if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${folder})
       message(FATAL_ERROR "vellisk_layer(${target}): no folder ${folder}")
     endif()

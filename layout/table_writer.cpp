@@ -1,5 +1,6 @@
 #include "layout/table_writer.h"
 
+#include "byteorder/little_endian.h"
 #include "layout/layout_session.h"
 #include "platform/files.h"
 #include "support/format.h"
@@ -56,10 +57,6 @@ std::string RebuildPath(const char* path) {
                       ExtensionOf(path));
 }
 
-void PutLittleEndian(uint8_t* at, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
-}
-
 uint8_t CheckByteOf(const std::vector<unsigned char>& content) {
   uint8_t check = 0;
   for (size_t offset = 0; offset < content.size(); offset += kCheckStride) check ^= content[offset];
@@ -107,8 +104,8 @@ FileFound BuildEntry(LayoutSession& session, const std::string& path) {
   session.RunningSector = AddSectors(start, SectorsFor(file.length));
 
   uint8_t* entry = session.Entry;
-  PutLittleEndian(entry, uint32_t(file.length), 4);
-  PutLittleEndian(entry + 4, file.length != 0 ? uint32_t(start) & kSectorMask : 0, 3);
+  byteorder::PutLittle32(entry, uint32_t(file.length));
+  byteorder::PutLittle24(entry + 4, file.length != 0 ? uint32_t(start) & kSectorMask : 0);
   entry[7] = file.check; // 0 for an empty file: nothing to combine
   return file.found;
 }

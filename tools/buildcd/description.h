@@ -1,6 +1,8 @@
 // A disc description as buildcd reads it from disc.cti (and the disc.ctl that it includes).
 #pragma once
 #include "tools/cdxa/image_file.h"
+#include "tools/cdxa/iso9660_records.h"
+#include "tools/cdxa/sector_format.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -30,8 +32,10 @@ private:
 struct EntryAttributes {
   bool hidden = false;          // Attributes Hidden / NotHidden
   bool form2 = false;           // XAFileAttributes Form2 / Form1
-  uint8_t sectorType = 0x08;    // XAFileAttributes Data / Audio / Video: the submode type bit
-  uint16_t permissions = 0x0555; // XAFilePermissions
+  uint8_t sectorType = cdxa::kSubmodeData; // XAFileAttributes Data / Audio / Video: the submode type bit
+  // XAFilePermissions: read and execute for owner, group and world (0x0555).
+  uint16_t permissions = cdxa::kXaOwnerRead | cdxa::kXaOwnerExecute | cdxa::kXaGroupRead |
+                         cdxa::kXaGroupExecute | cdxa::kXaWorldRead | cdxa::kXaWorldExecute;
 };
 
 enum class SourceKind { Plain, Xa }; // Source: 2048-byte Form 1 data; XASource: 2336-byte sectors

@@ -11,6 +11,7 @@
 #include "tools/buildcd/description_lines.h"
 #include "tools/buildcd/disc_names.h"
 #include "tools/buildcd/list_layout.h"
+#include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 
 #include <functional>
@@ -25,8 +26,9 @@ struct PermissionWord {
   uint16_t bit;
 };
 constexpr PermissionWord kPermissionWords[] = {
-    {"Owner_Read", 0x0001}, {"Owner_Execute", 0x0004}, {"Group_Read", 0x0010},
-    {"Group_Execute", 0x0040}, {"World_Read", 0x0100}, {"World_Execute", 0x0400},
+    {"Owner_Read", cdxa::kXaOwnerRead},     {"Owner_Execute", cdxa::kXaOwnerExecute},
+    {"Group_Read", cdxa::kXaGroupRead},     {"Group_Execute", cdxa::kXaGroupExecute},
+    {"World_Read", cdxa::kXaWorldRead},     {"World_Execute", cdxa::kXaWorldExecute},
 };
 
 struct IdentifierField {

@@ -19,17 +19,17 @@ constexpr size_t kSourceBufferSize = 1 << 16; // small enough that a refill stay
 
 ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layout) {
   const size_t systemArea = layout.systemArea.size();
-  if (systemArea == 12 * cdxa::kXaSectorSize) {
-    Add({Kind::GivenXa, 12, layout.systemArea.data()});
-    Add({Kind::Empty, 4});
-  } else if (systemArea == 16 * 2048) {
-    Add({Kind::Blocks, 16, layout.systemArea.data(), 0});
+  if (systemArea == cdxa::kSystemAreaXaBytes) {
+    Add({Kind::GivenXa, cdxa::kSystemAreaXaSectors, layout.systemArea.data()});
+    Add({Kind::Empty, cdxa::kSystemAreaSectors - cdxa::kSystemAreaXaSectors});
+  } else if (systemArea == cdxa::kSystemAreaBlockBytes) {
+    Add({Kind::Blocks, cdxa::kSystemAreaSectors, layout.systemArea.data(), 0});
   } else {
-    Add({Kind::Empty, 16});
+    Add({Kind::Empty, cdxa::kSystemAreaSectors});
   }
   // The descriptor set is one record; the terminator ends it.
   Add({Kind::Blocks, 1, layout.descriptors.data(), cdxa::kSubmodeEndOfRecord});
-  Add({Kind::Blocks, 1, layout.descriptors.data() + 2048, kEndOfFileAndRecord});
+  Add({Kind::Blocks, 1, layout.descriptors.data() + cdxa::kLogicalBlockSize, kEndOfFileAndRecord});
 
   const std::pair<uint32_t, const std::vector<uint8_t>*> tables[] = {
       {layout.lPath, &layout.lTable}, {layout.optionalLPath, &layout.lTable},
@@ -97,10 +97,10 @@ void ImageSectors::FillFromPlainFile(SectorBatch& batch) {
     batch.codes[batch.count + i] = SectorCode::Form1;
     pieces_[i] = raw + cdxa::kUserDataOffset;
   }
-  const size_t bytes = std::min<size_t>(count * 2048, fileBytesLeft_);
-  const size_t lastSize = bytes - (count - 1) * 2048;
-  std::memset(pieces_[count - 1] + lastSize, 0, 2048 - lastSize);
-  if (!ReadPieces(source_, pieces_.data(), count, 2048, lastSize))
+  const size_t bytes = std::min<size_t>(count * cdxa::kForm1DataSize, fileBytesLeft_);
+  const size_t lastSize = bytes - (count - 1) * cdxa::kForm1DataSize;
+  std::memset(pieces_[count - 1] + lastSize, 0, cdxa::kForm1DataSize - lastSize);
+  if (!ReadPieces(source_, pieces_.data(), count, cdxa::kForm1DataSize, lastSize))
     throw DescriptionError(run.file->entry->sourceOrigin,
                            "\"" + run.file->entry->source + "\" changed while the image was built");
   fileBytesLeft_ -= uint32_t(bytes);
@@ -140,7 +140,7 @@ void ImageSectors::Produce(uint8_t* raw, SectorCode& code) {
     break;
   case Kind::Blocks:
     cdxa::WriteSectorHead(raw, sector_, {0, 0, uint8_t(cdxa::kSubmodeData | (last ? run.lastSubmode : 0)), 0});
-    std::memcpy(raw + cdxa::kUserDataOffset, run.bytes + size_t(inRun_) * 2048, 2048);
+    std::memcpy(raw + cdxa::kUserDataOffset, run.bytes + size_t(inRun_) * cdxa::kForm1DataSize, cdxa::kForm1DataSize);
     code = SectorCode::Form1;
     break;
   case Kind::Empty:

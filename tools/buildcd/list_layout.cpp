@@ -1,6 +1,7 @@
 #include "tools/buildcd/list_layout.h"
 
 #include "tools/buildcd/file_list_lines.h"
+#include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
 
@@ -133,7 +134,7 @@ private:
       NumberOf(line.argument, count);
       if (count < 0) Fail(line.line, "DIR " + line.argument + " reserves a negative count of entries");
       Begin(line);
-      const uint32_t sectors = uint32_t((count * 64 + 2047) / 2048);
+      const uint32_t sectors = cdxa::BlocksFor(uint64_t(count) * kBytesPerDirectoryEntry);
       if (line.place.empty()) unnamed_.push_back({Advance(sectors, line), sectors, line.line, "DIR " + line.argument});
       else PlaceNamed(line, sectors);
     } else if (line.keyword == "FILE") {

@@ -19,7 +19,7 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 uint32_t SizeOf(std::FILE* file, const std::string& path, const Origin& origin) {
   if (std::fseek(file, 0, SEEK_END) != 0) throw DescriptionError(origin, "cannot read \"" + path + "\"");
   const long size = std::ftell(file);
-  if (size < 0 || uint64_t(size) > uint64_t(cdxa::kMaxSectors) * 2048)
+  if (size < 0 || uint64_t(size) > uint64_t(cdxa::kMaxSectors) * cdxa::kForm1DataSize)
     throw DescriptionError(origin, "\"" + path + "\" is larger than a disc holds");
   std::fseek(file, 0, SEEK_SET);
   return uint32_t(size);

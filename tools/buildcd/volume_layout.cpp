@@ -11,11 +11,7 @@ namespace vellisk::buildcd {
 
 namespace {
 
-constexpr size_t kSystemArea2336Size = 12 * cdxa::kXaSectorSize; // 28,032
-constexpr size_t kSystemArea2048Size = 16 * 2048;                // 32,768
 constexpr uint32_t kFirstPathTableSector = cdxa::kVolumeDescriptorSector + 2;
-
-uint32_t SectorsOf(uint64_t bytes) { return uint32_t((bytes + 2047) / 2048); }
 
 std::string IdentifierOf(const Entry& entry) { return entry.isDirectory ? entry.name : FileIdentifier(entry.name); }
 
@@ -34,7 +30,7 @@ uint32_t PackedSectors(const Entry& directory) {
   size_t used = 2 * cdxa::DirectoryRecordSize(1);
   for (const auto& child : directory.children) {
     const size_t size = cdxa::DirectoryRecordSize(IdentifierOf(child).size());
-    if (used + size > 2048) {
+    if (used + size > cdxa::kLogicalBlockSize) {
       ++sectors;
       used = 0;
     }
@@ -69,7 +65,7 @@ private:
     if (volume_.systemArea.empty()) return;
     out_.systemArea = ReadSmallFile(volume_.systemArea, volume_.systemAreaOrigin);
     const size_t size = out_.systemArea.size();
-    if (size != kSystemArea2336Size && size != kSystemArea2048Size)
+    if (size != cdxa::kSystemAreaXaBytes && size != cdxa::kSystemAreaBlockBytes)
       throw DescriptionError(volume_.systemAreaOrigin,
                              "SystemArea \"" + volume_.systemArea + "\" holds " + std::to_string(size) +
                                  " bytes; it must hold 28032 (12 sectors of 2336 bytes) or 32768 (16 sectors of 2048)");
@@ -125,7 +121,7 @@ private:
     for (const auto& directory : out_.directories)
       size += uint32_t(cdxa::PathTableRecordSize(directory.entry == &volume_.root ? 1 : directory.entry->name.size()));
     out_.pathTableSize = size;
-    out_.pathTableSectors = std::max<uint32_t>(1, SectorsOf(size));
+    out_.pathTableSectors = std::max<uint32_t>(1, cdxa::BlocksFor(size));
     uint32_t sector = kFirstPathTableSector;
     auto place = [&](bool wanted, uint32_t& location) {
       if (!wanted) return;
@@ -166,7 +162,7 @@ private:
         if ((stream.anyForm1 && stream.anyForm2) || stream.severalChannels) bits |= cdxa::kXaInterleaved;
         file.xaAttributes = bits;
       }
-      file.sectors = SectorsOf(file.size);
+      file.sectors = cdxa::BlocksFor(file.size);
       file.extent = file.size == 0 ? 0 : Advance(file.sectors, entry.sourceOrigin);
       if (progress_) progress_(uint32_t(&file - out_.files.data()) + 1, uint32_t(out_.files.size()));
     }
@@ -190,7 +186,7 @@ private:
     cdxa::DirectoryRecordFacts facts;
     facts.identifier = std::move(identifier);
     facts.extent = directory.extent;
-    facts.dataLength = directory.sectors * 2048;
+    facts.dataLength = directory.sectors * cdxa::kLogicalBlockSize;
     facts.flags = cdxa::kFlagDirectory;
     if (directory.entry != &volume_.root && directory.entry->attributes.hidden) facts.flags |= cdxa::kFlagHidden;
     facts.xaAttributes = uint16_t(cdxa::kXaDirectory | cdxa::kXaForm1 | directory.entry->attributes.permissions);
@@ -198,11 +194,12 @@ private:
   }
 
   void WriteRecords(LaidOutDirectory& directory) {
-    directory.records.assign(size_t(directory.sectors) * 2048, 0);
+    directory.records.assign(size_t(directory.sectors) * cdxa::kLogicalBlockSize, 0);
     size_t at = 0;
     auto put = [&](const cdxa::DirectoryRecordFacts& facts) {
       const size_t size = cdxa::DirectoryRecordSize(facts.identifier.size());
-      if (at % 2048 + size > 2048) at += 2048 - at % 2048;
+      if (at % cdxa::kLogicalBlockSize + size > cdxa::kLogicalBlockSize)
+        at += cdxa::kLogicalBlockSize - at % cdxa::kLogicalBlockSize;
       cdxa::WriteDirectoryRecord(directory.records.data() + at, facts, recorded_);
       at += size;
     };
@@ -232,7 +229,7 @@ private:
   const LaidOutFile* FileOf(const Entry* entry) const { return &out_.files[fileIndex_.at(entry)]; }
 
   void WritePathTables() {
-    out_.lTable.assign(size_t(out_.pathTableSectors) * 2048, 0);
+    out_.lTable.assign(size_t(out_.pathTableSectors) * cdxa::kLogicalBlockSize, 0);
     out_.mTable.assign(out_.lTable.size(), 0);
     size_t at = 0;
     for (size_t index : order_) {
@@ -275,7 +272,7 @@ private:
     const LaidOutDirectory& root = out_.directories[0];
     pvd.root.head.length = uint8_t(sizeof(pvd.root));
     cdxa::PutBoth32(pvd.root.head.extent, root.extent);
-    cdxa::PutBoth32(pvd.root.head.dataLength, root.sectors * 2048);
+    cdxa::PutBoth32(pvd.root.head.dataLength, root.sectors * cdxa::kLogicalBlockSize);
     pvd.root.head.recorded = recorded_;
     pvd.root.head.flags = cdxa::kFlagDirectory;
     cdxa::PutBoth16(pvd.root.head.volumeSequenceNumber, 1);
@@ -293,9 +290,9 @@ private:
     pvd.fileStructureVersion = 1;
     std::memcpy(reinterpret_cast<uint8_t*>(&pvd) + cdxa::kXaSignatureOffset, "CD-XA001", 8);
 
-    out_.descriptors.assign(2 * 2048, 0);
+    out_.descriptors.assign(2 * cdxa::kLogicalBlockSize, 0);
     std::memcpy(out_.descriptors.data(), &pvd, sizeof(pvd));
-    uint8_t* terminator = out_.descriptors.data() + 2048;
+    uint8_t* terminator = out_.descriptors.data() + cdxa::kLogicalBlockSize;
     terminator[0] = 255;
     std::memcpy(terminator + 1, "CD001", 5);
     terminator[6] = 1;

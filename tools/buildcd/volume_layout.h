@@ -74,7 +74,7 @@ VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& record
 
 // Sectors that a DIR line of n entries reserves.
 inline uint32_t DirectorySectorsFor(uint32_t entries) {
-  return (entries * kBytesPerDirectoryEntry + 2047) / 2048;
+  return cdxa::BlocksFor(uint64_t(entries) * kBytesPerDirectoryEntry);
 }
 
 } // namespace vellisk::buildcd

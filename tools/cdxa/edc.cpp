@@ -1,6 +1,7 @@
 #include "tools/cdxa/code_paths.h"
 #include "tools/cdxa/sector_codes.h"
 
+#include "byteorder/little_endian.h"
 #include "tools/cdxa/sector_format.h"
 
 #include <array>
@@ -33,17 +34,6 @@ constexpr EdcTables MakeTables() {
 
 constexpr EdcTables kTables = MakeTables();
 
-inline uint32_t LoadLittle32(const uint8_t* bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-inline void StoreLittle32(uint8_t* bytes, uint32_t value) {
-  bytes[0] = uint8_t(value);
-  bytes[1] = uint8_t(value >> 8);
-  bytes[2] = uint8_t(value >> 16);
-  bytes[3] = uint8_t(value >> 24);
-}
-
 } // namespace
 
 namespace detail {
@@ -51,8 +41,8 @@ namespace detail {
 uint32_t EdcUpdate(uint32_t edc, const uint8_t* data, size_t size) {
   const auto& t = kTables;
   for (; size >= 8; size -= 8, data += 8) {
-    const uint32_t low = edc ^ LoadLittle32(data);
-    const uint32_t high = LoadLittle32(data + 4);
+    const uint32_t low = edc ^ byteorder::GetLittle32(data);
+    const uint32_t high = byteorder::GetLittle32(data + 4);
     edc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
           t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
   }
@@ -65,14 +55,14 @@ uint32_t EdcPortable(const uint8_t* data, size_t size) { return EdcUpdate(0, dat
 } // namespace detail
 
 void EncodeForm1(uint8_t* sector) {
-  StoreLittle32(sector + kForm1EdcOffset,
-                ComputeEdc(sector + kSubheaderOffset, kForm1EdcOffset - kSubheaderOffset));
+  byteorder::PutLittle32(sector + kForm1EdcOffset,
+                         ComputeEdc(sector + kSubheaderOffset, kForm1EdcOffset - kSubheaderOffset));
   ComputeEcc(sector);
 }
 
 void EncodeForm2(uint8_t* sector) {
-  StoreLittle32(sector + kForm2EdcOffset,
-                ComputeEdc(sector + kSubheaderOffset, kForm2EdcOffset - kSubheaderOffset));
+  byteorder::PutLittle32(sector + kForm2EdcOffset,
+                         ComputeEdc(sector + kSubheaderOffset, kForm2EdcOffset - kSubheaderOffset));
 }
 
 } // namespace vellisk::cdxa

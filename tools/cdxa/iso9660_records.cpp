@@ -5,18 +5,9 @@
 
 namespace vellisk::cdxa {
 
-void PutLittle16(uint8_t* at, uint16_t value) {
-  at[0] = uint8_t(value);
-  at[1] = uint8_t(value >> 8);
-}
-
 void PutBig16(uint8_t* at, uint16_t value) {
   at[0] = uint8_t(value >> 8);
   at[1] = uint8_t(value);
-}
-
-void PutLittle32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (8 * i));
 }
 
 void PutBig32(uint8_t* at, uint32_t value) {
@@ -31,10 +22,6 @@ void PutBoth16(BothEndian16& field, uint16_t value) {
 void PutBoth32(BothEndian32& field, uint32_t value) {
   PutLittle32(field.little, value);
   PutBig32(field.big, value);
-}
-
-uint32_t GetLittle32(const uint8_t* at) {
-  return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
 void PutPadded(char* field, size_t size, const std::string& text) {

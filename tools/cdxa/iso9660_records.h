@@ -1,6 +1,9 @@
 // ISO9660 records as they lie on the disc, byte for byte, and the CD-XA system-use field that
 // follows each directory record's identifier. Every member is a byte or a byte array, so no padding.
 #pragma once
+#include "byteorder/little_endian.h"
+#include "tools/cdxa/sector_format.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -10,6 +13,17 @@ namespace vellisk::cdxa {
 
 constexpr size_t kLogicalBlockSize = 2048;
 constexpr uint32_t kVolumeDescriptorSector = 16; // sectors 0-15 are the system area
+// The system area as a file: its 16 sectors as 2048-byte blocks, or its first 12 sectors as
+// 2336-byte XA sectors (the last four then stay empty).
+constexpr uint32_t kSystemAreaSectors = kVolumeDescriptorSector;
+constexpr uint32_t kSystemAreaXaSectors = 12;
+constexpr size_t kSystemAreaBlockBytes = kSystemAreaSectors * kLogicalBlockSize; // 32,768
+constexpr size_t kSystemAreaXaBytes = kSystemAreaXaSectors * kXaSectorSize;     // 28,032
+
+// Logical blocks that `bytes` occupy.
+constexpr uint32_t BlocksFor(uint64_t bytes) {
+  return uint32_t((bytes + kLogicalBlockSize - 1) / kLogicalBlockSize);
+}
 constexpr size_t kXaSignatureOffset = 0x400;     // "CD-XA001" inside the primary descriptor
 
 struct BothEndian16 {
@@ -125,13 +139,13 @@ constexpr uint16_t kXaForm2 = 0x1000;
 constexpr uint16_t kXaInterleaved = 0x2000;
 constexpr uint16_t kXaDirectory = 0x8000;
 
-void PutLittle16(uint8_t* at, uint16_t value);
+using byteorder::PutLittle16;
 void PutBig16(uint8_t* at, uint16_t value);
-void PutLittle32(uint8_t* at, uint32_t value);
+using byteorder::PutLittle32;
 void PutBig32(uint8_t* at, uint32_t value);
 void PutBoth16(BothEndian16& field, uint16_t value);
 void PutBoth32(BothEndian32& field, uint32_t value);
-uint32_t GetLittle32(const uint8_t* at);
+using byteorder::GetLittle32;
 
 // Copies text into a fixed field and fills the rest with spaces; the caller has checked the length.
 void PutPadded(char* field, size_t size, const std::string& text);

@@ -1,5 +1,6 @@
 #include "tools/ripcd/disc_image.h"
 
+#include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
 #include "tools/ripcd/cue_sheet.h"
@@ -15,7 +16,7 @@ namespace vellisk::ripcd {
 namespace {
 
 constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-constexpr uint32_t kDescriptorSector = 16;
+constexpr uint32_t kDescriptorSector = cdxa::kVolumeDescriptorSector;
 constexpr size_t kLargestCueSheet = 1 << 20;
 
 // A CD holds less than 1 GiB, so positions fit a long on every system; a larger file is refused.
@@ -113,7 +114,7 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
   // Sector 16 decides: raw Mode 2 sectors carry the sync field, a .iso the volume descriptor.
   uint8_t probe[cdxa::kRawSectorSize] = {};
   const uint64_t rawAt = start + uint64_t(kDescriptorSector) * cdxa::kRawSectorSize;
-  const uint64_t isoAt = start + uint64_t(kDescriptorSector) * 2048;
+  const uint64_t isoAt = start + uint64_t(kDescriptorSector) * cdxa::kLogicalBlockSize;
   const bool rawFits = bytes >= (kDescriptorSector + 1) * cdxa::kRawSectorSize;
   if (rawFits && SeekTo(image->file_, rawAt) && std::fread(probe, 1, sizeof(probe), image->file_) == sizeof(probe) &&
       std::memcmp(probe, kSync, sizeof(kSync)) == 0) {
@@ -125,14 +126,14 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
                      " bytes are no whole 2352-byte sector");
     image->facts_.raw = true;
     image->facts_.sectors = uint32_t(std::min<uint64_t>(bytes / cdxa::kRawSectorSize, UINT32_MAX));
-  } else if (!fromCue && bytes >= (kDescriptorSector + 1) * 2048 && SeekTo(image->file_, isoAt) &&
-             std::fread(probe, 1, 2048, image->file_) == 2048 && std::memcmp(probe + 1, "CD001", 5) == 0) {
-    if (bytes % 2048 != 0)
-      throw RipError(trackFile + " is cut short: its last " + std::to_string(bytes % 2048) +
+  } else if (!fromCue && bytes >= (kDescriptorSector + 1) * cdxa::kLogicalBlockSize && SeekTo(image->file_, isoAt) &&
+             std::fread(probe, 1, cdxa::kLogicalBlockSize, image->file_) == cdxa::kLogicalBlockSize && std::memcmp(probe + 1, "CD001", 5) == 0) {
+    if (bytes % cdxa::kLogicalBlockSize != 0)
+      throw RipError(trackFile + " is cut short: its last " + std::to_string(bytes % cdxa::kLogicalBlockSize) +
                      " bytes are no whole 2048-byte block");
     image->facts_.raw = false;
-    image->facts_.sectors = uint32_t(std::min<uint64_t>(bytes / 2048, UINT32_MAX));
-  } else if (bytes < (kDescriptorSector + 1) * 2048) {
+    image->facts_.sectors = uint32_t(std::min<uint64_t>(bytes / cdxa::kLogicalBlockSize, UINT32_MAX));
+  } else if (bytes < (kDescriptorSector + 1) * cdxa::kLogicalBlockSize) {
     throw RipError(trackFile + " is cut short: it ends before sector 16, the volume descriptor");
   } else {
     throw RipError(trackFile + " is no PlayStation data track: sector 16 holds neither a Mode 2 sector nor a volume descriptor");
@@ -164,7 +165,8 @@ void DiscImage::ReadBlocks(uint32_t first, uint32_t count, uint8_t* into) const 
   std::vector<uint8_t> raw(size_t(count) * cdxa::kRawSectorSize);
   Read(first, count, raw.data());
   for (uint32_t i = 0; i < count; ++i)
-    std::memcpy(into + size_t(i) * 2048, raw.data() + size_t(i) * cdxa::kRawSectorSize + cdxa::kUserDataOffset, 2048);
+    std::memcpy(into + size_t(i) * cdxa::kLogicalBlockSize, raw.data() + size_t(i) * cdxa::kRawSectorSize + cdxa::kUserDataOffset,
+                cdxa::kForm1DataSize);
 }
 
 } // namespace vellisk::ripcd

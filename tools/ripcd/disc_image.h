@@ -1,6 +1,9 @@
 // The data track of an image as sectors: a cue sheet with its raw 2352-byte Mode 2 track, a raw
 // .bin alone, or a .iso of 2048-byte blocks. Which one an image is, its content decides.
 #pragma once
+#include "tools/cdxa/iso9660_records.h"
+#include "tools/cdxa/sector_format.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -23,7 +26,7 @@ public:
   ~DiscImage();
 
   const ImageFacts& facts() const { return facts_; }
-  size_t sectorSize() const { return facts_.raw ? 2352 : 2048; }
+  size_t sectorSize() const { return facts_.raw ? cdxa::kRawSectorSize : cdxa::kLogicalBlockSize; }
 
   // Reads `count` whole sectors (sectorSize() bytes each) from `first` on; RipError past the end
   // of the track or when the file cannot be read.

@@ -33,7 +33,7 @@ uint32_t DirectoryNeeds(const RippedVolume& volume, const VolumeEntry& directory
     const VolumeEntry& entry = volume.entries[child];
     const size_t size = cdxa::DirectoryRecordSize(
         entry.isDirectory ? entry.name.size() : buildcd::FileIdentifier(entry.name).size());
-    if (used + size > 2048) {
+    if (used + size > cdxa::kLogicalBlockSize) {
       ++sectors;
       used = 0;
     }
@@ -47,7 +47,7 @@ uint32_t FirstFreeSector(const RippedVolume& volume) {
   for (size_t i = 0; i < volume.entries.size(); ++i)
     if (volume.entries[i].isDirectory)
       bytes += uint32_t(cdxa::PathTableRecordSize(i == 0 ? 1 : volume.entries[i].name.size()));
-  return kFirstPathTableSector + kPathTables * std::max<uint32_t>(1, (bytes + 2047) / 2048);
+  return kFirstPathTableSector + kPathTables * std::max<uint32_t>(1, cdxa::BlocksFor(bytes));
 }
 
 class Planner {
@@ -82,7 +82,7 @@ public:
       }
       if (!ripped_[i].carried || inTable[i]) continue;
       item.kind = plan_.tableOrder ? LineKind::FreeFile : LineKind::TableFile;
-      item.span = (ripped_[i].length + 2047) / 2048;
+      item.span = cdxa::BlocksFor(ripped_[i].length);
       item.count = 32 * item.span;
       (item.span == 0 ? emptyFiles : placed).push_back(item);
     }
@@ -108,7 +108,7 @@ public:
         item.entry = file;
         item.kind = LineKind::TableFile;
         item.extent = volume_.entries[file].extent;
-        item.span = (ripped_[file].length + 2047) / 2048;
+        item.span = cdxa::BlocksFor(ripped_[file].length);
         if (item.span > 0)
           while (next < placed.size() && placed[next].extent < item.extent) Emit(placed[next++]);
         Emit(item);

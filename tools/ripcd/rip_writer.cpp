@@ -1,5 +1,6 @@
 #include "tools/ripcd/rip_writer.h"
 
+#include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/ripcd/rip_error.h"
 
@@ -62,7 +63,7 @@ public:
       image_.Read(entry.extent + done, count, raw_.data());
       size_t bytes = 0;
       if (!image_.facts().raw) {
-        bytes = std::min<uint64_t>(left, size_t(count) * 2048);
+        bytes = std::min<uint64_t>(left, size_t(count) * cdxa::kLogicalBlockSize);
         std::memcpy(out_.data(), raw_.data(), bytes);
       } else {
         for (uint32_t i = 0; i < count; ++i) {
@@ -72,7 +73,7 @@ public:
             bytes += cdxa::kXaSectorSize;
           } else {
             if (sector[cdxa::kSubheaderOffset + 2] & cdxa::kSubmodeForm2) return false;
-            const size_t take = size_t(std::min<uint64_t>(left - bytes, 2048));
+            const size_t take = size_t(std::min<uint64_t>(left - bytes, cdxa::kLogicalBlockSize));
             std::memcpy(out_.data() + bytes, sector + cdxa::kUserDataOffset, take);
             bytes += take;
           }
@@ -139,7 +140,7 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
 }
 
 std::vector<uint8_t> ReadFileBytes(const DiscImage& image, const VolumeEntry& entry) {
-  std::vector<uint8_t> bytes(size_t(SpanOf(entry)) * 2048);
+  std::vector<uint8_t> bytes(size_t(SpanOf(entry)) * cdxa::kLogicalBlockSize);
   if (!bytes.empty()) image.ReadBlocks(entry.extent, SpanOf(entry), bytes.data());
   bytes.resize(entry.size);
   return bytes;
@@ -148,28 +149,29 @@ std::vector<uint8_t> ReadFileBytes(const DiscImage& image, const VolumeEntry& en
 SystemAreaFile ReadSystemArea(const DiscImage& image) {
   SystemAreaFile area;
   if (!image.facts().raw) {
-    area.bytes.resize(16 * 2048);
-    image.Read(0, 16, area.bytes.data());
+    area.bytes.resize(cdxa::kSystemAreaBlockBytes);
+    image.Read(0, cdxa::kSystemAreaSectors, area.bytes.data());
     return area;
   }
-  std::vector<uint8_t> raw(16 * cdxa::kRawSectorSize);
-  image.Read(0, 16, raw.data());
-  const auto sector = [&](int n) { return raw.data() + size_t(n) * cdxa::kRawSectorSize; };
+  std::vector<uint8_t> raw(cdxa::kSystemAreaSectors * cdxa::kRawSectorSize);
+  image.Read(0, cdxa::kSystemAreaSectors, raw.data());
+  const auto sector = [&](uint32_t n) { return raw.data() + size_t(n) * cdxa::kRawSectorSize; };
   bool emptyTail = true;
-  for (int n = 12; n < 16 && emptyTail; ++n) {
+  for (uint32_t n = cdxa::kSystemAreaXaSectors; n < cdxa::kSystemAreaSectors && emptyTail; ++n) {
     emptyTail = std::memcmp(sector(n) + cdxa::kSubheaderOffset, kEmptySubheader, 8) == 0;
     for (size_t at = cdxa::kUserDataOffset; at < cdxa::kForm2EdcOffset && emptyTail; ++at)
       emptyTail = sector(n)[at] == 0;
   }
   bool allData = true;
-  for (int n = 0; n < 16 && allData; ++n) allData = std::memcmp(sector(n) + cdxa::kSubheaderOffset, kDataSubheader, 8) == 0;
+  for (uint32_t n = 0; n < cdxa::kSystemAreaSectors && allData; ++n) allData = std::memcmp(sector(n) + cdxa::kSubheaderOffset, kDataSubheader, 8) == 0;
   if (allData && !emptyTail) {
-    area.bytes.resize(16 * 2048);
-    for (int n = 0; n < 16; ++n) std::memcpy(area.bytes.data() + n * 2048, sector(n) + cdxa::kUserDataOffset, 2048);
+    area.bytes.resize(cdxa::kSystemAreaBlockBytes);
+    for (uint32_t n = 0; n < cdxa::kSystemAreaSectors; ++n)
+      std::memcpy(area.bytes.data() + n * cdxa::kLogicalBlockSize, sector(n) + cdxa::kUserDataOffset, cdxa::kForm1DataSize);
     return area;
   }
-  area.bytes.resize(12 * cdxa::kXaSectorSize);
-  for (int n = 0; n < 12; ++n)
+  area.bytes.resize(cdxa::kSystemAreaXaBytes);
+  for (uint32_t n = 0; n < cdxa::kSystemAreaXaSectors; ++n)
     std::memcpy(area.bytes.data() + n * cdxa::kXaSectorSize, sector(n) + cdxa::kSubheaderOffset, cdxa::kXaSectorSize);
   if (!emptyTail) area.loss = "sectors 12 to 15 of the system area hold data; the rebuilt disc has empty sectors there";
   return area;

@@ -50,7 +50,7 @@ public:
                      " is a directory met before on the walk");
     CheckSpan(directory, where);
     const uint32_t sectors = SpanOf(directory);
-    std::vector<uint8_t> records(size_t(sectors) * 2048);
+    std::vector<uint8_t> records(size_t(sectors) * cdxa::kLogicalBlockSize);
     image_.ReadBlocks(directory.extent, sectors, records.data());
 
     std::set<std::string> names;
@@ -58,13 +58,13 @@ public:
     size_t at = 0;
     bool first = true;
     while (at < directory.size) {
-      const size_t inSector = at % 2048;
+      const size_t inSector = at % cdxa::kLogicalBlockSize;
       const uint8_t length = records[at];
       if (length == 0) { // the rest of this sector is empty; records go on in the next
-        at += 2048 - inSector;
+        at += cdxa::kLogicalBlockSize - inSector;
         continue;
       }
-      if (length < sizeof(cdxa::DirectoryRecordHead) || inSector + length > 2048 || at + length > records.size())
+      if (length < sizeof(cdxa::DirectoryRecordHead) || inSector + length > cdxa::kLogicalBlockSize || at + length > records.size())
         throw RipError(where + " holds a record that crosses its sector's end or is too short (byte " +
                        std::to_string(at) + ")");
       const uint8_t* record = records.data() + at;
@@ -133,11 +133,11 @@ private:
 } // namespace
 
 RippedVolume ReadVolume(const DiscImage& image) {
-  uint8_t descriptor[2048];
+  uint8_t descriptor[cdxa::kLogicalBlockSize];
   image.ReadBlocks(cdxa::kVolumeDescriptorSector, 1, descriptor);
   if (descriptor[0] != 1 || std::memcmp(descriptor + 1, "CD001", 5) != 0)
     throw RipError("sector 16 holds no primary volume descriptor: no PlayStation data track");
-  if ((descriptor[128] | descriptor[129] << 8) != 2048)
+  if (size_t(descriptor[128] | descriptor[129] << 8) != cdxa::kLogicalBlockSize)
     throw RipError("the volume's blocks are not 2048 bytes");
   RippedVolume volume;
   volume.volumeSectors = Both32(descriptor + 80);

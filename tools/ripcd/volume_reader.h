@@ -33,7 +33,7 @@ struct RippedVolume {
 };
 
 // Sectors that an entry's data takes on the disc.
-inline uint32_t SpanOf(const VolumeEntry& entry) { return uint32_t((uint64_t(entry.size) + 2047) / 2048); }
+inline uint32_t SpanOf(const VolumeEntry& entry) { return cdxa::BlocksFor(entry.size); }
 
 // Reads and checks the whole volume (no file data); RipError for what cannot be carried.
 RippedVolume ReadVolume(const DiscImage& image);
