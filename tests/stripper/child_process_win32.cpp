@@ -112,4 +112,8 @@ std::filesystem::path ThisProgramFolder() {
   return std::filesystem::path(std::wstring(name, length)).parent_path();
 }
 
+bool MakeFifo(const std::filesystem::path&) {
+  return false;
+}
+
 } // namespace vellisk::testing
