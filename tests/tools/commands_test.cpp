@@ -78,6 +78,34 @@ TEST_F(OneFileDisc, BuildcdSaysWhatItWrote) {
   EXPECT_TRUE(err.str().empty());
 }
 
+// Log lines end as the system's text files do; the test compares them with "\n".
+std::string LogText() {
+  std::string text = testing::ReadText("disc.log");
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
+// The script runs hidden: what both tools say stands in disc.log as well, each build starting it
+// anew, and a control byte of the description is shown escaped in both.
+TEST_F(OneFileDisc, TheMessagesOfABuildStandInDiscLog) {
+  Write(10);
+  dir.Write("disc.log", "the log of an earlier build\n");
+  std::ostringstream out, err, stripOut, stripErr;
+  ASSERT_EQ(Buildcd("-zus", out, err), 0) << err.str();
+  ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "disc.bin"}, stripOut, stripErr), 0) << stripErr.str();
+  EXPECT_EQ(LogText(), out.str() + stripOut.str());
+  EXPECT_NE(LogText().find("stripiso: wrote disc.bin"), std::string::npos);
+
+  std::string control = fixture.ControlText();
+  control.replace(control.find("\t\t\tFile DATA.BIN"), 16, std::string("\t\t\tFi\0\x1b[2Jle DATA.BIN", 23));
+  dir.Write("disc.ctl", control);
+  std::ostringstream failedOut, failedErr;
+  EXPECT_EQ(Buildcd("-zus", failedOut, failedErr), 1);
+  EXPECT_NE(failedErr.str().find("unknown keyword \"Fi\\x00\\x1B[2Jle\" in the Hierarchy\n"), std::string::npos)
+      << failedErr.str();
+  EXPECT_EQ(LogText(), failedOut.str() + failedErr.str());
+}
+
 TEST(StripisoCommand, RefusesEveryOtherCommandLineWithItsUsage) {
   const Arguments cases[] = {
       {},

@@ -3,6 +3,7 @@
 #include "tools/buildcd/description.h"
 #include "tools/buildcd/image_writer.h"
 #include "tools/buildcd/toc_files.h"
+#include "tools/cdxa/disc_log.h"
 #include "tools/cdxa/processor_count.h"
 #include "tools/cdxa/sector_format.h"
 
@@ -57,13 +58,16 @@ std::tm BuildTime() {
 
 } // namespace
 
-int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown, std::ostream& shownErr) {
   ImageSettings settings;
   std::string description;
   if (!ParseArguments(arguments, settings.region, description)) {
-    out << kUsage;
+    shown << kUsage;
     return 1;
   }
+  cdxa::DiscLog log("buildcd", cdxa::LogStart::Replace, shown, shownErr);
+  std::ostream& out = log.out();
+  std::ostream& err = log.err();
   settings.encoders = cdxa::AvailableProcessors();
   settings.recordedUtc = BuildTime();
   auto last = std::chrono::steady_clock::now();

@@ -15,7 +15,8 @@ struct Origin {
   int line = 0;
 };
 
-// A failure that names the file and line it concerns; what() is "FILE:LINE: what is wrong".
+// A failure that names the file and line it concerns; what() is "FILE:LINE: what is wrong", with
+// control bytes of the description shown as \xNN.
 class DescriptionError : public std::runtime_error {
 public:
   DescriptionError(const Origin& origin, const std::string& message);

@@ -1,5 +1,7 @@
 #include "tools/buildcd/description_lines.h"
 
+#include "tools/cdxa/disc_log.h"
+
 #include <cstdio>
 
 namespace vellisk::buildcd {
@@ -104,8 +106,8 @@ void LoadInto(const std::string& path, const Origin& includedFrom, int depth,
 } // namespace
 
 DescriptionError::DescriptionError(const Origin& origin, const std::string& message)
-    : std::runtime_error(origin.file + (origin.line > 0 ? ":" + std::to_string(origin.line) : "") + ": " +
-                         message),
+    : std::runtime_error(cdxa::EscapeControlBytes(
+          origin.file + (origin.line > 0 ? ":" + std::to_string(origin.line) : "") + ": " + message)),
       origin_(origin) {}
 
 std::vector<DescriptionLine> LoadDescriptionLines(const std::string& path) {
