@@ -18,11 +18,12 @@ constexpr char kUsage[] = "\n  program <input> <output>\n\n  example: sectrim.ex
 constexpr char kCheckArguments[] = "\n  Check number of arguments.\n";
 constexpr char kPressEnter[] = "\n  Press Enter to exit this program.\n";
 
-// Large enough that system calls are rare next to the sectors (one read per 55 sectors, one
-// write per 112), small enough that both stay in a core's cache between the read and the write.
-// Memory use is these two, whatever the size of the file.
-constexpr std::size_t kInputWindowSize = std::size_t{128} << 10;
-constexpr std::size_t kOutputBlockSectors = 112;
+// Large enough that system calls are rare next to the sectors (one read per 445 sectors, one
+// write per 448): under Wine each read and write costs far more than the kernel's own call, and
+// blocks of 128 and 256 KiB took a tenth longer there. Memory use is these two, whatever the
+// size of the file.
+constexpr std::size_t kInputWindowSize = std::size_t{1} << 20;
+constexpr std::size_t kOutputBlockSectors = 448;
 
 // An open stream, closed at the end unless Close() closed it before.
 class OwnedStream {
