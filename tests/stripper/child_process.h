@@ -39,7 +39,4 @@ private:
 // The folder that holds the running test program.
 std::filesystem::path ThisProgramFolder();
 
-// Makes a FIFO at `path`; false where the system has none that a path can name.
-bool MakeFifo(const std::filesystem::path& path);
-
 } // namespace vellisk::testing

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -102,10 +101,6 @@ std::optional<int> ChildProcess::WaitFor(std::chrono::milliseconds limit) {
 
 std::filesystem::path ThisProgramFolder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
-
-bool MakeFifo(const std::filesystem::path& path) {
-  return mkfifo(path.c_str(), 0600) == 0;
 }
 
 } // namespace vellisk::testing

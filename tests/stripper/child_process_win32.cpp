@@ -112,8 +112,4 @@ std::filesystem::path ThisProgramFolder() {
   return std::filesystem::path(std::wstring(name, length)).parent_path();
 }
 
-bool MakeFifo(const std::filesystem::path&) {
-  return false;
-}
-
 } // namespace vellisk::testing

@@ -1,5 +1,6 @@
 // End-to-end tests of sectrim: the real program runs as a child process in a fresh folder, on
 // inputs the tests write there, and its streams, exit status and files are checked.
+#include "tests/harness/special_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/e2e/fault_tools.h"
 #include "tests/stripper/child_process.h"
@@ -313,12 +314,14 @@ TEST_F(SectrimTest, RefusesWhatIsNotARegularFile) {
   };
   const Bytes input = Input(3 * kRaw, "", 7);
   folder_.Write("in.bin", input);
+  const std::string null_device = NullDevice();
+  const std::string full_device = FullDevice();
   std::vector<Case> cases = {
-      {"null device as input", NULL_DEVICE, "out.bin", "fopen(" NULL_DEVICE ",rb) failed\n"},
-      {"null device as output", "in.bin", NULL_DEVICE, "fopen(" NULL_DEVICE ",wb+) failed\n"},
+      {"null device as input", null_device, "out.bin", "fopen(" + null_device + ",rb) failed\n"},
+      {"null device as output", "in.bin", null_device, "fopen(" + null_device + ",wb+) failed\n"},
   };
-  if (std::string(FULL_DEVICE) != "")
-    cases.push_back({"full device as output", "in.bin", FULL_DEVICE, "fopen(" FULL_DEVICE ",wb+) failed\n"});
+  if (!full_device.empty())
+    cases.push_back({"full device as output", "in.bin", full_device, "fopen(" + full_device + ",wb+) failed\n"});
   if (std::string(STANDARD_INPUT_PATH) != "")
     cases.push_back({"pipe as input", STANDARD_INPUT_PATH, "out.bin", "fopen(" STANDARD_INPUT_PATH ",rb) failed\n",
                      ChildInput::Pipe});

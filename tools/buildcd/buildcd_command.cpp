@@ -1,6 +1,7 @@
 #include "tools/buildcd/buildcd_command.h"
 
 #include "tools/buildcd/description.h"
+#include "tools/buildcd/disc_capacity.h"
 #include "tools/buildcd/image_writer.h"
 #include "tools/buildcd/toc_files.h"
 #include "tools/cdxa/disc_log.h"
@@ -85,6 +86,8 @@ int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown, s
       err << "buildcd: cannot write QSHEET.TOC and CDW900E.TOC" << std::endl;
       return 1;
     }
+    const std::string warning = LengthWarning(facts);
+    if (!warning.empty()) err << "buildcd: " << warning << std::endl;
     out << "buildcd: wrote " << kImageName << " (" << facts.sectorCount << " sectors of 2352 bytes, "
         << facts.volumeSectors << " of them the volume, region " << cdxa::RegionOption(facts.region)
         << "), QSHEET.TOC and CDW900E.TOC" << std::endl;

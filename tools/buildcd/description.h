@@ -68,6 +68,7 @@ struct VolumeDescription {
 };
 
 struct DiscDescription {
+  Origin trackOrigin;  // the Track XA line
   std::string catalog; // empty or 13 digits
   uint32_t leadInSectors = 0;
   uint32_t leadOutSectors = 0;
