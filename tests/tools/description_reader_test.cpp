@@ -214,7 +214,7 @@ TEST(DescriptionReader, TheHierarchyKeepsToEightLevelsAndPathsOf255Characters) {
 }
 
 // An Include of the wrong file costs no more than a bounded read and never waits.
-TEST(DescriptionReader, AnIncludedFileIsARegularFileOfBoundedSize) {
+TEST(DescriptionReader, AnIncludedFileHoldsAtMost64MiB) {
   TempFolder dir;
   const auto big = dir.Write("big.ctl", "Volume ISO9660\n");
   std::filesystem::resize_file(big, (std::uintmax_t{64} << 20) + 1);
@@ -226,6 +226,10 @@ TEST(DescriptionReader, AnIncludedFileIsARegularFileOfBoundedSize) {
     EXPECT_STREQ(error.what(), "d.cti:3: Include \"big.ctl\" brings the description past 64 MiB, more than the "
                                "description of any disc holds");
   }
+}
+
+TEST(DescriptionReader, AnIncludedFifoIsRefusedWithoutWaitingForAWriter) {
+  TempFolder dir;
   if (!testing::MakeFifo(dir.path() / "fifo")) GTEST_SKIP() << "no FIFO on this system";
   dir.Write("d.cti", "Disc CDROMXA_PSX\nTrack XA\nInclude fifo\n");
   try {
