@@ -3,7 +3,7 @@
 #include "builder/build_driver.h"
 #include "layout/file_list.h"
 #include "layout/layout_session.h"
-#include "shell/records.h"
+#include "layout/records.h"
 #include "support/launch.h"
 #include "support/messages.h"
 #include "support/word_splitter.h"

@@ -16,3 +16,33 @@ endfunction()
 
 # Where a subsystem's headers are found: the project root, so code includes "support/paths.h".
 set(VELLISK_ROOT ${CMAKE_SOURCE_DIR})
+
+# vellisk_layer(TARGET FOLDERS ...): the target finds headers only through an include root of its
+# own, a folder in the build tree holding links to the source folders it may see. A layer lists
+# itself and those below it, so an include of a layer above fails to compile.
+function(vellisk_layer target)
+  set(root ${CMAKE_BINARY_DIR}/layers/${target})
+  file(MAKE_DIRECTORY ${root})
+  # Links of an earlier configuration go first, so a folder taken off the list is no longer seen.
+  # Only the links are removed, never what they point to.
+  file(GLOB old_links LIST_DIRECTORIES true ${root}/*)
+  foreach(link ${old_links})
+    if(IS_SYMLINK ${link})
+      file(REMOVE ${link})
+    endif()
+  endforeach()
+  foreach(folder ${ARGN})
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${folder})
+      message(FATAL_ERROR "vellisk_layer(${target}): no folder ${folder}")
+    endif()
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# The folders each layer sees, lowest first.
+set(VELLISK_PLATFORM_SEES platform)
+set(VELLISK_SUPPORT_SEES ${VELLISK_PLATFORM_SEES} support)
+set(VELLISK_LAYOUT_SEES ${VELLISK_SUPPORT_SEES} layout)
+set(VELLISK_BUILDER_SEES ${VELLISK_LAYOUT_SEES} builder)
+set(VELLISK_SHELL_SEES ${VELLISK_BUILDER_SEES} shell resources)

@@ -1,7 +1,7 @@
 #include "layout/identify.h"
 
 #include "layout/file_list.h"
-#include "shell/records.h"
+#include "layout/records.h"
 #include "support/format.h"
 #include "support/messages.h"
 #include "support/paths.h"

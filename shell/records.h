@@ -1,17 +1,16 @@
 // The process-wide records. Each exists once, zero-filled at program start, never freed; the rest
-// of the program reaches them through the pointers that InitializeGlobals sets.
+// of the program reaches them through the pointers that InitializeGlobals sets. The session, the
+// survey and the line reader are declared in the lowest layer that reaches them; the window's
+// state and the device table belong to this layer alone.
 #pragma once
+#include "layout/records.h"
 #include "platform/raw_input.h"
-#include "platform/system_facts.h"
+#include "support/records.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace vellisk {
-
-struct LayoutSession;
-struct LineReader;
 
 struct MainWindowState {
   int32_t ClientWidth;  // drawing area, 320 at creation
@@ -24,16 +23,6 @@ struct MainWindowState {
   void* StatusWindow; // the most recently built status bar
   void* MainMenu;
   int32_t StatusShown; // 1 once the status bar exists; Resize then adds 20 pixels for it
-};
-
-struct SystemInfo {
-  platform::ProcessorRecord Processor;
-  platform::VersionRecord Version;
-  std::optional<std::string> ComputerName;
-  std::optional<std::string> OsName;
-  std::optional<std::string> UserName;
-  std::optional<std::string> SystemFolder;
-  std::optional<std::string> ProgramFolder; // without a trailing backslash
 };
 
 struct InputDevice {
@@ -53,17 +42,11 @@ struct InputDeviceTable {
   uint32_t HidCount;
 };
 
-extern LayoutSession* gLayoutSession;
-extern LineReader* gLineReader;
 extern MainWindowState* gMainWindowState;
-extern SystemInfo* gSystemInfo;
 extern InputDeviceTable* gInputDeviceTable;
 
 // The statically allocated instances behind the pointers.
-LayoutSession& LayoutSessionInstance();
-LineReader& LineReaderInstance();
 MainWindowState& MainWindowStateInstance();
-SystemInfo& SystemInfoInstance();
 InputDeviceTable& InputDeviceTableInstance();
 
 } // namespace vellisk

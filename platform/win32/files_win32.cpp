@@ -3,6 +3,20 @@
 #include <windows.h>
 #include <io.h>
 
+#include <cstddef>
+#include <type_traits>
+
+// MoveReadStream reads the count of buffered bytes from msvcrt's FILE, whose layout is
+// {_ptr, _cnt, _base, _flag, _file, _charbuf, _bufsiz, _tmpfname}. The universal C runtime keeps
+// FILE opaque; any other layout must not build, or the count read would be some other field.
+#if defined(_UCRT)
+#error "files_win32.cpp reads msvcrt's FILE layout; the universal C runtime has none to read"
+#endif
+static_assert(std::is_same_v<decltype(std::FILE::_cnt), int>, "msvcrt's FILE::_cnt is an int");
+static_assert(offsetof(std::FILE, _cnt) == sizeof(char*), "msvcrt's FILE::_cnt follows _ptr");
+static_assert(sizeof(std::FILE) == 3 * sizeof(char*) + 5 * sizeof(int),
+              "msvcrt's FILE holds three pointers and five ints");
+
 namespace vellisk::platform {
 
 std::FILE* OpenStream(const std::string& path, const char* mode) {

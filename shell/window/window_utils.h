@@ -1,5 +1,7 @@
 // Placing and sizing the main window, its status bar and its drawing context.
 #pragma once
+#include "version.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -16,7 +18,7 @@ struct StatusTexts {
   const char* part0;
   const char* part1;
 };
-inline constexpr StatusTexts kIdleTexts{"0.0.0.2", "READY"};
+inline constexpr StatusTexts kIdleTexts{VELLISK_VERSION_TEXT, "READY"};
 inline constexpr StatusTexts kCommandTexts{"WM_COMMAND", "WAIT"};
 inline constexpr StatusTexts kDropTexts{"WM_DROPFILES", "WAIT"};
 

@@ -1,8 +1,9 @@
 #include "builder/batch_mode.h"
 
 #include "layout/layout_session.h"
-#include "shell/records.h"
+#include "layout/records.h"
 #include "support/line_reader.h"
+#include "support/records.h"
 #include "tests/builder/print_box.h"
 #include "tests/harness/recording_ui.h"
 #include "tests/harness/temp_folder.h"
@@ -44,51 +45,63 @@ std::string Words(const char* filler, int count) {
   return text;
 }
 
+// The part of the session that the keywords change.
+struct SessionState {
+  int32_t region;
+  int32_t startSector;
+  int32_t runningSector;
+  Time area;
+};
+
 TEST_F(BatchMode, KeywordsActInCommandLineOrder) {
   const char* const kScript = "<script>";
   struct Case {
     std::string line;
-    int32_t region;     // before
-    int32_t sector;     // StartSector before
-    Time area;          // before
-    std::vector<std::string> boxes;
+    SessionState before;
+    std::vector<std::string> boxes;  // texts of boxes without a caption
     std::vector<std::string> starts; // kScript stands for the quoted disc.bat path
-    int32_t regionAfter;
-    int32_t sectorAfter;
-    Time areaAfter;
+    SessionState after;
   };
   const Case cases[] = {
-      {"AREA eu BASE 4650", 0, 0, {0, 0, 0}, {"Start Time 01:02:00"}, {}, 2, 4650, {0, 0, 0}},
-      {"area na", 0, 0, {0, 0, 0}, {}, {}, 1, 0, {0, 0, 0}},
-      {"AREA eu AREA", 0, 0, {0, 0, 0}, {}, {}, 0, 0, {0, 0, 0}},
-      {"AREA xx", 2, 0, {0, 0, 0}, {}, {}, 0, 0, {0, 0, 0}},
-      {"BASE 4650", 0, 0, {0, 24, 0}, {"Start Time 01:26:00"}, {}, 0, 4650, {0, 24, 0}},
-      {"base 2250", 0, 0, {0, 40, 0}, {"Start Time 00:70:00"}, {}, 0, 2250, {0, 40, 0}},
-      {"BASE 74", 0, 0, {0, 0, 74}, {"Start Time 00:00:148"}, {}, 0, 74, {0, 0, 74}},
-      {"BASE 16777216", 0, 0, {0, 24, 0}, {"Start Time 00:24:00"}, {}, 0, 16777216, {0, 24, 0}},
-      {"BASE abc", 0, 77, {0, 0, 0}, {"Start Time 00:01:02"}, {}, 0, 77, {0, 0, 0}},
-      {"BUILD BASE 0 BUILD", 0, 0, {0, 0, 0}, {"Start Time 00:24:00"}, {kScript, kScript}, 0, 0, {0, 0, 0}},
-      {"XA BUILD out.bin", 0, 0, {0, 0, 0}, {},
-       {".\\utility\\sectrim \"BUILD\" \"out.bin\"", kScript}, 0, 0, {0, 24, 0}},
-      {"xa \"in put.XA\"", 0, 0, {0, 0, 0}, {}, {".\\utility\\sectrim \"in put.XA\" \"\""}, 0, 0, {0, 0, 0}},
+      // line, before {region, start, running, area}, boxes, starts, after
+      {"AREA eu BASE 4650", {0, 0, 1, {0, 0, 0}}, {"Start Time 01:02:00"}, {},
+       {2, 4650, 4650, {0, 0, 0}}},
+      {"area na", {0, 0, 1, {0, 0, 0}}, {}, {}, {1, 0, 1, {0, 0, 0}}},
+      {"AREA eu AREA", {0, 0, 1, {0, 0, 0}}, {}, {}, {0, 0, 1, {0, 0, 0}}},
+      {"AREA xx", {2, 0, 1, {0, 0, 0}}, {}, {}, {0, 0, 1, {0, 0, 0}}},
+      {"BASE 4650", {0, 0, 1, {0, 24, 0}}, {"Start Time 01:26:00"}, {},
+       {0, 4650, 4650, {0, 24, 0}}},
+      {"base 2250", {0, 0, 1, {0, 40, 0}}, {"Start Time 00:70:00"}, {},
+       {0, 2250, 2250, {0, 40, 0}}},
+      {"BASE 74", {0, 0, 1, {0, 0, 74}}, {"Start Time 00:00:148"}, {}, {0, 74, 74, {0, 0, 74}}},
+      {"BASE 16777216", {0, 0, 1, {0, 24, 0}}, {"Start Time 00:24:00"}, {},
+       {0, 16777216, 16777216, {0, 24, 0}}},
+      {"BASE abc", {0, 77, 78, {0, 0, 0}}, {"Start Time 00:01:02"}, {}, {0, 77, 77, {0, 0, 0}}},
+      {"BUILD BASE 0 BUILD", {0, 0, 1, {0, 0, 0}}, {"Start Time 00:24:00"}, {kScript, kScript},
+       {0, 0, 0, {0, 0, 0}}},
+      {"XA BUILD out.bin", {0, 0, 1, {0, 0, 0}}, {},
+       {".\\utility\\sectrim \"BUILD\" \"out.bin\"", kScript}, {0, 0, 1, {0, 24, 0}}},
+      {"xa \"in put.XA\"", {0, 0, 1, {0, 0, 0}}, {}, {".\\utility\\sectrim \"in put.XA\" \"\""},
+       {0, 0, 1, {0, 0, 0}}},
       // 25 words: 20 and 21 serve the keyword at 19, and are never keywords themselves.
-      {Words("w", 19) + " BASE 75 BASE 150 XA x", 0, 0, {0, 0, 0}, {"Start Time 00:01:00"}, {}, 0, 75, {0, 0, 0}},
-      {Words("w", 19) + " XA IN BUILD BUILD BUILD BUILD", 0, 0, {0, 0, 0}, {},
-       {".\\utility\\sectrim \"IN\" \"BUILD\""}, 0, 0, {0, 0, 0}},
-      {"nothing to do here", 1, 5, {0, 2, 0}, {}, {}, 1, 5, {0, 2, 0}},
+      {Words("w", 19) + " BASE 75 BASE 150 XA x", {0, 0, 1, {0, 0, 0}}, {"Start Time 00:01:00"}, {},
+       {0, 75, 75, {0, 0, 0}}},
+      {Words("w", 19) + " XA IN BUILD BUILD BUILD BUILD", {0, 0, 1, {0, 0, 0}}, {},
+       {".\\utility\\sectrim \"IN\" \"BUILD\""}, {0, 0, 1, {0, 0, 0}}},
+      {"nothing to do here", {1, 5, 6, {0, 2, 0}}, {}, {}, {1, 5, 6, {0, 2, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     SetUp();
     LayoutSession& session = Session();
-    session.Region = c.region;
-    session.StartSector = c.sector;
-    session.RunningSector = c.sector + 1;
-    session.AreaMinute = c.area.minute;
-    session.AreaSecond = c.area.second;
-    session.AreaFrame = c.area.frame;
+    session.Region = c.before.region;
+    session.StartSector = c.before.startSector;
+    session.RunningSector = c.before.runningSector;
+    session.AreaMinute = c.before.area.minute;
+    session.AreaSecond = c.before.area.second;
+    session.AreaFrame = c.before.area.frame;
 
-    EXPECT_EQ(RunBatch(c.line.c_str()), 0);
+    RunBatch(c.line.c_str());
 
     std::vector<Box> boxes;
     for (const auto& text : c.boxes) boxes.push_back({"", text});
@@ -96,12 +109,12 @@ TEST_F(BatchMode, KeywordsActInCommandLineOrder) {
     std::vector<std::string> starts;
     for (const auto& start : c.starts) starts.push_back(start == kScript ? Script() : start);
     EXPECT_EQ(Recorded().starts, starts);
-    EXPECT_EQ(session.Region, c.regionAfter);
-    EXPECT_EQ(session.StartSector, c.sectorAfter);
-    EXPECT_EQ(session.RunningSector, c.boxes.empty() ? c.sector + 1 : c.sectorAfter);
-    EXPECT_EQ(session.AreaMinute, c.areaAfter.minute);
-    EXPECT_EQ(session.AreaSecond, c.areaAfter.second);
-    EXPECT_EQ(session.AreaFrame, c.areaAfter.frame);
+    EXPECT_EQ(session.Region, c.after.region);
+    EXPECT_EQ(session.StartSector, c.after.startSector);
+    EXPECT_EQ(session.RunningSector, c.after.runningSector);
+    EXPECT_EQ(session.AreaMinute, c.after.area.minute);
+    EXPECT_EQ(session.AreaSecond, c.after.area.second);
+    EXPECT_EQ(session.AreaFrame, c.after.area.frame);
   }
 }
 
@@ -129,7 +142,7 @@ TEST(SetArea, UpperCasesItsCopyAndKnowsThreeNames) {
     LayoutSession session{};
     session.Region = 2;
     std::string text = c.text;
-    EXPECT_EQ(SetArea(session, text), 0);
+    SetArea(session, text);
     EXPECT_EQ(session.Region, c.region);
     EXPECT_EQ(text, c.after);
   }

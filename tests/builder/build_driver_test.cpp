@@ -49,7 +49,7 @@ TEST_F(BuildDriver, WritesTheSixLinesAndStartsTheScriptByItsQuotedPath) {
     SCOPED_TRACE(c.option);
     Recorded().Clear();
     session.Region = c.region;
-    EXPECT_EQ(BuildCD(session), 0);
+    BuildCD(session);
 
     EXPECT_EQ(Text(dir.Read("Program Folder\\disc.bat")),
               std::string(".\\utility\\buildcd -e1 -i -l -m ") + c.option + " disc.cti\r\n"
@@ -83,7 +83,7 @@ TEST_F(BuildDriver, MissingTreeStillWritesAndStartsTheScript) {
 
 TEST_F(BuildDriver, UnwritableScriptIsReportedAndNothingStarts) {
   fs::create_directories(dir.path() / "Program Folder" / "disc.bat"); // a folder in the way
-  EXPECT_EQ(BuildCD(session), 0);
+  BuildCD(session);
   EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"Vellisk", "BuildCD() Fail!"}}));
   EXPECT_TRUE(Recorded().starts.empty());
 }

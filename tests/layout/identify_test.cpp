@@ -1,8 +1,9 @@
 #include "layout/identify.h"
 
 #include "layout/layout_session.h"
-#include "shell/records.h"
+#include "layout/records.h"
 #include "support/line_reader.h"
+#include "support/records.h"
 #include "tests/harness/recording_ui.h"
 #include "tests/harness/temp_folder.h"
 
