@@ -5,6 +5,7 @@
 #include "stripper/raw_stream.h"
 #include "stripper/sector_layout.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -18,12 +19,14 @@ constexpr char kUsage[] = "\n  program <input> <output>\n\n  example: sectrim.ex
 constexpr char kCheckArguments[] = "\n  Check number of arguments.\n";
 constexpr char kPressEnter[] = "\n  Press Enter to exit this program.\n";
 
-// Large enough that system calls are rare next to the sectors (one read per 445 sectors, one
-// write per 448): under Wine each read and write costs far more than the kernel's own call, and
-// blocks of 128 and 256 KiB took a tenth longer there. Memory use is these two, whatever the
-// size of the file.
-constexpr std::size_t kInputWindowSize = std::size_t{1} << 20;
-constexpr std::size_t kOutputBlockSectors = 448;
+// Large enough that system calls are rare next to the sectors (one read per 111 sectors, one
+// write per 449), since under Wine each read and write costs far more than the kernel's own call.
+// The window stays small enough for a core's cache between the read and the copy into the
+// output block (a window of 1 MiB made the native build slower), and the output goes out in whole
+// pages, as writes that end inside a page cost the kernel more. Memory use is these two,
+// whatever the size of the file.
+constexpr std::size_t kInputWindowSize = std::size_t{256} << 10;
+constexpr std::size_t kOutputBlockSize = std::size_t{1} << 20;
 
 // An open stream, closed at the end unless Close() closed it before.
 class OwnedStream {
@@ -46,19 +49,20 @@ private:
   std::FILE* stream_;
 };
 
-// The kept parts gathered into blocks of whole sectors, each handed to the system in one write
-// whose result is checked.
+// The kept parts gathered into blocks, each handed to the system in one write whose result is
+// checked; a kept part may run on from one block into the next.
 class OutputBlocks {
 public:
-  explicit OutputBlocks(std::FILE* stream) : stream_(stream), bytes_(kOutputBlockSectors * kKeptSize) {}
+  explicit OutputBlocks(std::FILE* stream) : stream_(stream), bytes_(kOutputBlockSize) {}
 
-  // Room for the next kept part; false when a write of the blocks before it failed.
-  unsigned char* Next() {
+  // Free room at the end of the block, at least one byte (a full block is written first); null
+  // when that write failed.
+  unsigned char* Room(std::size_t& size) {
     if (used_ == bytes_.size() && !Flush()) return nullptr;
-    unsigned char* next = bytes_.data() + used_;
-    used_ += kKeptSize;
-    return next;
+    size = bytes_.size() - used_;
+    return bytes_.data() + used_;
   }
+  void Used(std::size_t size) { used_ += size; }
   bool Flush() {
     const std::size_t size = used_;
     used_ = 0;
@@ -110,12 +114,18 @@ CopyResult CopyKeptParts(InputWindow& input, std::FILE* output, std::int64_t sta
   std::int64_t offset = start;
   for (std::int64_t sector = 0; sector < count; ++sector) {
     offset += kDroppedPrefix;
-    unsigned char* kept = blocks.Next();
-    if (!kept) return CopyResult::WriteFailed;
     input.Seek(offset);
-    const std::size_t got = input.Read(kept, kKeptSize);
-    if (got < kKeptSize && input.Failed()) return CopyResult::ReadFailed;
-    std::memset(kept + got, 0, kKeptSize - got);
+    for (std::size_t left = kKeptSize; left > 0;) {
+      std::size_t room = 0;
+      unsigned char* kept = blocks.Room(room);
+      if (!kept) return CopyResult::WriteFailed;
+      const std::size_t want = std::min(room, left);
+      const std::size_t got = input.Read(kept, want);
+      if (got < want && input.Failed()) return CopyResult::ReadFailed;
+      std::memset(kept + got, 0, want - got);
+      blocks.Used(want);
+      left -= want;
+    }
     offset += kKeptSize;
   }
   return blocks.Flush() ? CopyResult::Done : CopyResult::WriteFailed;
