@@ -282,6 +282,8 @@ const StripCase kStripCases[] = {
     {"SectorsAcrossWindows", "", 150 * kRaw + 7, "done\n", 16, 150,
      "7 bytes after the last whole sector were left out\n"},
     {"SectorsAcrossWindowsBehindRiffHeader", "RIFF", 44 + 150 * kRaw, "RIFF header found\ndone\n", 60, 150, ""},
+    // More than one output block of 1 MiB: a kept part runs on from one block into the next.
+    {"SectorsAcrossOutputBlocks", "", 460 * kRaw, "done\n", 16, 460, ""},
     {"TrailingBytesBehindRiffHeaderIgnored", "RIFF", 44 + 2 * kRaw + 100, "RIFF header found\ndone\n", 60, 2,
      "100 bytes after the last whole sector were left out\n"},
     // The header takes 44 bytes of the counted size: the last sector lacks its final 24 bytes,
