@@ -25,8 +25,8 @@ struct FolderEntry {
   bool isDirectory = false;
 };
 
-// Lists a pattern of the form "<folder>\*" in the order the file system delivers the entries.
-// Empty when the listing cannot begin.
+// Lists a pattern of the form "<folder>\*" in the order Windows gives on NTFS (names compared
+// ordinally after upper-casing; the posix layer sorts so). Empty when the listing cannot begin.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& pattern);
 
 // What identifies the folder that a path names: the same for every path that reaches it (another

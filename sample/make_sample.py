@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Generates the sample game that `make demo` lays out and builds.
 
-Everything here is made up by this script: a boot file long enough for the file table of the
-profile "SLUS00747" (983 entries of 8 bytes at byte 0x87654), data files, a stream of 2336-byte
-sectors, the three system-area files and a file list. Usage: make_sample.py FOLDER
+Everything here is made up by this script, except the boot file: that is the sample game of
+sample/game, built by CMake, whose memory holds the file table of the profile "SLUS00747" (983
+entries of 8 bytes at byte 0x87654). The script adds data files, a stream of 2336-byte sectors,
+the three system-area files and a file list. Usage: make_sample.py FOLDER BOOT_FILE
 
 FOLDER receives:
   disc\\            the game's folder tree, walked into disc.ctl at every build
@@ -16,8 +17,6 @@ import sys
 BOOT_NAME = "SLUS_007.47"
 TABLE_OFFSET = 0x87654
 TABLE_ENTRIES = 983
-BOOT_SIZE = 275 * 2048  # one sector past the table's end
-assert BOOT_SIZE >= TABLE_OFFSET + TABLE_ENTRIES * 8
 
 XA_SECTOR = 2336
 SYSTEM_AREA_SIZE = 12 * XA_SECTOR  # 28,032 bytes: twelve raw sectors without sync and address
@@ -68,13 +67,13 @@ def stream_sector(index, last):
     return subheader + subheader + payload
 
 
-def boot_file():
-    head = b"VELLISK SAMPLE BOOT FILE - NOT A PROGRAM\0"
-    body = bytearray(pattern(BOOT_SIZE, 7))
-    body[: len(head)] = head
-    # The table area starts out filled with 0xEE, so that what the layout writes stands out.
-    body[TABLE_OFFSET : TABLE_OFFSET + TABLE_ENTRIES * 8] = b"\xee" * (TABLE_ENTRIES * 8)
-    return bytes(body)
+def boot_file(path):
+    """The built game, refused unless it is a PS-X EXE that holds the whole table."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"PS-X EXE" or len(data) < TABLE_OFFSET + TABLE_ENTRIES * 8:
+        raise ValueError("%s is no PS-X EXE long enough for the file table (%d bytes)" % (path, len(data)))
+    return data
 
 
 def system_area(region_name, seed):
@@ -85,7 +84,7 @@ def system_area(region_name, seed):
     return bytes(data)
 
 
-def make_tree(root):
+def make_tree(root, boot):
     disc = os.path.join(root, "disc")
     for index, (relative, size) in enumerate(DATA_FILES):
         write(native(disc, relative), pattern(size, index + 1))
@@ -93,17 +92,23 @@ def make_tree(root):
     write(native(disc, STREAM_FILE), b"".join(sectors))
     write(os.path.join(disc, "SYSTEM.CNF"),
           ("BOOT = cdrom:\\%s;1\r\nTCB = 4\r\nEVENT = 16\r\nSTACK = 801FFF00\r\n" % BOOT_NAME).encode("ascii"))
-    write(os.path.join(disc, BOOT_NAME), boot_file())
+    write(os.path.join(disc, BOOT_NAME), boot)
     for name, region, seed in (("LICENSEJ.DAT", "JAPAN", 11), ("LICENSEA.DAT", "NORTH AMERICA", 12),
                                ("LICENSEE.DAT", "EUROPE", 13)):
         write(os.path.join(root, "LICENSE", name), system_area(region, seed))
 
 
+def listing_order(name):
+    """Where Vellisk's folder listing puts a name: ordinal order of the upper-cased bytes, the order
+    Windows gives on NTFS and the posix build gives alike."""
+    return name.encode("latin-1").upper()
+
+
 def walk(folder, relative):
-    """The folder as the control-file walk sees it: in the order the file system lists it, every
-    subdirectory (names with a leading dot left out) with its subtree first, then the files.
+    """The folder as the control-file walk sees it: in listing order, every subdirectory (names
+    with a leading dot left out) with its subtree first, then the files.
     Yields ("dir", relative path, entry count) and ("file", relative path)."""
-    names = os.listdir(folder)  # directory order, unsorted, as the walk reads it
+    names = sorted(os.listdir(folder), key=listing_order)
     directories = [n for n in names if os.path.isdir(os.path.join(folder, n)) and not n.startswith(".")]
     files = [n for n in names if not os.path.isdir(os.path.join(folder, n))]
     yield ("dir", relative, len(directories) + len(files))
@@ -136,11 +141,16 @@ def make_file_list(root):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.stderr.write("usage: make_sample.py FOLDER\n")
+    if len(sys.argv) != 3:
+        sys.stderr.write("usage: make_sample.py FOLDER BOOT_FILE\n")
         return 1
     root = sys.argv[1]
-    make_tree(root)
+    try:
+        boot = boot_file(sys.argv[2])
+    except (OSError, ValueError) as error:
+        sys.stderr.write("make_sample.py: %s\n" % error)
+        return 1
+    make_tree(root, boot)
     make_file_list(root)
     return 0
 

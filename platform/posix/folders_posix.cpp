@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -46,6 +47,20 @@ void CreateFolderChain(const std::string& folder) {
   }
 }
 
+namespace {
+
+// The order Windows lists a folder in on NTFS: names compared unit by unit after upper-casing.
+// The file system's own order (hash order on ext4) would give another disc.ctl, image and table
+// on every machine.
+bool ListsBefore(const FolderEntry& a, const FolderEntry& b) {
+  auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+  return std::lexicographical_compare(
+      a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+      [&](char x, char y) { return upper((unsigned char)x) < upper((unsigned char)y); });
+}
+
+} // namespace
+
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& pattern) {
   std::string folder = SystemPath(pattern);
   if (folder.size() >= 2 && folder.compare(folder.size() - 2, 2, "/*") == 0)
@@ -64,6 +79,7 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& pattern) {
     entries.push_back({entry->d_name, isDirectory});
   }
   closedir(dir);
+  std::stable_sort(entries.begin(), entries.end(), ListsBefore);
   return entries;
 }
 

@@ -113,7 +113,7 @@ TEST_F(ControlFile, WorkedExampleFollowsTheListingOrder) {
       {"SYSTEM.CNF",
        {"\t\t\tFile SYSTEM.CNF", "\t\t\t\tSource " + root + "\\SYSTEM.CNF", "\t\t\tEndFile"}},
   };
-  // The file system decides the order; directories come first at every level all the same.
+  // The listing decides the order; directories come first at every level all the same.
   const auto listed = platform::ListFolder(root + "\\*");
   ASSERT_TRUE(listed);
   Lines hierarchy;

@@ -187,12 +187,9 @@ TEST_F(FaultE2E, DiscTreeThatLosesAFolderDuringTheWalkClosesItEmpty) {
   dir.Write("prog\\disc\\A\\A.BIN", "a");
   dir.Write("prog\\disc\\B\\B.BIN", "b");
   dir.Write("prog\\disc\\SYSTEM.CNF", "cnf");
-  // The walk takes the folders in the order of the listing: while it lists the first, the second,
+  // The walk takes the folders in the order of the listing, A before B: while it lists A, B,
   // already listed in the root, goes away.
-  std::vector<std::string> folders;
-  for (const auto& entry : fs::directory_iterator(dir.path() / "prog" / "disc"))
-    if (entry.is_directory()) folders.push_back(entry.path().filename().string());
-  ASSERT_EQ(folders.size(), 2u);
+  const std::vector<std::string> folders = {"A", "B"};
   ProgramRun run;
   {
     AccessWatch watch(dir.path() / "prog" / "disc" / folders[0], AccessWatch::Event::Open, 1, [&] {
@@ -214,7 +211,7 @@ TEST_F(FaultE2E, DiscTreeThatLosesAFolderDuringTheWalkClosesItEmpty) {
   EXPECT_NE(control.find(first + lost + file), std::string::npos) << control;
   EXPECT_EQ(control.compare(control.size() - 11, 11, "EndVolume\r\n"), 0);
   const Bytes kept = dir.Read("prog\\disc\\" + folders[0] + "\\" + folders[0] + ".BIN");
-  EXPECT_EQ(kept, (Bytes{static_cast<unsigned char>(folders[0] == "A" ? 'a' : 'b')}));
+  EXPECT_EQ(kept, Bytes{'a'});
 }
 
 TEST_F(FaultE2E, DiscBatThatCannotBeWrittenIsReportedAndNothingStarts) {

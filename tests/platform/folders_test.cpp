@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace vellisk {
 namespace {
@@ -28,6 +30,21 @@ TEST(Folders, ListingGivesNamesAndTheDirectoryFlag) {
   EXPECT_EQ(flag(".hidden"), 0);
   EXPECT_EQ(flag("INNER.XA"), -1);
   EXPECT_FALSE(platform::ListFolder(dir.AppPath() + "\\missing\\*"));
+}
+
+// Windows lists a folder on NTFS in the ordinal order of the upper-cased names; both builds give
+// that order, so disc.ctl, the image and the table come out the same on every system. '_' lies
+// between the upper- and the lower-case letters, so a plain ordinal order would differ.
+TEST(Folders, ListingIsInTheOrdinalOrderOfTheUpperCasedNames) {
+  TempFolder dir;
+  const std::vector<std::string> expected = {"1.BIN", "a.bin", "A2", "B", "bA", "b_c", "Z.X", "_X", "~T"};
+  for (auto it = expected.rbegin(); it != expected.rend(); ++it) dir.Write("tree\\" + *it, "x");
+  const auto entries = platform::ListFolder(dir.AppPath() + "\\tree\\*");
+  ASSERT_TRUE(entries);
+  std::vector<std::string> names;
+  for (const auto& entry : *entries)
+    if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
+  EXPECT_EQ(names, expected);
 }
 
 TEST(Folders, FolderChainsAndTheCurrentDirectory) {

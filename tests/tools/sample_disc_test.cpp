@@ -37,7 +37,8 @@ protected:
   void SetUp() override {
     Recorded().Clear();
     int status = 0;
-    const std::string made = RunTool("python3 '" VELLISK_SOURCE_DIR "/sample/make_sample.py' .", status);
+    const std::string made =
+        RunTool("python3 '" VELLISK_SOURCE_DIR "/sample/make_sample.py' . '" VELLISK_SAMPLE_GAME "'", status);
     ASSERT_EQ(status, 0) << made;
     dir.Write("disc.cti", DefaultDescriptionText());
 

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Compares what the sample game reported at boot with the file list and the disc tree of the
+folder where the disc was built, prints the game's report and the verdict.
+Usage: boot_report.py FOLDER TTY_FILE ELAPSED_MS TIMEOUT_S
+Exit status 0 when every entry is good, 1 otherwise (a wrong entry, or no boot)."""
+import os
+import re
+import sys
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from describe_build import STREAM_EXTENSIONS, expected_entries, native, read  # noqa: E402
+
+STREAM_SECTOR, SUBMODE_FORM2 = 2336, 0x20
+PREFIX = " * "  # the emulator's mark of a BIOS TTY line
+ENTRY = re.compile(r"VELLISK ENTRY (\d+) sector (\d+) length (\d+) check ([0-9A-F]{2}) expected ([0-9A-F]{2}) "
+                   r"crc ([0-9A-F]{8})(?: stream (\d+) form2 (\d+))? (OK|BAD (.*))$")
+SUMMARY = re.compile(r"VELLISK SUMMARY read (\d+) good (\d+) bad (\d+)$")
+
+
+def game_lines(tty):
+    return [line[len(PREFIX):] for line in tty.splitlines() if line.startswith(PREFIX + "VELLISK ")]
+
+
+def stream_sums(data):
+    """What the game computes over a stream read in whole sectors: the sub-header and the user
+    data of each sector's form; and how many sectors are Form 2."""
+    crc, form2 = 0, 0
+    for at in range(0, len(data), STREAM_SECTOR):
+        sector = data[at:at + STREAM_SECTOR]
+        is_form2 = len(sector) > 2 and sector[2] & SUBMODE_FORM2
+        form2 += bool(is_form2)
+        crc = zlib.crc32(sector[:8 + (2324 if is_form2 else 2048)], crc)
+    return crc, form2
+
+
+def faults_of(reported, path, length, sector, check, data):
+    """Every way the reported entry differs from the file list and the file."""
+    faults = []
+    if int(reported["sector"]) != sector:
+        faults.append("the table gives sector %s, the file list sector %d" % (reported["sector"], sector))
+    if int(reported["length"]) != length:
+        faults.append("the table gives %s bytes, the file has %d" % (reported["length"], length))
+    table_check, disc_check = int(reported["expected"], 16), int(reported["check"], 16)
+    if table_check != check:
+        faults.append("check byte: the table has %02X, the file gives %02X" % (table_check, check))
+    if disc_check != check:
+        faults.append("check byte: the disc gives %02X, the file %02X" % (disc_check, check))
+    if path.rsplit(".", 1)[-1] in STREAM_EXTENSIONS:
+        crc, form2 = stream_sums(data)
+        if reported["stream"] is None:
+            faults.append("not read as a stream")
+        elif int(reported["form2"]) != form2:
+            faults.append("stream recorded with %s Form 2 sectors of %s, the file has %d (Form 1 in place of Form 2)"
+                          % (reported["form2"], reported["stream"], form2))
+    else:
+        crc = zlib.crc32(data)
+    if reported["fault"]:
+        faults.append("the game found: " + reported["fault"])
+    if int(reported["crc"], 16) != crc:
+        faults.append("content: CRC %s on the disc, %08X in the file" % (reported["crc"], crc))
+    return faults
+
+
+def main():
+    folder, tty_file, elapsed_ms, timeout = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+    lines = game_lines(read(tty_file).decode("latin-1"))
+    print("== the game's report (boot of %s/disc.cue, %.1f s)" % (folder, elapsed_ms / 1000))
+    for line in lines:
+        print("  " + line)
+    if not any(line.startswith("VELLISK BOOT") for line in lines):
+        print("bootcheck: did not boot: the game printed nothing within %s s" % timeout)
+        return 1
+    if "VELLISK END" not in lines:
+        print("bootcheck: did not boot to the end: no end marker within %s s" % timeout)
+        return 1
+
+    names = ("entry", "sector", "length", "check", "expected", "crc", "stream", "form2", "verdict", "fault")
+    reported = {}
+    for line in lines:
+        match = ENTRY.match(line)
+        if match:
+            fields = dict(zip(names, match.groups()))
+            reported[int(fields["entry"])] = fields
+
+    bad = []
+    expected = expected_entries(folder)
+    for number, (path, length, sector, check) in enumerate(expected, 1):
+        if not length:
+            if number in reported:
+                bad.append((number, path, ["the file is empty, the table gives %s bytes" % reported[number]["length"]]))
+            continue
+        if number not in reported:
+            bad.append((number, path, ["not reported: the table holds no length for it"]))
+            continue
+        faults = faults_of(reported[number], path, length, sector, check, read(native(folder, path)))
+        if faults:
+            bad.append((number, path, faults))
+    extra = sorted(set(reported) - set(range(1, len(expected) + 1)))
+    if extra:
+        bad.append((extra[0], "no FILE line", ["the table holds %d entries with a length beyond the file list's %d"
+                                               % (len(extra), len(expected))]))
+
+    summary = next((SUMMARY.match(line) for line in lines if SUMMARY.match(line)), None)
+    if not summary or int(summary.group(1)) != len(reported):
+        bad.append((0, "summary", ["the summary does not count the entries reported"]))
+    for number, path, faults in bad:
+        for fault in faults:
+            print("bootcheck: BAD entry %d (%s): %s" % (number, path, fault))
+    if bad:
+        number, path, faults = bad[0]
+        print("bootcheck: FAILED: entry %d (%s): %s" % (number, path, faults[0]))
+        return 1
+    print("bootcheck: all %d entries with a length good (sector, length, check byte, CRC)" % len(reported))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

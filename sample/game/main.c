@@ -1,0 +1,166 @@
+/* The sample game: it reads every file its table names, from the sector the table gives, and
+   reports on the BIOS TTY what it found, one line per entry, then a summary and an end marker.
+   The screen turns green when every entry was good, red otherwise. */
+#include "cdrom.h"
+#include "checks.h"
+#include "layout.h"
+#include "screen.h"
+#include "tty.h"
+
+#define SUBMODE_FORM2 0x20
+#define SUBMODE_REALTIME 0x40
+#define DISC_SECTORS (80ul * 60 * 75) /* the most a CD holds: 80 minutes of 75 sectors a second */
+
+struct entry {
+  unsigned long length;
+  unsigned long sector;
+  unsigned char check;
+};
+
+struct outcome {
+  struct file_sums sums;
+  unsigned long stream_sectors;
+  unsigned long form2_sectors;
+  const char* fault; /* 0 when the file read as the table says */
+  unsigned long fault_sector;
+};
+
+static unsigned char sector_buffer[CD_WHOLE_BYTES];
+
+static struct entry entry_at(unsigned long index) {
+  const volatile unsigned char* at = file_table + index * ENTRY_BYTES;
+  struct entry e;
+  e.length = at[0] | (unsigned long)at[1] << 8 | (unsigned long)at[2] << 16 | (unsigned long)at[3] << 24;
+  e.sector = at[4] | (unsigned long)at[5] << 8 | (unsigned long)at[6] << 16;
+  e.check = at[7];
+  return e;
+}
+
+static unsigned char from_bcd(unsigned char value) { return (unsigned char)((value >> 4) * 10 + (value & 15)); }
+
+static int header_names(const unsigned char* header, unsigned long lba) {
+  const unsigned long address = lba + 150;
+  return from_bcd(header[0]) == address / (60 * 75) && from_bcd(header[1]) == address / 75 % 60 &&
+         from_bcd(header[2]) == address % 75 && header[3] == 2;
+}
+
+static void fail(struct outcome* out, const char* fault, unsigned long sector) {
+  if (out->fault) return;
+  out->fault = fault;
+  out->fault_sector = sector;
+}
+
+/* A data file: its length in bytes from sectors of 2048. */
+static void read_data(const struct entry* e, struct outcome* out) {
+  unsigned long left = e->length;
+  unsigned long lba = e->sector;
+  if (!cd_start_read(lba, 0)) {
+    fail(out, "the drive refused the read", lba);
+    return;
+  }
+  for (; left; ++lba) {
+    const unsigned long take = left < CD_DATA_BYTES ? left : CD_DATA_BYTES;
+    if (!cd_next_sector(sector_buffer, CD_DATA_BYTES)) {
+      fail(out, "no data came", lba);
+      break;
+    }
+    sums_take(&out->sums, sector_buffer, take, 1);
+    left -= take;
+  }
+  cd_stop();
+  if (!out->fault && out->sums.check != e->check) fail(out, "check byte differs", e->sector);
+}
+
+/* A stream: whole sectors, each with its header address and sub-header. The sums cover the
+   sub-header and the user data of the sector's form (2048 bytes in Form 1, 2324 in Form 2). */
+static void read_stream(const struct entry* e, struct outcome* out) {
+  const unsigned long count = (e->length + STREAM_SECTOR_BYTES - 1) / STREAM_SECTOR_BYTES;
+  unsigned long lba = e->sector;
+  if (!cd_start_read(lba, 1)) {
+    fail(out, "the drive refused the read", lba);
+    return;
+  }
+  for (; lba < e->sector + count; ++lba) {
+    const unsigned char* subheader = sector_buffer + 4;
+    int i, copies_agree = 1;
+    if (!cd_next_sector(sector_buffer, CD_WHOLE_BYTES)) {
+      fail(out, "no data came", lba);
+      break;
+    }
+    ++out->stream_sectors;
+    if (!header_names(sector_buffer, lba)) fail(out, "header names another sector", lba);
+    for (i = 0; i < 4; ++i) copies_agree &= subheader[i] == subheader[i + 4];
+    if (!copies_agree) fail(out, "sub-header copies differ", lba);
+    if (!(subheader[2] & SUBMODE_REALTIME)) fail(out, "not a stream sector", lba);
+    if (subheader[2] & SUBMODE_FORM2) ++out->form2_sectors;
+    sums_take(&out->sums, subheader, 8 + ((subheader[2] & SUBMODE_FORM2) ? 2324 : 2048), 0);
+  }
+  cd_stop();
+  out->sums.check = STREAM_CHECK_BYTE; /* the table's mark of a stream, whatever its bytes */
+}
+
+static void report(unsigned long index, const struct entry* e, const struct outcome* out) {
+  tty_text("VELLISK ENTRY ");
+  tty_decimal(index + 1);
+  tty_text(" sector ");
+  tty_decimal(e->sector);
+  tty_text(" length ");
+  tty_decimal(e->length);
+  tty_text(" check ");
+  tty_hex(out->sums.check, 2);
+  tty_text(" expected ");
+  tty_hex(e->check, 2);
+  tty_text(" crc ");
+  tty_hex(sums_crc(&out->sums), 8);
+  if (e->check == STREAM_CHECK_BYTE) {
+    tty_text(" stream ");
+    tty_decimal(out->stream_sectors);
+    tty_text(" form2 ");
+    tty_decimal(out->form2_sectors);
+  }
+  if (out->fault) {
+    tty_text(" BAD ");
+    tty_text(out->fault);
+    tty_text(" at sector ");
+    tty_decimal(out->fault_sector);
+  } else {
+    tty_text(" OK");
+  }
+  tty_text("\n");
+}
+
+int main(void) {
+  unsigned long index, read = 0, bad = 0;
+  screen_fill(COLOUR_WORKING);
+  tty_text("\nVELLISK BOOT table at ");
+  tty_hex((unsigned long)file_table, 8);
+  tty_text(" entries ");
+  tty_decimal(TABLE_ENTRIES);
+  tty_text("\n");
+  for (index = 0; index < TABLE_ENTRIES; ++index) {
+    const struct entry e = entry_at(index);
+    struct outcome out;
+    if (!e.length) continue;
+    out.stream_sectors = out.form2_sectors = 0;
+    out.fault = 0;
+    out.fault_sector = 0;
+    sums_begin(&out.sums);
+    /* A table that was never written (0xEE throughout) names no sector of any disc. */
+    if (e.sector >= DISC_SECTORS || e.length / CD_DATA_BYTES >= DISC_SECTORS - e.sector)
+      fail(&out, "beyond the end of any disc", e.sector);
+    else if (e.check == STREAM_CHECK_BYTE) read_stream(&e, &out);
+    else read_data(&e, &out);
+    report(index, &e, &out);
+    ++read;
+    bad += out.fault != 0;
+  }
+  screen_fill(read && !bad ? COLOUR_GOOD : COLOUR_BAD);
+  tty_text("VELLISK SUMMARY read ");
+  tty_decimal(read);
+  tty_text(" good ");
+  tty_decimal(read - bad);
+  tty_text(" bad ");
+  tty_decimal(bad);
+  tty_text("\nVELLISK END\n");
+  return 0;
+}
