@@ -4,6 +4,7 @@
 #include "layout/file_list.h"
 #include "layout/layout_session.h"
 #include "layout/records.h"
+#include "support/decimal.h"
 #include "support/launch.h"
 #include "support/messages.h"
 #include "support/word_splitter.h"
@@ -18,6 +19,10 @@ namespace {
 // Words 0 to 19 are keywords; their arguments may reach two further positions.
 constexpr int32_t kKeywordPositions = 20;
 constexpr uint32_t kSectorMask = 0xFFFFFF;
+// No sector lies before the first, and StartSector holds 32 bits: a number outside is refused and
+// BASE goes on as with no number, so the start time shown is the one in force.
+constexpr const char* kBaseRangeFormat =
+    "BASE %s is no sector number from 0 to 2147483647: the start sector stays %d";
 
 void UpperCase(std::string& text) {
   for (char& c : text)
@@ -44,7 +49,11 @@ void RunArea(Batch& batch) {
 void RunBase(Batch& batch) {
   LayoutSession& session = batch.session;
   const std::string number = batch.Argument(1);
-  std::sscanf(number.c_str(), "%d", &session.StartSector);
+  const std::optional<int64_t> value = ReadDecimal(number);
+  if (value && *value >= 0 && *value <= INT32_MAX)
+    session.StartSector = int32_t(*value);
+  else if (value)
+    ShowAppMessage(kBaseRangeFormat, number.c_str(), session.StartSector);
   session.RunningSector = session.StartSector;
   const uint32_t v = uint32_t(session.StartSector) & kSectorMask;
   const int32_t minutes = int32_t((v / kFramesPerMinute) % 256) + session.AreaMinute;
@@ -62,7 +71,7 @@ void RunBuild(Batch& batch) {
 void RunXa(Batch& batch) {
   const std::string input = batch.Argument(1);
   const std::string output = batch.Argument(2);
-  LaunchHidden(StripperCommand(input.c_str(), output.c_str()));
+  StripXA(input.c_str(), output.c_str());
 }
 
 void RunHol(Batch& batch) {

@@ -7,6 +7,7 @@
 #include "layout/layout_session.h"
 #include "layout/records.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "support/launch.h"
 #include "support/messages.h"
 #include "support/whole_files.h"
@@ -16,16 +17,47 @@ namespace vellisk {
 namespace {
 
 constexpr const char* kScriptName = "disc.bat";
+constexpr const char* kUtilityFolder = "utility";
+// Without the program folder the tree would be "\disc" and the script "\disc.bat": the root of
+// the drive.
+constexpr const char* kNoProgramFolder =
+    "The program's folder is not known, so neither the disc folder nor disc.bat can be found: "
+    "nothing is built";
+// The script and the stripper run hidden: a tool that is not there fails where nobody sees it.
+constexpr const char* kNoBuildTools = "The utility folder %s lacks %s: the disc cannot be built";
+constexpr const char* kNoStripper = "The utility folder %s lacks %s: nothing is stripped";
 
 std::string ProgramFolderOf(const LayoutSession& session) {
   if (!session.SystemLink || !session.SystemLink->ProgramFolder) return {};
   return *session.SystemLink->ProgramFolder;
 }
 
+// The tools of `names` that the utility folder under the current directory does not hold, joined
+// by ", "; empty when all are there.
+std::string MissingTools(std::initializer_list<const char*> names) {
+  std::string missing;
+  for (const char* name : names) {
+    if (platform::ProgramFileAt(FormatString(".\\%s\\%s", kUtilityFolder, name))) continue;
+    missing += (missing.empty() ? "" : ", ") + std::string(name);
+  }
+  return missing;
+}
+
+std::string UtilityFolder() {
+  return FormatString("%s\\%s", platform::CurrentDirectory().c_str(), kUtilityFolder);
+}
+
 } // namespace
 
 int BuildCD(LayoutSession& session) {
   const std::string folder = ProgramFolderOf(session);
+  if (folder.empty()) {
+    ShowAppMessage("%s", kNoProgramFolder);
+    return 0;
+  }
+  const std::string tools = MissingTools({"buildcd", "stripiso"});
+  if (!tools.empty()) ShowAppMessage(kNoBuildTools, UtilityFolder().c_str(), tools.c_str());
+
   const std::string root = FormatString("%s\\%s", folder.c_str(), "disc");
   CreateCtl(root.c_str(), session);
 
@@ -65,6 +97,8 @@ std::string StripperCommand(const char* input, const char* output) {
 }
 
 int StripXA(const char* input, const char* output) {
+  if (!MissingTools({"sectrim"}).empty())
+    ShowAppMessage(kNoStripper, UtilityFolder().c_str(), "sectrim");
   return LaunchHidden(StripperCommand(input, output));
 }
 

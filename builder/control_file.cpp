@@ -88,24 +88,28 @@ void DirectoryPass(LayoutSession& session, std::FILE* control, const char* path,
   }
 }
 
+// The lines of one file. A listed name holds no backslash, so its base name, a dot and its
+// extension join to the name itself; a name without a dot is that name alone, with no extension
+// (split at a dot it has not, it would become ".NAME").
+void WriteFile(LayoutSession& session, std::FILE* control, const char* path, const std::string& name) {
+  const char* extension = name.find('.') != std::string::npos ? ExtensionOf(name.c_str()) : "";
+  Indent(control, session.Depth);
+  WriteTextAt(control, -1, "File %s\r\n", name.c_str());
+  Indent(control, session.Depth);
+  if (IsStreamExtension(extension))
+    WriteTextAt(control, -1, "\tXASource %s\\%s\r\n", path, name.c_str());
+  else
+    WriteTextAt(control, -1, "\tSource %s\\%s\r\n", path, name.c_str());
+  Indent(control, session.Depth);
+  WriteTextAt(control, -1, "EndFile\r\n");
+}
+
 // The plain files of the level, from a listing of its own.
 void FilePass(LayoutSession& session, std::FILE* control, const char* path) {
   const auto entries = ListDirectory(path);
   if (!entries) return;
-  for (const auto& entry : *entries) {
-    if (entry.isDirectory) continue;
-    const std::string base = NameOf(entry.name.c_str());
-    const char* extension = ExtensionOf(entry.name.c_str());
-    Indent(control, session.Depth);
-    WriteTextAt(control, -1, "File %s.%s\r\n", base.c_str(), extension);
-    Indent(control, session.Depth);
-    if (IsStreamExtension(extension))
-      WriteTextAt(control, -1, "\tXASource %s\\%s.%s\r\n", path, base.c_str(), extension);
-    else
-      WriteTextAt(control, -1, "\tSource %s\\%s.%s\r\n", path, base.c_str(), extension);
-    Indent(control, session.Depth);
-    WriteTextAt(control, -1, "EndFile\r\n");
-  }
+  for (const auto& entry : *entries)
+    if (!entry.isDirectory) WriteFile(session, control, path, entry.name);
 }
 
 int WalkFolder(LayoutSession& session, std::FILE* control, const char* path, Ancestors& ancestors) {

@@ -1,9 +1,11 @@
 #include "layout/file_list.h"
 
 #include "layout/layout_session.h"
+#include "layout/list_notes.h"
 #include "layout/table_writer.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "support/decimal.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
 #include "support/word_splitter.h"
@@ -22,13 +24,15 @@ namespace {
 constexpr LineReader kFileListReader{1, 1, 1, 0, 1};
 
 constexpr int32_t kDirectoryRecordBytes = 64;
-constexpr const char* kDroppedFormat = "%d FILE lines did not fit the table of %d entries";
+// Numbers beyond 32 bits, which "%d" would overflow on: the line changes nothing.
+constexpr const char* kSadrRangeFormat = "SADR %s is no sector number of 32 bits: the start sector stays %d";
+constexpr const char* kDirRangeFormat = "DIR %s is no count of 32 bits: nothing is reserved";
 
 // What one pass over a file list keeps beside the session.
 struct ListPass {
   LayoutSession& session;
-  int32_t dropped = 0;       // FILE lines the table had no room for
-  int32_t droppedTable = 0;  // entries of the table they did not fit
+  ListNotes notes;
+  int32_t lineEnd = 0; // offset of the line end of the line being interpreted
 };
 
 void ApplyHol(ListPass& pass, const std::string& argument) {
@@ -46,22 +50,31 @@ void ApplyArea(ListPass& pass, const std::string& argument) {
 
 void ApplySadr(ListPass& pass, const std::string& argument) {
   LayoutSession& session = pass.session;
-  int value = 0;
-  if (std::sscanf(argument.c_str(), "%d", &value) == 1) session.StartSector = value;
+  const std::optional<int64_t> value = ReadDecimal(argument);
+  if (value && FitsInt32(*value)) session.StartSector = int32_t(*value);
+  if (value && !FitsInt32(*value))
+    ShowAppMessage(kSadrRangeFormat, argument.c_str(), session.StartSector);
   session.RunningSector = session.StartSector;
 }
 
 void ApplyDir(ListPass& pass, const std::string& argument) {
-  int count = 0;
-  if (std::sscanf(argument.c_str(), "%d", &count) != 1) count = 0;
-  const int32_t sectors = SectorsFor(int64_t(count) * kDirectoryRecordBytes);
+  const std::optional<int64_t> value = ReadDecimal(argument);
+  if (value && !FitsInt32(*value)) {
+    ShowAppMessage(kDirRangeFormat, argument.c_str());
+    return;
+  }
+  const int64_t count = value ? *value : 0;
+  const int32_t sectors = SectorsFor(count * kDirectoryRecordBytes);
   pass.session.RunningSector = AddSectors(pass.session.RunningSector, sectors);
 }
 
 void ApplyFile(ListPass& pass, const std::string& argument) {
-  if (AddFileEntry(pass.session, argument.c_str())) return;
-  ++pass.dropped;
-  pass.droppedTable = int32_t(pass.session.Table->size() / kEntrySize);
+  const EntryOutcome outcome = AddFileEntry(pass.session, argument.c_str());
+  if (outcome.file == FileFound::Unreadable) pass.notes.unreadable.Note(pass.lineEnd, argument);
+  if (outcome.file == FileFound::TooLarge) pass.notes.tooLarge.Note(pass.lineEnd, argument);
+  if (!outcome.tableFull) return;
+  ++pass.notes.dropped;
+  pass.notes.droppedTable = int32_t(pass.session.Table->size() / kEntrySize);
 }
 
 void ApplyExe(ListPass& pass, const std::string& argument) {
@@ -93,9 +106,8 @@ void Interpret(ListPass& pass, const std::string& line) {
 }
 
 int32_t LengthOf(std::FILE* file) {
-  std::fseek(file, 0, SEEK_END);
-  const long end = std::ftell(file);
-  return end < 0 ? 0 : end > long(INT32_MAX) ? INT32_MAX : int32_t(end);
+  const std::optional<int64_t> size = platform::StreamSize(file);
+  return !size || *size < 0 ? 0 : *size > INT32_MAX ? INT32_MAX : int32_t(*size);
 }
 
 } // namespace
@@ -113,13 +125,19 @@ void UpdateEXE(const char* path, LayoutSession& session) {
   reader = kFileListReader;
   session.TableFill = 0;
 
-  ListPass pass{session};
+  ListPass pass{session, {}};
   int32_t position = 0;
   // Every call consumes at least one byte, so `size` calls reach the end.
-  for (int32_t call = 0; position < size && call < size; ++call)
-    Interpret(pass, FetchLine(reader, file, size, position));
+  for (int32_t call = 0; position < size && call < size; ++call) {
+    const int32_t start = position;
+    const std::string line = FetchLine(reader, file, size, position);
+    // Only the end of the data gives an empty line: what lay from `start` on was never completed.
+    if (line.empty()) pass.notes.tailStart = start;
+    pass.lineEnd = position;
+    Interpret(pass, line);
+  }
 
-  if (pass.dropped > 0) ShowAppMessage(kDroppedFormat, pass.dropped, pass.droppedTable);
+  ReportNotes(pass.notes, reader, file, path, size);
   session.Table.reset();
   std::fclose(file);
 }

@@ -1,5 +1,6 @@
 #include "layout/layout_session.h"
 
+#include "support/decimal.h"
 #include "support/word_splitter.h"
 
 #include <cstdio>
@@ -57,11 +58,11 @@ constexpr DiscIdentifier kDiscIdentifiers[] = {
     {"SLPM80485", 299},    {"SLPS02300", 300}, {"SAMPLE_ROCKNEO", 1000},
 };
 
-// A word read by "%d"; 0 when it does not begin with a number.
+// A word read as "%d" reads it; 0 when it does not begin with a number, or with one beyond 32
+// bits (malformed as well: "%d" itself would overflow).
 int32_t NumberOf(const std::string& word) {
-  int value = 0;
-  if (std::sscanf(word.c_str(), "%d", &value) != 1) return 0;
-  return value;
+  const std::optional<int64_t> value = ReadDecimal(word);
+  return value && FitsInt32(*value) ? int32_t(*value) : 0;
 }
 
 // Signed 32-bit arithmetic that wraps instead of overflowing.

@@ -29,7 +29,17 @@ constexpr uint32_t kSectorMask = 0xFFFFFF; // the entry keeps 24 bits of the sta
 constexpr const char* kShortExecutableFormat =
     "%s is too short for the file table: %d bytes, the table ends at %d";
 
+// The last component of a path, after its last backslash.
+const char* LastComponent(const char* path) {
+  const char* slash = std::strrchr(path, '\\');
+  return slash ? slash + 1 : path;
+}
+
+bool HasExtension(const char* path) { return std::strchr(LastComponent(path), '.') != nullptr; }
+
+// A name without a dot has no extension, so no stream extension either.
 bool IsStreamFile(const char* path) {
+  if (!HasExtension(path)) return false;
   const char* extension = ExtensionOf(path);
   for (const char* stream : kStreamExtensions)
     if (std::strcmp(extension, stream) == 0) return true;
@@ -37,9 +47,11 @@ bool IsStreamFile(const char* path) {
 }
 
 // Folder, name and extension joined again, as the table writers name every file. A line without
-// an argument names no file; rebuilt, it would name the root folder, which posix can open.
+// an argument names no file; rebuilt, it would name the root folder, which posix can open. A
+// name without a dot is that name alone: split and joined it would become "NAME\.NAME".
 std::string RebuildPath(const char* path) {
   if (*path == '\0') return {};
+  if (!HasExtension(path)) return DirectoryOf("%s", path);
   return FormatString("%s\\%s.%s", DirectoryOf("%s", path).c_str(), NameOf(path).c_str(),
                       ExtensionOf(path));
 }
@@ -55,21 +67,41 @@ uint8_t CheckByteOf(const std::vector<unsigned char>& content) {
 }
 
 struct Measured {
-  int32_t length;
-  uint8_t check;
+  int32_t length = 0;
+  uint8_t check = 0;
+  FileFound found = FileFound::Read;
 };
 
-// Length and check byte of a file. A stream file is only measured; any other is loaded once and
-// both come from the loaded content, which gives what FileLength and CheckByte would give for
-// half the opens (an open is the dearest part of a FILE line on some systems).
+// Length and check byte of a file, from one open: a stream file is only measured; any other is
+// read once and both come from its content, which gives what FileLength and CheckByte would give
+// for half the opens (an open is the dearest part of a FILE line on some systems).
 Measured Measure(const std::string& path) {
-  if (IsStreamFile(path.c_str())) return {FileLength(path.c_str()), kStreamCheckByte};
-  const std::optional<std::vector<unsigned char>> content = LoadFile("%s", path.c_str());
-  if (!content) return {0, 0};
-  return {int32_t(content->size()), CheckByteOf(*content)};
+  const bool stream = IsStreamFile(path.c_str());
+  Measured file;
+  file.check = stream ? kStreamCheckByte : 0;
+  std::FILE* in = path.empty() ? nullptr : platform::OpenStream(path, "rb");
+  if (!in) {
+    file.found = FileFound::Unreadable;
+    return file;
+  }
+  const std::optional<int64_t> size = platform::StreamSize(in);
+  if (!size || *size > INT32_MAX) {
+    std::fclose(in);
+    file.found = size ? FileFound::TooLarge : FileFound::Unreadable;
+    return file;
+  }
+  file.length = int32_t(*size);
+  if (!stream && file.length > 0) {
+    // What cannot be read counts as zero bytes, as in a short read.
+    std::vector<unsigned char> content(size_t(file.length), 0);
+    (void)std::fread(content.data(), 1, content.size(), in);
+    file.check = CheckByteOf(content);
+  }
+  std::fclose(in);
+  return file;
 }
 
-void BuildEntry(LayoutSession& session, const std::string& path) {
+FileFound BuildEntry(LayoutSession& session, const std::string& path) {
   const Measured file = Measure(path);
   const int32_t start = session.RunningSector;
   session.RunningSector = AddSectors(start, SectorsFor(file.length));
@@ -78,19 +110,24 @@ void BuildEntry(LayoutSession& session, const std::string& path) {
   PutLittleEndian(entry, uint32_t(file.length), 4);
   PutLittleEndian(entry + 4, file.length != 0 ? uint32_t(start) & kSectorMask : 0, 3);
   entry[7] = file.check; // 0 for an empty file: nothing to combine
+  return file.found;
 }
 
 } // namespace
 
-bool AddFileEntry(LayoutSession& session, const char* path) {
-  BuildEntry(session, RebuildPath(path));
+EntryOutcome AddFileEntry(LayoutSession& session, const char* path) {
+  EntryOutcome outcome;
+  outcome.file = BuildEntry(session, RebuildPath(path));
   // No table before a HOL line, and none for row 0: the entry is built but not stored.
-  if (!session.Table || session.ProfileIndex == 0) return true;
+  if (!session.Table || session.ProfileIndex == 0) return outcome;
   std::vector<uint8_t>& table = *session.Table;
-  if (session.TableFill < 0 || size_t(session.TableFill) + kEntrySize > table.size()) return false;
+  if (session.TableFill < 0 || size_t(session.TableFill) + kEntrySize > table.size()) {
+    outcome.tableFull = true;
+    return outcome;
+  }
   std::copy(session.Entry, session.Entry + kEntrySize, table.begin() + session.TableFill);
   session.TableFill += kEntrySize;
-  return true;
+  return outcome;
 }
 
 void WriteExecutableTable(LayoutSession& session, const char* path) {
@@ -122,12 +159,11 @@ void WriteExecutableTable(LayoutSession& session, const char* path) {
 int32_t FileLength(const char* path) {
   std::FILE* file = platform::OpenStream(path, "rb");
   if (!file) return 0;
-  std::fseek(file, 0, SEEK_END);
-  const long end = std::ftell(file);
+  const std::optional<int64_t> size = platform::StreamSize(file);
   std::fclose(file);
-  // A position the stream cannot give, or one beyond 32 bits, is no length the table can hold.
-  if (end < 0 || end > long(INT32_MAX)) return 0;
-  return int32_t(end);
+  // A size the stream cannot give, or one of 2 GiB or more, is no length the table can hold.
+  if (!size || *size < 0 || *size > INT32_MAX) return 0;
+  return int32_t(*size);
 }
 
 uint8_t CheckByte(const char* path) {

@@ -6,17 +6,25 @@ namespace vellisk {
 
 struct LayoutSession;
 
+// What a FILE line's path named. A file that cannot be read, and one of 2 GiB or more (whose
+// length the table's arithmetic cannot hold), get the entry of length 0.
+enum class FileFound { Read, Unreadable, TooLarge };
+
+struct EntryOutcome {
+  FileFound file = FileFound::Read;
+  bool tableFull = false; // the entry was not stored, though RunningSector moved past the file
+};
+
 // Places the file at RunningSector, builds its entry in Entry and appends it to the table when
-// there is one (a HOL line made it) for a profile other than row 0. False only when the table is
-// full: the entry is then not stored, though RunningSector has moved past the file.
-bool AddFileEntry(LayoutSession& session, const char* path);
+// there is one (a HOL line made it) for a profile other than row 0.
+EntryOutcome AddFileEntry(LayoutSession& session, const char* path);
 
 // Copies the table into the executable at the profile's offset and writes it back; without a
 // table the executable is written back unchanged. An executable that ends before the table's end
 // is refused with a message and left untouched.
 void WriteExecutableTable(LayoutSession& session, const char* path);
 
-// The file's length in bytes, or 0 when it cannot be opened (no message).
+// The file's length in bytes, or 0 when it cannot be opened or is 2 GiB or more (no message).
 int32_t FileLength(const char* path);
 
 // Exclusive-or of the bytes at every multiple of 512 below the length; 0 when not loadable.

@@ -42,20 +42,10 @@ std::string ProgramFolderOf(const std::string& programPath) {
   return path;
 }
 
-void InitializeGlobals() {
-  gLayoutSession = &LayoutSessionInstance();
-  gLineReader = &LineReaderInstance();
-  gMainWindowState = &MainWindowStateInstance();
-  gInputDeviceTable = &InputDeviceTableInstance();
-  gSystemInfo = &SystemInfoInstance();
-  gLayoutSession->ReaderLink = gLineReader;
-  gLayoutSession->SystemLink = gSystemInfo;
-  InitializeSystemInfo();
-  InitializeDevices();
-}
+namespace {
 
-int InitializeSystemInfo() {
-  SystemInfo& info = *gSystemInfo;
+// The queries that may stop early: 0 when all succeeded, 1 at the first that failed.
+int SurveySystem(SystemInfo& info) {
   platform::QueryProcessor(info.Processor);
 
   info.SystemFolder = Copied(platform::QuerySystemFolder());
@@ -71,10 +61,32 @@ int InitializeSystemInfo() {
   info.ComputerName = Copied(platform::QueryComputerName());
   if (!info.ComputerName) return 1;
   info.UserName = Copied(platform::QueryUserName());
-  if (!info.UserName) return 1;
+  return info.UserName ? 0 : 1;
+}
 
-  info.ProgramFolder = ProgramFolderOf(platform::ProgramFilePath());
-  return 0;
+} // namespace
+
+void InitializeGlobals() {
+  gLayoutSession = &LayoutSessionInstance();
+  gLineReader = &LineReaderInstance();
+  gMainWindowState = &MainWindowStateInstance();
+  gInputDeviceTable = &InputDeviceTableInstance();
+  gSystemInfo = &SystemInfoInstance();
+  gLayoutSession->ReaderLink = gLineReader;
+  gLayoutSession->SystemLink = gSystemInfo;
+  InitializeSystemInfo();
+  InitializeDevices();
+}
+
+// The build finds its tree and its script through ProgramFolder alone, so it is set whatever the
+// other queries do: a user without a name (no passwd entry) or a computer without one would
+// otherwise leave it empty, and the build would work at the root of the drive. The other fields
+// stop at the first query that fails.
+int InitializeSystemInfo() {
+  SystemInfo& info = *gSystemInfo;
+  const std::string program = platform::ProgramFilePath();
+  if (!program.empty()) info.ProgramFolder = ProgramFolderOf(program);
+  return SurveySystem(info);
 }
 
 int InitializeDevices() {

@@ -78,4 +78,60 @@ std::string FetchLine(const LineReader& reader, std::FILE* file, int32_t size, i
   return {};
 }
 
+UnendedText DescribeUnended(const LineReader& reader, std::FILE* file, int32_t size,
+                            int32_t position) {
+  UnendedText found;
+  if (size <= 0 || position >= size) return found;
+  platform::MoveReadStream(file, position);
+  bool comment = false;      // FetchLine's comment mode, which only a carriage return ends
+  bool lineComment = false;  // a comment on the line as the writer sees it
+  bool words = false;        // the line so far holds a character outside blanks and comments
+  bool afterReturn = false;
+  int32_t parenthesis = -1;  // where FetchLine's parenthesis mode began
+  bool joined = false;       // a line end fell inside parenthesis mode
+  const auto endLine = [&] {
+    if (words) ++found.lines;
+    words = lineComment = false;
+  };
+  for (; position < size; ++position) {
+    const int got = std::getc(file);
+    if (got == EOF) continue;
+    const char c = char(got);
+    const bool returned = afterReturn;
+    afterReturn = c == kCarriageReturn;
+    if (c == kCarriageReturn || c == kLineFeed) {
+      if (c == kLineFeed && !returned) found.lineFeedsAlone = true;
+      if (c == kCarriageReturn) comment = false;
+      if (parenthesis >= 0) joined = true;
+      if (c == kLineFeed && returned) continue; // the second half of one line end
+      endLine();
+      continue;
+    }
+    const bool starts = (c == kSlash && !reader.SlashNoComment) ||
+                        (c == kSemicolon && reader.SemicolonComment);
+    if (!lineComment && starts) lineComment = true;
+    if (!lineComment && c != ' ' && c != kTab && c != kSlash && c != kSemicolon) words = true;
+    if (comment) continue;
+    if (starts) comment = true;
+    if (c == kOpenParen && parenthesis < 0) parenthesis = position;
+    if (c == kCloseParen) parenthesis = -1;
+  }
+  endLine();
+  if (parenthesis >= 0 && joined) found.openParenthesis = parenthesis;
+  return found;
+}
+
+int32_t LineNumberAt(std::FILE* file, int32_t offset) {
+  platform::MoveReadStream(file, 0);
+  int32_t line = 1;
+  bool afterReturn = false;
+  for (int32_t at = 0; at < offset; ++at) {
+    const int got = std::getc(file);
+    if (got == EOF) break;
+    if (got == kCarriageReturn || (got == kLineFeed && !afterReturn)) ++line;
+    afterReturn = got == kCarriageReturn;
+  }
+  return line;
+}
+
 } // namespace vellisk

@@ -20,4 +20,19 @@ struct LineReader {
 // case the text collected is discarded and the result is empty. Lines of any length are kept whole.
 std::string FetchLine(const LineReader& reader, std::FILE* file, int32_t size, int32_t& position);
 
+// What the bytes from `position` to `size` hold that FetchLine discards because no line end
+// completes them, as the writer of the file sees it.
+struct UnendedText {
+  int32_t lines = 0;            // lines of the range with a word on them (blanks, comments aside)
+  bool lineFeedsAlone = false;  // a line ends in a line feed without a carriage return
+  int32_t openParenthesis = -1; // offset of an opening parenthesis never closed, which joined
+                                // every line end after it into its line; -1 when none did
+};
+UnendedText DescribeUnended(const LineReader& reader, std::FILE* file, int32_t size,
+                            int32_t position);
+
+// The number, counted from 1, of the line that holds byte `offset`: a carriage return, a line
+// feed, or the two together end a line.
+int32_t LineNumberAt(std::FILE* file, int32_t offset);
+
 } // namespace vellisk

@@ -5,6 +5,8 @@
 #include "support/messages.h"
 #include "support/paths.h"
 
+#include <climits>
+
 namespace vellisk {
 
 namespace {
@@ -25,9 +27,12 @@ struct Stream {
   }
 };
 
-int32_t SizeOfOpen(std::FILE* file) {
-  std::fseek(file, 0, SEEK_END);
-  return int32_t(std::ftell(file));
+// Sizes are signed 32-bit counts: a file of 2 GiB or more has no size here (a position taken
+// modulo 2^32 would load a part of it, and write that part back as the whole file).
+std::optional<int32_t> SizeOfOpen(std::FILE* file) {
+  const std::optional<int64_t> size = platform::StreamSize(file);
+  if (!size || *size < 0 || *size > INT32_MAX) return std::nullopt;
+  return int32_t(*size);
 }
 
 int ReportExtractFailure() {
@@ -68,9 +73,9 @@ std::optional<std::vector<unsigned char>> LoadFile(const char* format, ...) {
   va_end(args);
   Stream in(platform::OpenStream(path, "rb"));
   if (!in.file) return std::nullopt;
-  const int32_t size = SizeOfOpen(in.file);
-  std::vector<unsigned char> data(size > 0 ? size_t(size) : 0);
-  std::fseek(in.file, 0, SEEK_SET);
+  const std::optional<int32_t> size = SizeOfOpen(in.file);
+  if (!size) return std::nullopt;
+  std::vector<unsigned char> data(static_cast<size_t>(*size));
   if (!data.empty()) {
     const size_t got = std::fread(data.data(), 1, data.size(), in.file);
     // A file that shrank meanwhile: what is missing reads as zero bytes, as from a short read.
@@ -81,8 +86,9 @@ std::optional<std::vector<unsigned char>> LoadFile(const char* format, ...) {
 
 int32_t GetSize(const std::string& path) {
   Stream in(platform::OpenStream(path, "rb"));
-  if (!in.file) return ShowAppMessage(kFailFormat, "GetSize()");
-  return SizeOfOpen(in.file);
+  const std::optional<int32_t> size = in.file ? SizeOfOpen(in.file) : std::nullopt;
+  if (!size) return ShowAppMessage(kFailFormat, "GetSize()");
+  return *size;
 }
 
 int Extract(const unsigned char* data, int32_t size, const char* format, ...) {
@@ -93,21 +99,37 @@ int Extract(const unsigned char* data, int32_t size, const char* format, ...) {
   va_end(args);
   MakeFolders("%s", DirectoryOfPath(path).c_str());
 
-  // An existing target that cannot be opened for writing is refused as a direct open would be.
-  if (std::FILE* existing = platform::OpenStream(path, "rb")) {
-    std::fclose(existing);
-    Stream probe(platform::OpenStream(path, "r+b"));
-    if (!probe.file) return ReportExtractFailure();
-  }
+  // A link is followed: the file it names is patched, and the link stays a link.
+  const std::string target = platform::FinalTarget(path);
+  // An existing target that cannot be opened for writing, or that is no regular file, is refused
+  // as a direct open would be.
+  Stream existing(platform::OpenStream(target, "r+b"));
+  if (!existing.file && platform::SomethingAt(target)) return ReportExtractFailure();
 
-  const std::string temporary = path + ".vellisk-new";
+  // Every byte goes to a temporary file beside the target first: only a copy that was written,
+  // flushed to the device and closed without an error may take the target's place.
+  const std::string temporary = target + ".vellisk-new";
   Stream out(platform::OpenStream(temporary, "wb"));
   if (!out.file) return ReportExtractFailure();
   const size_t count = size > 0 ? size_t(size) : 0;
   bool written = count == 0 || std::fwrite(data, 1, count, out.file) == count;
   written = platform::FlushToDisk(out.file) && written;
+  // A file with further links, or one whose owner or attributes a new file cannot take, stays
+  // the same file: it is written in place once the copy has shown that the bytes can be written.
+  const bool inPlace = existing.file && !platform::TakeOverIdentity(existing.file, out.file);
   written = out.Close() && written;
-  if (!written || !platform::ReplaceFileWith(temporary, path)) {
+  if (!written) {
+    platform::RemoveFileAt(temporary);
+    return ReportExtractFailure();
+  }
+  if (inPlace) {
+    const bool rewritten = platform::RewriteInPlace(existing.file, data, count);
+    platform::RemoveFileAt(temporary);
+    return existing.Close() && rewritten ? 0 : ReportExtractFailure();
+  }
+  // Windows replaces no file that is open.
+  if (existing.file) existing.Close();
+  if (!platform::ReplaceFileWith(temporary, target)) {
     platform::RemoveFileAt(temporary);
     return ReportExtractFailure();
   }

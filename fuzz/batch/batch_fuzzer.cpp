@@ -22,7 +22,9 @@
 #include "shell/startup.h"
 #include "tests/harness/recording_ui.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -101,7 +103,15 @@ std::string StartTime(int32_t startSector, const AreaTime& area) {
 }
 
 bool KnownFailure(const std::string& text) {
+  const auto has = [&](const char* part) { return text.find(part) != std::string::npos; };
   return text == "UpdateEXE() Fail!" || text == "GetSize() Fail!" || text == "Extract() Fail!" ||
+         // the utility folder of the fixture holds no tools
+         (text.rfind("The utility folder ", 0) == 0 &&
+          (has(" lacks buildcd, stripiso: the disc cannot be built") || has(" lacks sectrim: nothing is stripped"))) ||
+         (text.rfind("BASE ", 0) == 0 && has(" is no sector number from 0 to 2147483647: the start sector stays ")) ||
+         has(" FILE lines name ") || has(" were not read: ") ||
+         (text.rfind("The last line of ", 0) == 0 && has(" was not read: it has no line end")) ||
+         has(" is no sector number of 32 bits: ") || has(" is no count of 32 bits: ") ||
          text.find(" FILE lines did not fit the table of ") != std::string::npos ||
          text.find(" is too short for the file table: ") != std::string::npos;
 }
@@ -127,8 +137,14 @@ Expected Predict(const std::vector<std::string>& words) {
       const std::string name = Upper(word(p + 1));
       expected.region = name == "NA" ? 1 : name == "EU" ? 2 : 0;
     } else if (keyword == "BASE") {
-      int value = 0;
-      if (std::sscanf(word(p + 1).c_str(), "%d", &value) == 1) startSector = value;
+      // Read as "%d" reads, without its overflow: strtoll stops at the range's ends. A number
+      // outside the sectors leaves the start sector (and is refused with a message).
+      const std::string argument = word(p + 1);
+      char* end = nullptr;
+      errno = 0;
+      const long long value = std::strtoll(argument.c_str(), &end, 10);
+      const bool number = end != argument.c_str();
+      if (number && errno == 0 && value >= 0 && value <= INT32_MAX) startSector = int32_t(value);
       expected.startTimes.push_back(predictable ? StartTime(startSector, area) : std::string());
     } else if (keyword == "BUILD") {
       SetAreaTimeModel(area, 0, 24, 0);

@@ -138,17 +138,16 @@ struct Model {
     if (!List(path, entries)) return;
     for (const Listed& entry : entries) {
       if (entry.folder) continue;
+      // A listed name holds no backslash: base name, dot and extension are the name itself, and
+      // a name without a dot is that name alone, with no extension.
       const std::string& name = entry.name;
-      const size_t slash = name.rfind('\\');
-      const size_t start = slash == std::string::npos ? 0 : slash + 1;
       const size_t dot = name.rfind('.');
-      const std::string base = dot == std::string::npos || dot < start ? "" : name.substr(start, dot - start);
-      const std::string extension = dot == std::string::npos ? name : name.substr(dot + 1);
+      const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
       const bool stream = extension == "XA" || extension == "STR" || extension == "XAS";
       Tabs();
-      text += "File " + base + "." + extension + "\r\n";
+      text += "File " + name + "\r\n";
       Tabs();
-      text += std::string(stream ? "\tXASource " : "\tSource ") + path + "\\" + base + "." + extension + "\r\n";
+      text += std::string(stream ? "\tXASource " : "\tSource ") + path + "\\" + name + "\r\n";
       Tabs();
       text += "EndFile\r\n";
     }

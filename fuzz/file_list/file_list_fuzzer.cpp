@@ -48,8 +48,20 @@ bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// What the end of a list tells: FILE lines of length 0, and text that no line end completed.
+bool ListNote(const std::string& text) {
+  return Has(text, " FILE lines name no file that can be read and got length 0; the first is on line ") ||
+         Has(text, " FILE lines name files of 2 GiB or more, which the table cannot describe, ") ||
+         Has(text, " lines of .\\filelist.txt were not read: ") ||
+         text == "The last line of .\\filelist.txt was not read: it has no line end";
+}
+
 bool KnownMessage(const std::string& text) {
-  return text == "GetSize() Fail!" || text == "Extract() Fail!" ||
+  return text == "GetSize() Fail!" || text == "Extract() Fail!" || ListNote(text) ||
+         (text.rfind("SADR ", 0) == 0 && Has(text, " is no sector number of 32 bits: the start sector stays ")) ||
+         (text.rfind("DIR ", 0) == 0 && EndsWith(text, " is no count of 32 bits: nothing is reserved")) ||
          (EndsWith(text, " entries") && text.find(" FILE lines did not fit the table of ") != std::string::npos) ||
          (text.find(" is too short for the file table: ") != std::string::npos &&
           text.find(" bytes, the table ends at ") != std::string::npos);
@@ -103,10 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(KnownMessage(box.text));
     if (box.text.find(" FILE lines did not fit ") != std::string::npos) ++dropMessages;
   }
-  // One message per file list about the lines that did not fit, and it comes last.
+  // One message per file list about the lines that did not fit, and it comes last; the other
+  // notes of the list's end come once each, after every message of a line.
   FUZZ_CHECK(dropMessages <= 1);
   if (dropMessages == 1)
     FUZZ_CHECK(Recorded().boxes.back().text.find(" FILE lines did not fit ") != std::string::npos);
+  bool noted = false;
+  for (const auto& box : Recorded().boxes) {
+    FUZZ_CHECK(!noted || ListNote(box.text) || Has(box.text, " FILE lines did not fit "));
+    noted = noted || ListNote(box.text);
+  }
   gTree->Check();
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <string>
 #include <type_traits>
 
 // MoveReadStream reads the count of buffered bytes from msvcrt's FILE, whose layout is
@@ -19,8 +21,29 @@ static_assert(sizeof(std::FILE) == 3 * sizeof(char*) + 5 * sizeof(int),
 
 namespace vellisk::platform {
 
+namespace {
+
+HANDLE HandleOf(std::FILE* stream) { return HANDLE(_get_osfhandle(_fileno(stream))); }
+
+} // namespace
+
+// The run-time refuses a folder itself; a device name (NUL, CON, COM1) or a pipe opens, and a
+// console or a pipe would be read without end. What is not a file on a disk is refused.
 std::FILE* OpenStream(const std::string& path, const char* mode) {
-  return std::fopen(path.c_str(), mode);
+  std::FILE* file = std::fopen(path.c_str(), mode);
+  if (!file) return nullptr;
+  if (GetFileType(HandleOf(file)) != FILE_TYPE_DISK) {
+    std::fclose(file);
+    errno = ENODEV;
+    return nullptr;
+  }
+  return file;
+}
+
+std::optional<int64_t> StreamSize(std::FILE* stream) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(HandleOf(stream), &size)) return std::nullopt;
+  return int64_t(size.QuadPart);
 }
 
 void MoveReadStream(std::FILE* stream, long offset) {
@@ -33,9 +56,72 @@ void MoveReadStream(std::FILE* stream, long offset) {
     std::fseek(stream, offset, SEEK_SET);
 }
 
+// The system resolves every link of a path when it opens it; the name it opened is the target.
+std::string FinalTarget(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return path;
+  char buffer[MAX_PATH * 2];
+  const DWORD length =
+      GetFinalPathNameByHandleA(file, buffer, sizeof(buffer), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  CloseHandle(file);
+  if (length == 0 || length >= sizeof(buffer)) return path;
+  std::string target(buffer, length);
+  // The name comes back in its long form, "\\?\C:\..." (or "\\?\UNC\server\..."), which the
+  // 8-bit file functions of the run-time do not take.
+  if (target.rfind("\\\\?\\UNC\\", 0) == 0) return "\\" + target.substr(7);
+  if (target.rfind("\\\\?\\", 0) == 0) return target.substr(4);
+  return target;
+}
+
+bool SomethingAt(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// ReplaceFileA keeps the replaced file's attributes, owner and access lists; only further hard
+// links, which would keep the old content, need a write in place.
+bool TakeOverIdentity(std::FILE* existing, std::FILE*) {
+  BY_HANDLE_FILE_INFORMATION facts;
+  if (!GetFileInformationByHandle(HandleOf(existing), &facts)) return false;
+  return facts.nNumberOfLinks <= 1;
+}
+
+bool RewriteInPlace(std::FILE* file, const unsigned char* data, size_t size) {
+  const HANDLE handle = HandleOf(file);
+  LARGE_INTEGER old;
+  if (std::fflush(file) != 0 || !GetFileSizeEx(handle, &old)) return false;
+  LARGE_INTEGER wanted;
+  wanted.QuadPart = LONGLONG(size);
+  if (wanted.QuadPart > old.QuadPart) {
+    // Extending the end takes the clusters; on a full disk it fails before a byte has changed.
+    const bool grown = SetFilePointerEx(handle, wanted, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+    if (!grown) {
+      SetFilePointerEx(handle, old, nullptr, FILE_BEGIN);
+      SetEndOfFile(handle);
+      return false;
+    }
+  }
+  if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) return false;
+  if (std::fflush(file) != 0) return false;
+  if (wanted.QuadPart < old.QuadPart &&
+      !(SetFilePointerEx(handle, wanted, nullptr, FILE_BEGIN) && SetEndOfFile(handle)))
+    return false;
+  return FlushFileBuffers(handle) != FALSE;
+}
+
 bool ReplaceFileWith(const std::string& source, const std::string& target) {
-  return MoveFileExA(source.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  // ReplaceFileA needs a file to replace; a new target is moved into place. Some file systems lack
+  // it, and Wine's moves the file without its attributes: the move does the same in one step, and
+  // the attributes of the old file are given back where they did not stay.
+  if (!ReplaceFileA(target.c_str(), source.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr,
+                    nullptr) &&
+      !MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return false;
+  if (attributes != INVALID_FILE_ATTRIBUTES && GetFileAttributesA(target.c_str()) != attributes)
+    SetFileAttributesA(target.c_str(), attributes);
+  return true;
 }
 
 bool RemoveFileAt(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
@@ -43,6 +129,14 @@ bool RemoveFileAt(const std::string& path) { return DeleteFileA(path.c_str()) !=
 bool FlushToDisk(std::FILE* stream) {
   if (std::fflush(stream) != 0) return false;
   return _commit(_fileno(stream)) == 0;
+}
+
+bool ProgramFileAt(const std::string& path) {
+  for (const std::string& name : {path, path + ".exe"}) {
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  }
+  return false;
 }
 
 } // namespace vellisk::platform

@@ -33,11 +33,39 @@ protected:
     gLineReader = &LineReaderInstance();
     gLayoutSession->SystemLink = gSystemInfo;
     gLayoutSession->ReaderLink = gLineReader;
+    for (const char* tool : {"buildcd", "stripiso", "sectrim"}) dir.WriteProgram(std::string("utility\\") + tool);
   }
   LayoutSession& Session() { return *gLayoutSession; }
   std::string Script() const { return "\"" + dir.AppPath() + "\\disc.bat\""; }
   TempFolder dir;
 };
+
+// A number that is no sector is refused; BASE then goes on as with no number, so the start time
+// shown is the one in force. The conversion does not overflow on any length of digits.
+TEST_F(BatchMode, BaseOutsideTheSectorNumbersIsRefusedAndTheStartSectorStays) {
+  const char* const refused[] = {"-5", "-1", "2147483648", "99999999999",
+                                 "-999999999999999999999999999999"};
+  for (const char* number : refused) {
+    SCOPED_TRACE(number);
+    SetUp();
+    LayoutSession& session = Session();
+    session.StartSector = 77;
+    session.RunningSector = 90;
+    session.AreaSecond = 24; // the area time 00:24:00
+    const std::string line = std::string("BASE ") + number;
+    RunBatch(line.c_str());
+    const std::string refusal =
+        line + " is no sector number from 0 to 2147483647: the start sector stays 77";
+    EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"Vellisk", refusal}, {"", "Start Time 00:25:02"}}));
+    EXPECT_EQ(session.StartSector, 77);
+    EXPECT_EQ(session.RunningSector, 77);
+  }
+  // The largest sector number is taken; the time shows its low 24 bits, as for any other.
+  SetUp();
+  RunBatch("BASE 2147483647");
+  EXPECT_EQ(Session().StartSector, 2147483647);
+  EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"", "Start Time 144:16:15"}}));
+}
 
 std::string Words(const char* filler, int count) {
   std::string text;

@@ -30,6 +30,7 @@ protected:
     fs::create_directories(dir.path() / "Program Folder");
     facts.ProgramFolder = dir.AppPath() + "\\Program Folder";
     session.SystemLink = &facts;
+    for (const char* tool : {"buildcd", "stripiso", "sectrim"}) dir.WriteProgram(std::string("utility\\") + tool);
   }
   const std::string& Program() const { return *facts.ProgramFolder; }
   TempFolder dir;
@@ -86,6 +87,54 @@ TEST_F(BuildDriver, UnwritableScriptIsReportedAndNothingStarts) {
   BuildCD(session);
   EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"Vellisk", "BuildCD() Fail!"}}));
   EXPECT_TRUE(Recorded().starts.empty());
+}
+
+// A survey that could not tell the program folder would have put the tree at "\\disc" and the
+// script at "\\disc.bat": the root of the drive. Nothing is built there.
+TEST_F(BuildDriver, WithoutAProgramFolderNothingIsBuiltAndTheUserIsTold) {
+  dir.Write("disc\\SYSTEM.CNF", "cnf"); // a tree in the current directory, not to be walked
+  for (const std::optional<std::string>& folder : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    Recorded().Clear();
+    facts.ProgramFolder = folder;
+    EXPECT_EQ(BuildCD(session), 0);
+    EXPECT_EQ(Recorded().boxes,
+              (std::vector<Box>{{"Vellisk", "The program's folder is not known, so neither the disc "
+                                            "folder nor disc.bat can be found: nothing is built"}}));
+    EXPECT_TRUE(Recorded().starts.empty());
+    EXPECT_FALSE(dir.Exists("disc.ctl"));
+  }
+  session.SystemLink = nullptr; // the same without any survey record
+  Recorded().Clear();
+  BuildCD(session);
+  EXPECT_EQ(Recorded().boxes.size(), 1u);
+  EXPECT_TRUE(Recorded().starts.empty());
+}
+
+// The script and the stripper run hidden; a tool missing from the utility folder is named, and
+// the build goes on as before (the script is still written and started).
+TEST_F(BuildDriver, AToolMissingFromTheUtilityFolderIsNamed) {
+  const std::string utility = dir.AppPath() + "\\utility";
+  fs::remove(dir.path() / "utility" / "stripiso");
+  BuildCD(session);
+  EXPECT_EQ(Recorded().boxes,
+            (std::vector<Box>{{"Vellisk", "The utility folder " + utility +
+                                              " lacks stripiso: the disc cannot be built"}}));
+  EXPECT_EQ(Recorded().starts.size(), 1u);
+  EXPECT_TRUE(dir.Exists("Program Folder\\disc.bat"));
+
+  Recorded().Clear();
+  fs::remove_all(dir.path() / "utility");
+  dir.Write("utility\\buildcd\\KEEP", "a folder is no program");
+  BuildCD(session);
+  EXPECT_EQ(Recorded().boxes,
+            (std::vector<Box>{{"Vellisk", "The utility folder " + utility +
+                                              " lacks buildcd, stripiso: the disc cannot be built"}}));
+
+  Recorded().Clear();
+  EXPECT_EQ(StripXA("in.XA", "out.bin"), 1);
+  EXPECT_EQ(Recorded().boxes,
+            (std::vector<Box>{{"Vellisk", "The utility folder " + utility + " lacks sectrim: nothing is stripped"}}));
+  EXPECT_EQ(Recorded().starts, (std::vector<std::string>{".\\utility\\sectrim \"in.XA\" \"out.bin\""}));
 }
 
 TEST(StripXA, QuotesBothPathsAndReportsTheLaunch) {

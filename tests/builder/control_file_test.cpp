@@ -167,6 +167,9 @@ TEST_F(ControlFile, OnlyExactStreamExtensionsGetXASource) {
   const Case cases[] = {
       {"MUSIC.XA", "XASource"}, {"MOVIE.STR", "XASource"}, {"VOICE.XAS", "XASource"},
       {"music.xa", "Source"},   {"DATA.XA2", "Source"},    {"INTRO.Str", "Source"},
+      // A name without a dot is that name alone, with no extension: not ".README", and "XA" is
+      // no stream.
+      {"README", "Source"},     {"XA", "Source"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -40,6 +40,8 @@ protected:
     fs::create_directories(dir.path() / "prog");
     program_ = dir.path() / "prog" / ("vellisk" + suffix);
     fs::copy_file(bin / ("vellisk" + suffix), program_);
+    // The disc tools BUILD and XA look for; none of the tests here needs them to work.
+    for (const char* tool : {"buildcd", "stripiso", "sectrim"}) dir.WriteProgram(std::string("utility\\") + tool);
   }
 
   ProgramRun Run(const std::string& arguments) {
@@ -68,7 +70,8 @@ protected:
     Files files;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
       const std::string relative = fs::relative(entry.path(), dir.path()).generic_string();
-      if (!entry.is_regular_file() || relative.rfind("prog/", 0) == 0 || relative == "disc.ctl" ||
+      if (!entry.is_regular_file() || relative.rfind("prog/", 0) == 0 ||
+          relative.rfind("utility/", 0) == 0 || relative == "disc.ctl" ||
           relative.rfind("vellisk.stderr", 0) == 0 || relative.rfind("boxwatch", 0) == 0)
         continue;
       files[relative] = dir.Read(relative);
@@ -199,7 +202,7 @@ TEST_F(FaultE2E, DiscTreeThatLosesAFolderDuringTheWalkClosesItEmpty) {
     run = Run("BUILD");
     EXPECT_TRUE(watch.Acted());
   }
-  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(run.boxes, std::vector<Box>{});
   const Bytes bytes = dir.Read("disc.ctl");
   const std::string control(bytes.begin(), bytes.end());
   const std::string root = dir.AppPath() + "\\prog\\disc";
@@ -242,9 +245,104 @@ TEST_F(FaultE2E, FileListOfBinaryBytesChangesNothing) {
   dir.Write("binary.lst", Pattern(65536, 7));
   const Files before = UserFiles();
   const ProgramRun run = Run("HOL .\\binary.lst");
-  // No line of it is a keyword line, and such lines are skipped without a word.
-  EXPECT_TRUE(run.boxes.empty());
+  // No line of it is a keyword line, and such lines are skipped without a word; what follows the
+  // last carriage return was never a line, and the user hears of it.
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_NE(run.boxes[0].text.find(" of .\\binary.lst were not read: "), std::string::npos);
   EXPECT_EQ(UserFiles(), before);
+}
+
+// The executable named through a symbolic link, with a second hard link and a mode of its own:
+// the file is patched where it lies, the link stays a link, the two names stay one file.
+TEST_F(FaultE2E, PatchingThroughLinksKeepsTheLinksTheModeAndOneFile) {
+  WriteGame();
+  fs::create_directories(dir.path() / "real");
+  fs::rename(Exe(), dir.path() / "real" / "GAME.EXE");
+  std::error_code failed;
+  fs::create_symlink("../real/GAME.EXE", Exe(), failed);
+  // Where no symbolic link can be made (Wine), the list names the file itself: the hard link and
+  // the mode are still shown.
+  const bool symbolic = !failed;
+  if (!symbolic) dir.Write("filelist.txt", "HOL SLPS01513\r\nSADR 23\r\nFILE .\\CD\\DATA.BIN\r\nEXE .\\real\\GAME.EXE\r\n");
+  fs::create_hard_link(dir.path() / "real" / "GAME.EXE", dir.path() / "real" / "OTHER.EXE", failed);
+  if (failed) GTEST_SKIP() << "no hard link can be made here: " << failed.message();
+  const fs::perms mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  fs::permissions(dir.path() / "real" / "GAME.EXE", mode);
+  const fs::perms before = fs::status(dir.path() / "real" / "GAME.EXE").permissions();
+
+  const ProgramRun run = Run("HOL .\\filelist.txt");
+  EXPECT_EQ(run.boxes, std::vector<Box>{});
+  EXPECT_EQ(fs::is_symlink(Exe()), symbolic);
+  const Bytes patched = dir.Read("real\\GAME.EXE");
+  ASSERT_EQ(patched.size(), kExeSize);
+  EXPECT_EQ(patched[kTableOffset], 0x10); // 10000 bytes: 0x2710
+  EXPECT_EQ(patched[kTableOffset + 4], 23);
+  EXPECT_EQ(dir.Read("real\\OTHER.EXE"), patched);
+  EXPECT_TRUE(fs::equivalent(dir.path() / "real" / "GAME.EXE", dir.path() / "real" / "OTHER.EXE"));
+  EXPECT_EQ(fs::status(dir.path() / "real" / "GAME.EXE").permissions(), before);
+  size_t entries = 0;
+  for (auto& e : fs::directory_iterator(dir.path() / "real")) (void)e, ++entries;
+  EXPECT_EQ(entries, 2u); // no temporary copy left beside them
+}
+
+TEST_F(FaultE2E, FullDiskLeavesAFileWithSeveralLinksWholeAndOne) {
+  const std::string missing = FileSizeLimit::Missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  WriteGame();
+  std::error_code failed;
+  fs::create_hard_link(Exe(), dir.path() / "OTHER.EXE", failed);
+  if (failed) GTEST_SKIP() << "no hard link can be made here: " << failed.message();
+  const Files before = UserFiles();
+  ProgramRun run;
+  {
+    const FileSizeLimit full(65536); // less than the executable
+    run = Run("HOL .\\filelist.txt");
+  }
+  EXPECT_EQ(run.boxes, kExtractFailed);
+  EXPECT_EQ(UserFiles(), before);
+  EXPECT_TRUE(fs::equivalent(Exe(), dir.path() / "OTHER.EXE"));
+}
+
+// A FIFO has no end and, without a writer, an open of it waits for ever: named as a FILE line or
+// as the file list it is refused at once, as a file that cannot be opened.
+TEST_F(FaultE2E, FifosAsFileLinesOrAsTheListAreRefusedWithoutWaiting) {
+  WriteGame();
+  const std::string missing = MakeFifo(dir.path() / "CD" / "PIPE.BIN");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ASSERT_EQ(MakeFifo(dir.path() / "pipe.txt"), "");
+  dir.Write("filelist.txt", "HOL SLPS01513\r\nSADR 23\r\nFILE .\\CD\\PIPE.BIN\r\nFILE .\\CD\\DATA.BIN\r\n"
+                            "EXE .\\CD\\SLPS_015.13\r\n");
+  const ProgramRun run = Run("HOL .\\filelist.txt HOL .\\pipe.txt");
+  EXPECT_EQ(run.boxes,
+            (std::vector<Box>{{"Vellisk", "1 FILE lines name no file that can be read and got length 0; "
+                                          "the first is on line 3: \".\\CD\\PIPE.BIN\""},
+                              {"Vellisk", "UpdateEXE() Fail!"}}));
+  const Bytes exe = dir.Read("CD\\SLPS_015.13");
+  EXPECT_EQ(Bytes(exe.begin() + kTableOffset, exe.begin() + kTableOffset + 8), Bytes(8, 0));
+  EXPECT_EQ(exe[kTableOffset + 8 + 4], 23); // DATA.BIN where the FIFO took no sector
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "CD" / "PIPE.BIN"));
+}
+
+// A user the system has no name for: the survey's user-name query fails, and the program folder
+// is still known, so the build writes its script there and walks its tree, not the drive's root.
+TEST_F(FaultE2E, AUserWithoutANameStillBuildsFromTheProgramFolder) {
+  const std::string missing = NamelessUser::Missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  dir.Write("prog\\disc\\SYSTEM.CNF", "cnf");
+  for (const fs::path& folder : {dir.path(), dir.path() / "prog"}) fs::permissions(folder, fs::perms::all);
+  ProgramRun run = RunProgram(NamelessUser::Launcher(),
+                              NamelessUser::Arguments() + " " + program_.string() + " BUILD", dir.path());
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<Box> boxes;
+  for (const Box& box : run.boxes)
+    if (box.caption != "InitializeDevices()") boxes.push_back(box);
+  EXPECT_EQ(boxes, std::vector<Box>{});
+  const Bytes script = dir.Read("prog\\disc.bat");
+  EXPECT_EQ(std::string(script.begin(), script.end()).rfind(".\\utility\\buildcd -e1 -i -l -m -zjp disc.cti\r\n", 0), 0u);
+  const Bytes control = dir.Read("disc.ctl");
+  const std::string source = "\tSource " + dir.AppPath() + "\\prog\\disc\\SYSTEM.CNF\r\n";
+  EXPECT_NE(std::string(control.begin(), control.end()).find(source), std::string::npos);
 }
 
 } // namespace

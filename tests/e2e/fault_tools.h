@@ -68,4 +68,15 @@ private:
   std::thread server_;
 };
 
+// Makes a FIFO at `path`; empty when made, else why it cannot be.
+std::string MakeFifo(const std::filesystem::path& path);
+
+// Starts a program as a user that the system knows no name for (no passwd entry): the launcher
+// with these arguments goes in front of the program's own command line.
+struct NamelessUser {
+  static std::string Missing();
+  static std::filesystem::path Launcher();
+  static std::string Arguments();
+};
+
 } // namespace vellisk::testing

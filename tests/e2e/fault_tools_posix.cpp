@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/fanotify.h>
@@ -136,6 +138,29 @@ void AccessWatch::Serve() {
       if (event->fd >= 0) close(event->fd);
     }
   }
+}
+
+std::string MakeFifo(const fs::path& path) {
+  if (mkfifo(path.c_str(), 0600) == 0) return {};
+  return "no FIFO can be made here: " + std::string(std::strerror(errno));
+}
+
+namespace {
+constexpr uid_t kNameless = 54321;
+}
+
+std::string NamelessUser::Missing() {
+  if (geteuid() != 0) return "only root can start a program as another user";
+  if (getpwuid(kNameless)) return "user id 54321 has a name here";
+  if (!fs::exists(Launcher())) return "setpriv is not installed";
+  return {};
+}
+
+fs::path NamelessUser::Launcher() { return "/usr/bin/setpriv"; }
+
+std::string NamelessUser::Arguments() {
+  return "--reuid=" + std::to_string(kNameless) + " --regid=" + std::to_string(kNameless) +
+         " --clear-groups";
 }
 
 } // namespace vellisk::testing

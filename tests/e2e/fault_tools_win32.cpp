@@ -45,4 +45,12 @@ AccessWatch::AccessWatch(const fs::path&, Event, int nth, std::function<bool()> 
 AccessWatch::~AccessWatch() {}
 void AccessWatch::Serve() {}
 
+std::string MakeFifo(const fs::path&) { return "Windows has no FIFO that a path of a disk names"; }
+
+std::string NamelessUser::Missing() {
+  return "every Windows user has a name; a failing query cannot be made from outside";
+}
+fs::path NamelessUser::Launcher() { return {}; }
+std::string NamelessUser::Arguments() { return {}; }
+
 } // namespace vellisk::testing

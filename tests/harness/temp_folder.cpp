@@ -51,6 +51,13 @@ fs::path TempFolder::Write(const std::string& relative, const std::string& text)
   return Write(relative, std::vector<unsigned char>(text.begin(), text.end()));
 }
 
+fs::path TempFolder::WriteProgram(const std::string& relative) const {
+  const fs::path program = Write(relative, "#!/bin/sh\nexit 0\n"); // a program that does nothing
+  fs::permissions(program, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::add);
+  return program;
+}
+
 std::vector<unsigned char> TempFolder::Read(const std::string& relative) const {
   std::string rel = relative;
   for (char& c : rel)

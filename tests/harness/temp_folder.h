@@ -21,6 +21,9 @@ public:
   std::filesystem::path Write(const std::string& relative, const std::vector<unsigned char>& bytes) const;
   std::filesystem::path Write(const std::string& relative, const std::string& text) const;
   std::vector<unsigned char> Read(const std::string& relative) const;
+  // Writes a file that the system takes for a program (an executable script that does nothing, on
+  // posix; Windows starts no file of that name); its full path.
+  std::filesystem::path WriteProgram(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
 
 private:

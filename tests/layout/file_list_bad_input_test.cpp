@@ -68,7 +68,10 @@ protected:
 TEST_F(BadList, BinaryBytesChangeNothing) {
   const auto before = Files();
   Run(std::string(reinterpret_cast<const char*>(Pattern(65536, 9).data()), 65536));
-  EXPECT_TRUE(Recorded().boxes.empty());
+  // No line is a keyword line, and those are skipped without a word; what follows the last
+  // carriage return was never a line, and the user hears of it.
+  ASSERT_EQ(Recorded().boxes.size(), 1u);
+  EXPECT_NE(Recorded().boxes[0].text.find(" of .\\filelist.txt were not read: "), std::string::npos);
   EXPECT_EQ(session.ProfileIndex, 0);
   EXPECT_EQ(session.StartSector, 7);
   EXPECT_EQ(session.RunningSector, 9);
@@ -86,7 +89,10 @@ TEST_F(BadList, AFolderInPlaceOfAFileIsReportedAsOneThatCannotBeOpened) {
   Run("HOL SLPS01513\r\nFILE .\\CD\r\nEXE .\\CD\r\n");
   EXPECT_EQ(session.RunningSector, 9); // a folder is no file of the disc
   EXPECT_EQ(Recorded().boxes,
-            (std::vector<Box>{{"Vellisk", "GetSize() Fail!"}, {"Vellisk", "Extract() Fail!"}}));
+            (std::vector<Box>{{"Vellisk", "GetSize() Fail!"},
+                              {"Vellisk", "Extract() Fail!"},
+                              {"Vellisk", "1 FILE lines name no file that can be read and got length "
+                                          "0; the first is on line 2: \".\\CD\""}}));
   EXPECT_EQ(Files(), before);
   EXPECT_TRUE(fs::is_directory(dir.path() / "CD"));
 }
@@ -111,7 +117,9 @@ TEST_F(BadList, LinesFarLongerThanTheLineBufferAreKeptWhole) {
       {"1025 characters", sadrOf(1025, "79"), 79, 79, {}},
       {"3000 characters", sadrOf(3000, "42"), 42, 42, {}},
       {"a comment of 100,000 characters", "; " + std::string(100000, 'c') + "\r\nSADR 5\r\n", 5, 5, {}},
-      {"a missing file of a long name", "FILE .\\CD\\" + std::string(3000, 'F') + ".BIN\r\n", 7, 9, {}},
+      {"a missing file of a long name", "FILE .\\CD\\" + std::string(3000, 'F') + ".BIN\r\n", 7, 9,
+       {{"Vellisk", "1 FILE lines name no file that can be read and got length 0; the first is on "
+                    "line 1: \".\\CD\\" + std::string(3000, 'F') + ".BIN\""}}},
       {"a missing executable of a long name", "EXE .\\CD\\" + std::string(5000, 'E') + ".EXE\r\n", 7, 9,
        missingExe},
       {"a long line before a FILE line", std::string(5000, 'x') + "\r\nFILE .\\CD\\A.BIN\r\n", 7, 11, {}},
@@ -155,6 +163,53 @@ TEST_F(BadList, ZeroBytesEndTheLineForItsWords) {
     EXPECT_EQ(session.StartSector, c.start);
     EXPECT_EQ(session.RunningSector, c.running);
   }
+  EXPECT_TRUE(Recorded().boxes.empty());
+}
+
+// The table's lengths and the sector arithmetic are 32-bit: a file of 2 GiB or more gets the
+// entry of length 0, as one that cannot be opened, and the user is told which (sparse files keep
+// the fixture small). A length taken modulo 2^32 would have given 100 for the second.
+TEST_F(BadList, FilesOf2GiBOrMoreGetLengthZeroAndTheFirstIsNamed) {
+  const uintmax_t sizes[] = {uintmax_t(1) << 31, (uintmax_t(1) << 32) + 100, uintmax_t(3) << 30};
+  for (size_t i = 0; i < 3; ++i) {
+    const fs::path big = dir.Write("CD\\BIG" + std::to_string(i) + ".BIN", "");
+    std::error_code failed;
+    fs::resize_file(big, sizes[i], failed);
+    if (failed) GTEST_SKIP() << "no file of that size can be made here: " << failed.message();
+  }
+  const Bytes exe = dir.Read("CD\\SLPS_015.13");
+  Run("HOL SLPS01513\r\nSADR 10\r\n; large files\r\nFILE .\\CD\\BIG0.BIN\r\nFILE .\\CD\\A.BIN\r\n"
+      "FILE .\\CD\\BIG1.BIN\r\nFILE .\\CD\\BIG2.BIN\r\nFILE .\\CD\\A.BIN\r\nEXE .\\CD\\SLPS_015.13\r\n");
+  EXPECT_EQ(session.RunningSector, 14); // two sectors of A.BIN, twice
+  const Bytes table = Slice(dir.Read("CD\\SLPS_015.13"), kTableOffset, 5 * 8);
+  const Bytes none(8, 0);
+  EXPECT_EQ(Slice(table, 0, 8), none);
+  EXPECT_EQ(Slice(table, 16, 8), none);
+  EXPECT_EQ(Slice(table, 24, 8), none);
+  EXPECT_EQ(Slice(table, 8, 4), (Bytes{0xB8, 0x0B, 0, 0})); // 3000 bytes at sector 10
+  EXPECT_EQ(table[12], 10);
+  EXPECT_EQ(table[32 + 4], 12);
+  EXPECT_EQ(Recorded().boxes,
+            (std::vector<Box>{{"Vellisk", "3 FILE lines name files of 2 GiB or more, which the table "
+                                          "cannot describe, and got length 0; the first is on line 4: "
+                                          "\".\\CD\\BIG0.BIN\""}}));
+}
+
+// "%d" would overflow on these (undefined behaviour); read without overflow, a number beyond 32
+// bits is named and its line changes nothing.
+TEST_F(BadList, NumbersBeyond32BitsAreNamedAndChangeNothing) {
+  Run("SADR 99999999999\r\nDIR 99999999999999999999999999\r\nSADR -2147483649\r\nDIR 2147483648\r\n");
+  EXPECT_EQ(session.StartSector, 7);
+  EXPECT_EQ(session.RunningSector, 7); // SADR copies the start sector it kept, as with no number
+  const std::vector<Box> boxes = {
+      {"Vellisk", "SADR 99999999999 is no sector number of 32 bits: the start sector stays 7"},
+      {"Vellisk", "DIR 99999999999999999999999999 is no count of 32 bits: nothing is reserved"},
+      {"Vellisk", "SADR -2147483649 is no sector number of 32 bits: the start sector stays 7"},
+      {"Vellisk", "DIR 2147483648 is no count of 32 bits: nothing is reserved"}};
+  EXPECT_EQ(Recorded().boxes, boxes);
+  Recorded().Clear();
+  Run("SADR 2147483647\r\nSADR -2147483648\r\n"); // the ends of the range are numbers
+  EXPECT_EQ(session.StartSector, INT32_MIN);
   EXPECT_TRUE(Recorded().boxes.empty());
 }
 

@@ -99,13 +99,23 @@ TEST_F(FileList, InterpretsOnlyWhatItShould) {
     const char* name;
     std::string list;
     State after; // from profile 0, StartSector 7, RunningSector 9
+    const char* box = nullptr; // what the user is told at the end, under the product caption
   };
   const Case cases[] = {
       {"keywords are case-sensitive", ListOf({"hol SLUS00747", "sadr 5"}), {0, 7, 9}},
       {"further words are ignored", ListOf({"HOL SLUS00747 extra"}), {14, 7, 9}},
       {"an indented line is ignored", ListOf({" HOL SLUS00747", "\tSADR 5"}), {0, 7, 9}},
-      {"a last line without a line end", "SADR 5\r\nHOL SLUS00747", {0, 5, 5}},
-      {"line feeds alone end no line", "HOL SLUS00747\nSADR 5\n", {0, 7, 9}},
+      {"a last line without a line end", "SADR 5\r\nHOL SLUS00747", {0, 5, 5},
+       "The last line of .\\filelist.txt was not read: it has no line end"},
+      {"line feeds alone end no line", "HOL SLUS00747\nSADR 5\n\n; note\n", {0, 7, 9},
+       "2 lines of .\\filelist.txt were not read: its lines end in a line feed alone, and only a "
+       "carriage return ends a line"},
+      {"an open parenthesis swallows the rest", ListOf({"SADR 5 (", "SADR 6", "", "HOL SLUS00747"}),
+       {0, 7, 9},
+       "3 lines of .\\filelist.txt were not read: the parenthesis opened on line 1 is never "
+       "closed, so they were joined into one line that never ends"},
+      {"a closed parenthesis joins lines", ListOf({"SADR 5(", ")", "DIR 1"}), {0, 5, 6}},
+      {"what has no line end but blanks and comments", "SADR 5\r\n  ; last\n", {0, 5, 5}},
       {"comments and empty lines", ListOf({"; SADR 5", "", "SADR 6 ; SADR 5"}), {0, 6, 6}},
       {"SADR without a number", ListOf({"SADR abc"}), {0, 7, 7}},
       {"SADR without an argument", ListOf({"SADR"}), {0, 7, 7}},
@@ -117,7 +127,9 @@ TEST_F(FileList, InterpretsOnlyWhatItShould) {
       {"DIR without a number", ListOf({"DIR x", "DIR"}), {0, 7, 9}},
       {"no SADR goes on from the last sector", ListOf({"FILE .\\CD\\A.BIN"}), {0, 7, 11}},
       {"a quoted path with blanks", ListOf({"FILE \".\\My CD\\B C.BIN\""}), {0, 7, 10}},
-      {"a missing file takes no sector", ListOf({"FILE .\\CD\\NONE.BIN"}), {0, 7, 9}},
+      {"a missing file takes no sector", ListOf({"FILE .\\CD\\NONE.BIN"}), {0, 7, 9},
+       "1 FILE lines name no file that can be read and got length 0; the first is on line 1: "
+       "\".\\CD\\NONE.BIN\""},
       {"CNF and ZNULL do nothing", ListOf({"CNF x", "ZNULL", "CNF"}), {0, 7, 9}},
       {"an unknown identifier is row 0", ListOf({"HOL SLUS00747", "HOL NOPE"}), {0, 7, 9}},
   };
@@ -125,6 +137,7 @@ TEST_F(FileList, InterpretsOnlyWhatItShould) {
   dir.Write("My CD\\B C.BIN", Pattern(5, 2)); // 1 sector
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Recorded().Clear();
     session = LayoutSession{};
     session.ReaderLink = &reader;
     session.StartSector = 7;
@@ -132,8 +145,10 @@ TEST_F(FileList, InterpretsOnlyWhatItShould) {
     Run(c.list);
     EXPECT_EQ((State{session.ProfileIndex, session.StartSector, session.RunningSector}), c.after);
     EXPECT_FALSE(session.Table);
+    std::vector<Box> boxes;
+    if (c.box) boxes.push_back({"Vellisk", c.box});
+    EXPECT_EQ(Recorded().boxes, boxes);
   }
-  EXPECT_TRUE(Recorded().boxes.empty());
 }
 
 TEST_F(FileList, FileAndExeLinesWithoutAnArgumentNameNoFile) {
@@ -141,8 +156,12 @@ TEST_F(FileList, FileAndExeLinesWithoutAnArgumentNameNoFile) {
   Run(ListOf({"HOL SLPS01513", "FILE", "FILE \"\"", "EXE", "SADR 3"}));
   EXPECT_EQ(session.RunningSector, 3);
   EXPECT_EQ(session.TableFill, 16); // two entries of a file that cannot be opened
-  const std::vector<Box> twice = {{"Vellisk", "GetSize() Fail!"}, {"Vellisk", "Extract() Fail!"}};
-  EXPECT_EQ(Recorded().boxes, twice);
+  const std::vector<Box> boxes = {
+      {"Vellisk", "GetSize() Fail!"},
+      {"Vellisk", "Extract() Fail!"},
+      {"Vellisk", "2 FILE lines name no file that can be read and got length 0; the first is on "
+                  "line 2: \"\""}};
+  EXPECT_EQ(Recorded().boxes, boxes);
 }
 
 TEST_F(FileList, AppliesTheAreaTime) {

@@ -75,7 +75,7 @@ TEST_F(TableWriter, BuildsEachEntryFromTheFile) {
     }
     LayoutSession session = WithProfile("SLUS00747");
     session.RunningSector = 300;
-    ASSERT_TRUE(AddFileEntry(session, (std::string(".\\") + c.path).c_str()));
+    ASSERT_FALSE(AddFileEntry(session, (std::string(".\\") + c.path).c_str()).tableFull);
 
     const uint32_t length = content.size();
     const uint8_t check = c.stream ? 0xFF : length == 0 ? 0 : XorEvery512(content);
@@ -126,7 +126,7 @@ TEST_F(TableWriter, StoresNothingWithoutATableOrAProfile) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.session.RunningSector = 40;
-    EXPECT_TRUE(AddFileEntry(c.session, ".\\CD\\A.BIN"));
+    EXPECT_FALSE(AddFileEntry(c.session, ".\\CD\\A.BIN").tableFull);
     EXPECT_EQ(c.session.RunningSector, 43);
     EXPECT_EQ(c.session.TableFill, 0);
     EXPECT_EQ(EntryOf(c.session), MakeEntry(5000, 40, XorEvery512(Pattern(5000, 4))));
@@ -138,9 +138,9 @@ TEST_F(TableWriter, StoresNothingWithoutATableOrAProfile) {
 TEST_F(TableWriter, AFullTableTakesNoMoreEntries) {
   dir.Write("CD\\A.BIN", Pattern(2048, 3));
   LayoutSession session = WithProfile("SLPS01513"); // 49 entries
-  for (int i = 0; i < 49; ++i) ASSERT_TRUE(AddFileEntry(session, ".\\CD\\A.BIN"));
+  for (int i = 0; i < 49; ++i) ASSERT_FALSE(AddFileEntry(session, ".\\CD\\A.BIN").tableFull);
   const Bytes full = *session.Table;
-  EXPECT_FALSE(AddFileEntry(session, ".\\CD\\A.BIN"));
+  EXPECT_TRUE(AddFileEntry(session, ".\\CD\\A.BIN").tableFull);
   EXPECT_EQ(session.TableFill, 49 * 8);
   EXPECT_EQ(session.RunningSector, 50); // the file still takes its sector
   EXPECT_EQ(*session.Table, full);
@@ -166,6 +166,35 @@ TEST_F(TableWriter, NamesTheFileByItsRebuiltPath) {
   AddFileEntry(session, ".\\CD\\B.V2.BIN"); // the name runs to the last dot
   EXPECT_EQ(session.Entry[0], 200);
   EXPECT_EQ(session.Entry[7], 6);
+}
+
+// A name without a dot is that name alone: rebuilt from folder, name and extension it would
+// become "NAME\.NAME", and a file named XA would count as a stream.
+TEST_F(TableWriter, ANameWithoutADotIsThatNameAlone) {
+  struct Case {
+    const char* path;
+    size_t size;
+  };
+  const Case cases[] = {{"CD\\README", 300}, {"pack.2\\README", 301}, {"CD\\XA", 302}, {"LICENSE", 303}};
+  unsigned seed = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Bytes content = Pattern(c.size, seed++);
+    dir.Write(c.path, content);
+    LayoutSession session = WithProfile("SLUS00747");
+    session.RunningSector = 50;
+    const EntryOutcome outcome = AddFileEntry(session, (std::string(".\\") + c.path).c_str());
+    EXPECT_EQ(outcome.file, FileFound::Read);
+    EXPECT_EQ(EntryOf(session), MakeEntry(uint32_t(c.size), 50, XorEvery512(content)));
+  }
+  // The executable is found, patched and written back under its own name.
+  dir.Write("CD\\GAME", Pattern(0x87654 + 983 * 8, 3));
+  LayoutSession session = WithProfile("SLUS00747");
+  (*session.Table)[0] = 0xA5;
+  WriteExecutableTable(session, ".\\CD\\GAME");
+  EXPECT_EQ(dir.Read("CD\\GAME")[0x87654], 0xA5);
+  EXPECT_FALSE(dir.Exists("CD\\GAME\\.\\CD\\GAME"));
+  EXPECT_TRUE(Recorded().boxes.empty());
 }
 
 class ExecutableWriter : public TableWriter {

@@ -117,5 +117,79 @@ TEST_F(WholeFiles, ExtractIntoAFolderThatIsAFileFailsAndKeepsIt) {
   EXPECT_EQ(Recorded().boxes[0].text, "Extract() Fail!");
 }
 
+// Only the temporary copy may stand beside the target while it is written, and none after.
+size_t EntriesIn(const fs::path& folder) {
+  size_t entries = 0;
+  for (auto& e : fs::directory_iterator(folder)) (void)e, ++entries;
+  return entries;
+}
+
+TEST_F(WholeFiles, ExtractThroughASymbolicLinkPatchesTheFileItNames) {
+  dir.Write("game\\REAL.EXE", Pattern(300, 1));
+  std::error_code failed;
+  fs::create_symlink("game/REAL.EXE", dir.path() / "LINK.EXE", failed);
+  if (failed) GTEST_SKIP() << "no symbolic link can be made here: " << failed.message();
+  const auto bytes = Pattern(400, 2);
+  EXPECT_EQ(Extract(bytes.data(), int32_t(bytes.size()), "%s", "LINK.EXE"), 0);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "LINK.EXE"));
+  EXPECT_EQ(dir.Read("game\\REAL.EXE"), bytes);
+  EXPECT_EQ(EntriesIn(dir.path() / "game"), 1u);
+  EXPECT_EQ(EntriesIn(dir.path()), 2u);
+  EXPECT_TRUE(Recorded().boxes.empty());
+}
+
+// A file with two names is one file: a new file under one name would leave the other with the
+// old bytes. It is written in place, larger or smaller, and keeps its mode.
+TEST_F(WholeFiles, ExtractKeepsAFileWithSeveralLinksOneFile) {
+  dir.Write("A.EXE", Pattern(5000, 1));
+  std::error_code failed;
+  fs::create_hard_link(dir.path() / "A.EXE", dir.path() / "B.EXE", failed);
+  if (failed) GTEST_SKIP() << "no hard link can be made here: " << failed.message();
+  const fs::perms mode = fs::status(dir.path() / "A.EXE").permissions();
+  for (size_t size : {9000u, 100u, 0u}) {
+    SCOPED_TRACE(size);
+    const auto bytes = Pattern(size, unsigned(size));
+    const unsigned char none = 0;
+    EXPECT_EQ(Extract(size ? bytes.data() : &none, int32_t(size), "%s", "A.EXE"), 0);
+    EXPECT_EQ(dir.Read("B.EXE"), bytes);
+    EXPECT_EQ(dir.Read("A.EXE"), bytes);
+    // (msvcrt counts every file one link, so the two names are compared as files instead)
+    EXPECT_TRUE(fs::equivalent(dir.path() / "A.EXE", dir.path() / "B.EXE"));
+    EXPECT_EQ(fs::status(dir.path() / "B.EXE").permissions(), mode);
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
+  }
+  EXPECT_TRUE(Recorded().boxes.empty());
+}
+
+TEST_F(WholeFiles, ExtractKeepsTheModeOfTheFileItReplaces) {
+  dir.Write("GAME.EXE", Pattern(10, 1));
+  const fs::perms mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  fs::permissions(dir.path() / "GAME.EXE", mode);
+  const fs::perms before = fs::status(dir.path() / "GAME.EXE").permissions();
+  const auto bytes = Pattern(20, 2);
+  EXPECT_EQ(Extract(bytes.data(), 20, "%s", "GAME.EXE"), 0);
+  EXPECT_EQ(dir.Read("GAME.EXE"), bytes);
+  EXPECT_EQ(fs::status(dir.path() / "GAME.EXE").permissions(), before);
+}
+
+// Sizes are signed 32-bit: a file of 2 GiB or more is no file these routines can hold, where a
+// size taken modulo 2^32 would load a part and write that part back as the whole (a sparse file
+// makes the fixture cheap).
+TEST_F(WholeFiles, FilesOf2GiBOrMoreAreNotLoadedAndHaveNoSize) {
+  for (uintmax_t size : {uintmax_t(1) << 31, (uintmax_t(1) << 32) + 100}) {
+    SCOPED_TRACE(size);
+    Recorded().Clear();
+    dir.Write("BIG.EXE", "");
+    std::error_code failed;
+    fs::resize_file(dir.path() / "BIG.EXE", size, failed);
+    if (failed) GTEST_SKIP() << "no file of that size can be made here: " << failed.message();
+    EXPECT_FALSE(LoadFile("%s", "BIG.EXE"));
+    EXPECT_EQ(GetSize("BIG.EXE"), 1);
+    EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"Vellisk", "GetSize() Fail!"}}));
+    EXPECT_EQ(fs::file_size(dir.path() / "BIG.EXE"), size);
+    fs::remove(dir.path() / "BIG.EXE");
+  }
+}
+
 } // namespace
 } // namespace vellisk

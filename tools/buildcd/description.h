@@ -67,6 +67,13 @@ struct VolumeDescription {
   Entry root; // the Hierarchy, a directory without a name
 };
 
+// The file list that lays the volume out (see list_layout.h); empty path: the layout rule.
+struct FileListReference {
+  std::string path;
+  bool optional = false; // OptionalFileList: without the file the layout rule stands
+  Origin origin;
+};
+
 struct DiscDescription {
   Origin trackOrigin;  // the Track XA line
   std::string catalog; // empty or 13 digits
@@ -76,6 +83,7 @@ struct DiscDescription {
   VolumeDescription volume;
   uint32_t emptySectors = 0;   // Empty lines of the track after the volume
   uint32_t postGapSectors = 0; // PostGap of the track
+  FileListReference fileList;
 };
 
 } // namespace vellisk::buildcd

@@ -10,6 +10,7 @@
 
 #include "tools/buildcd/description_lines.h"
 #include "tools/buildcd/disc_names.h"
+#include "tools/buildcd/list_layout.h"
 #include "tools/cdxa/sector_format.h"
 
 #include <functional>
@@ -169,6 +170,7 @@ private:
         if (!haveVolume) Fail(line, "PostGap before the Volume");
         disc.postGapSectors = Count(line);
         havePostGap = true;
+      } else if (ReadFileListLine(line, disc.fileList)) {
       } else {
         return false;
       }

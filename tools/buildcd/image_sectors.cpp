@@ -35,14 +35,23 @@ ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layo
       {layout.mPath, &layout.mTable}, {layout.optionalMPath, &layout.mTable}};
   for (const auto& [location, table] : tables)
     if (location != 0) Add({Kind::Blocks, layout.pathTableSectors, table->data(), kEndOfFileAndRecord});
+  // Directories and files in the order of their sectors; a file list may leave gaps between them.
+  std::vector<std::pair<uint32_t, Run>> parts;
   for (const auto& directory : layout.directories)
-    Add({Kind::Blocks, directory.sectors, directory.records.data(), kEndOfFileAndRecord});
+    parts.push_back({directory.extent, {Kind::Blocks, directory.sectors, directory.records.data(), kEndOfFileAndRecord}});
   for (const auto& file : layout.files) {
     if (file.sectors == 0) continue;
     Run run{file.entry->kind == SourceKind::Plain ? Kind::PlainFile : Kind::XaFile, file.sectors};
     run.file = &file;
+    parts.push_back({file.extent, run});
+  }
+  std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [extent, run] : parts) {
+    if (extent < total_) throw std::logic_error("two parts of the volume on one sector");
+    Add({Kind::Empty, extent - total_});
     Add(run);
   }
+  if (total_ < layout.volumeSectors) Add({Kind::Empty, layout.volumeSectors - total_});
   if (total_ != layout.volumeSectors) throw std::logic_error("the sectors of the volume do not follow each other");
   Add({Kind::Empty, disc.emptySectors});
   Add({Kind::Empty, disc.postGapSectors});

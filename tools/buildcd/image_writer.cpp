@@ -3,6 +3,7 @@
 #include "tools/buildcd/description_reader.h"
 #include "tools/buildcd/disc_capacity.h"
 #include "tools/buildcd/image_sectors.h"
+#include "tools/buildcd/list_layout.h"
 #include "tools/buildcd/volume_layout.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
@@ -53,9 +54,12 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
   const std::string systemPath = cdxa::SystemPathOf(imagePath);
   std::remove(systemPath.c_str()); // a failed build leaves no image, not even an older one
   const DiscDescription disc = ReadDescription(descriptionPath);
-  const VolumeLayout layout = LayOutVolume(disc.volume, settings.recordedUtc, [&](uint32_t done, uint32_t total) {
-    if (settings.progress) settings.progress("files looked at", done, total);
-  });
+  const VolumeLayout layout = LayOutVolume(
+      disc.volume, settings.recordedUtc,
+      [&](uint32_t done, uint32_t total) {
+        if (settings.progress) settings.progress("files looked at", done, total);
+      },
+      [&](VolumeLayout& laid) { PlaceByFileList(disc.fileList, laid); });
   const cdxa::ImageFacts facts = FactsOf(disc, layout, settings);
 
   std::FILE* image = std::fopen(systemPath.c_str(), "wb");

@@ -45,8 +45,10 @@ uint32_t PackedSectors(const Entry& directory) {
 
 class Layout {
 public:
-  Layout(const VolumeDescription& volume, const std::tm& time, const LayoutProgress& progress)
-      : volume_(volume), recorded_(cdxa::MakeRecordingTime(time)), time_(time), progress_(progress) {}
+  Layout(const VolumeDescription& volume, const std::tm& time, const LayoutProgress& progress,
+         const LayoutPlacement& placement)
+      : volume_(volume), recorded_(cdxa::MakeRecordingTime(time)), time_(time), progress_(progress),
+        placement_(placement) {}
 
   VolumeLayout Run() {
     ReadSystemArea();
@@ -55,6 +57,7 @@ public:
     PlacePathTables();
     PlaceDirectories();
     PlaceFiles();
+    if (placement_) placement_(out_);
     for (auto& directory : out_.directories) WriteRecords(directory);
     WritePathTables();
     WriteDescriptors();
@@ -302,6 +305,7 @@ private:
   cdxa::RecordingTime recorded_;
   std::tm time_;
   const LayoutProgress& progress_;
+  const LayoutPlacement& placement_;
   VolumeLayout out_;
   std::vector<size_t> order_; // directories in path table order
   std::vector<std::vector<size_t>> subdirectories_;
@@ -313,8 +317,8 @@ private:
 } // namespace
 
 VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& recordedUtc,
-                          const LayoutProgress& progress) {
-  return Layout(volume, recordedUtc, progress).Run();
+                          const LayoutProgress& progress, const LayoutPlacement& placement) {
+  return Layout(volume, recordedUtc, progress, placement).Run();
 }
 
 } // namespace vellisk::buildcd

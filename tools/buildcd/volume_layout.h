@@ -65,9 +65,12 @@ struct VolumeLayout {
 
 // Looks at every source and lays the volume out; DescriptionError on a source that does not fit.
 // `progress`, when given, hears of every file looked at.
+// `placement`, when given, may move the directories and files once their sizes are known, before
+// the records that name their sectors are written (the file list as the layout).
 using LayoutProgress = std::function<void(uint32_t done, uint32_t total)>;
+using LayoutPlacement = std::function<void(VolumeLayout&)>;
 VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& recordedUtc,
-                          const LayoutProgress& progress = {});
+                          const LayoutProgress& progress = {}, const LayoutPlacement& placement = {});
 
 // Sectors that a DIR line of n entries reserves.
 inline uint32_t DirectorySectorsFor(uint32_t entries) {

@@ -1,0 +1,104 @@
+// A game built by Vellisk, ripped by ripcd and built again in the ripped folder, each time with
+// "vellisk AREA NA BASE 22 HOL .\filelist.txt BUILD" and the real disc tools: every file of the
+// rebuilt image has the original's sector, length and sectors, and so has the system area and
+// the executable with its table.
+#include "tests/e2e/batch_run.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/tools/disc_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace vellisk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBuild = "AREA NA BASE 22 HOL .\\filelist.txt BUILD";
+
+std::vector<uint8_t> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class RipcdE2E : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::string missing = MissingPrerequisite();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    bin_ = TestProgramFolder().parent_path() / "bin";
+    suffix_ = fs::exists(bin_ / "vellisk.exe") ? ".exe" : "";
+  }
+
+  // The program folder of a build: vellisk, the tools in utility\, the shipped disc.cti.
+  void Equip(const fs::path& folder) {
+    fs::create_directories(folder / "utility");
+    fs::copy_file(bin_ / ("vellisk" + suffix_), folder / ("vellisk" + suffix_));
+    for (const char* tool : {"buildcd", "stripiso", "sectrim"})
+      fs::copy_file(bin_ / (tool + suffix_), folder / "utility" / (tool + suffix_));
+    fs::copy_file(VELLISK_DISC_CTI, folder / "disc.cti");
+  }
+
+  // Batch mode in the folder, then its script to the end.
+  void Build(const fs::path& folder) {
+    const ProgramRun run = RunProgram(folder / ("vellisk" + suffix_), kBuild, folder);
+    ASSERT_TRUE(run.finished);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while ((fs::exists(folder / "disc.bat") || !fs::exists(folder / "disc.bin")) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(folder / "disc.bin")) << "the build made no disc.bin";
+    ASSERT_FALSE(fs::exists(folder / "disc.bat"));
+  }
+
+  TempFolder dir;
+  fs::path bin_;
+  std::string suffix_;
+};
+
+TEST_F(RipcdE2E, ARippedGameBuildsAgainIntoTheSameSectors) {
+  dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\SLUS_007.47;1\r\n");
+  dir.Write("orig\\disc\\SLUS_007.47", Pattern(600000, 1));
+  dir.Write("orig\\disc\\ZETA\\Z1.BIN", Pattern(5000, 2));
+  dir.Write("orig\\disc\\ALPHA\\A1.BIN", Pattern(3000, 3));
+  dir.Write("orig\\disc\\ALPHA\\A2.DAT", Pattern(40000, 4));
+  dir.Write("orig\\LICENSE\\LICENSEA.DAT", Pattern(12 * 2336, 5));
+  dir.Write("orig\\filelist.txt", "HOL SLUS00747\r\nSADR 22\r\nDIR 6\r\nDIR 5\r\nDIR 3\r\n"
+                                  "FILE .\\disc\\ZETA\\Z1.BIN\r\nDIR 64\r\nFILE .\\disc\\ALPHA\\A2.DAT\r\n"
+                                  "FILE .\\disc\\ALPHA\\A1.BIN\r\nEXE .\\disc\\SLUS_007.47\r\n");
+  Equip(dir.path() / "orig");
+  Build(dir.path() / "orig");
+
+  const ProgramRun rip = RunProgram(bin_ / ("ripcd" + suffix_), "orig\\disc.cue rip", dir.path());
+  ASSERT_TRUE(rip.finished);
+  ASSERT_EQ(rip.exitCode, 0);
+  ASSERT_TRUE(fs::exists(dir.path() / "rip" / "filelist.txt"));
+  Equip(dir.path() / "rip");
+  Build(dir.path() / "rip");
+
+  const RawDisc original(Bytes(dir.path() / "orig" / "disc.bin"));
+  const RawDisc rebuilt(Bytes(dir.path() / "rip" / "disc.bin"));
+  const auto entries = original.List();
+  ASSERT_EQ(entries.size(), 7u);
+  for (const DiscEntry& entry : entries) {
+    SCOPED_TRACE(entry.path);
+    const DiscEntry* again = rebuilt.Find(entry.path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->start, entry.start);
+    EXPECT_EQ(again->size, entry.size);
+    if (entry.isDirectory || again->start != entry.start || again->size != entry.size) continue;
+    const size_t bytes = size_t((entry.size + 2047) / 2048) * 2352;
+    EXPECT_TRUE(std::equal(original.Sector(entry.start), original.Sector(entry.start) + bytes, rebuilt.Sector(entry.start)));
+  }
+  EXPECT_TRUE(std::equal(original.Sector(0), original.Sector(16), rebuilt.Sector(0))) << "the system area";
+  // The table names Z1.BIN first, at the sector the image gives it.
+  const auto executable = rebuilt.ReadFile(*rebuilt.Find("/SLUS_007.47"));
+  EXPECT_EQ(Little32(&executable[0x87654]), 5000u);
+  EXPECT_EQ(Little32(&executable[0x87654 + 4]) & 0xFFFFFF, rebuilt.Find("/ZETA/Z1.BIN")->start);
+}
+
+} // namespace
+} // namespace vellisk::testing

@@ -1,0 +1,14 @@
+# The whole way from an image to a rebuilt image with the real programs: ripcd, then Vellisk's
+# batch mode with the real disc tools in utility\.
+vellisk_test(NAME ripcd_e2e_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ripcd_e2e_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/batch_run_${VELLISK_SYSTEM}.cpp
+          ${VELLISK_ROOT}/tests/tools/disc_reader.cpp
+  LIBS vellisk_test_support
+  LABELS display)
+target_include_directories(ripcd_e2e_tests PRIVATE ${VELLISK_ROOT})
+target_compile_definitions(ripcd_e2e_tests PRIVATE VELLISK_DISC_CTI="${VELLISK_ROOT}/tools/buildcd/disc.cti")
+add_dependencies(ripcd_e2e_tests vellisk ripcd buildcd stripiso sectrim)
+if(VELLISK_WIN32)
+  add_dependencies(ripcd_e2e_tests boxwatch)
+endif()

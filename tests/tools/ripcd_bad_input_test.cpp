@@ -1,0 +1,196 @@
+// Images that ripcd must refuse: a message naming what is wrong, exit status 1, nothing outside
+// FOLDER, and nothing in FOLDER that looks like a finished rip; and what it carries but names
+// because the rebuild will not keep it.
+#include "tests/harness/temp_folder.h"
+#include "tests/tools/disc_fixture.h"
+#include "tests/tools/disc_reader.h"
+#include "tests/tools/game_build.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+namespace vellisk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Image = std::vector<uint8_t>;
+
+void Save(const std::string& path, const Image& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The record of `name` in the directory at `sector`: its first byte in the image.
+size_t RecordOf(const Image& image, uint32_t sector, const std::string& name) {
+  const uint8_t* data = image.data() + size_t(sector) * 2352 + 24;
+  for (size_t at = 0; at + 33 < 2048 && data[at] != 0; at += data[at])
+    if (std::string(reinterpret_cast<const char*>(data + at + 33), data[at + 32]).rfind(name, 0) == 0)
+      return size_t(sector) * 2352 + 24 + at;
+  return 0;
+}
+
+void SetExtent(Image& image, size_t record, uint32_t extent) {
+  for (int i = 0; i < 4; ++i) {
+    image[record + 2 + i] = uint8_t(extent >> (8 * i));
+    image[record + 9 - i] = uint8_t(extent >> (8 * i));
+  }
+}
+
+struct BadImage {
+  const char* name;
+  std::function<std::string(const Image& good)> make; // writes the image, returns the path to rip
+  const char* message;
+};
+
+const BadImage kBadImages[] = {
+    {"CutWithinASector",
+     [](const Image& good) {
+       Save("bad.bin", Image(good.begin(), good.begin() + 40 * 2352 + 100));
+       return std::string("bad.bin");
+     },
+     "is cut short: its last 100 bytes are no whole 2352-byte sector"},
+    {"CutBeforeItsFiles",
+     [](const Image& good) {
+       Save("bad.bin", Image(good.begin(), good.begin() + 26 * 2352)); // its directories end at 24
+       return std::string("bad.bin");
+     },
+     "past the end of the track (26 sectors)"},
+    {"CueNamingAMissingBin",
+     [](const Image&) {
+       std::ofstream("bad.cue", std::ios::binary) << "FILE \"gone.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n";
+       return std::string("bad.cue");
+     },
+     "bad.cue names gone.bin, which cannot be opened"},
+    {"AudioOnlyDisc",
+     [](const Image&) {
+       Save("audio.bin", Image(2352 * 300, 0x5A));
+       std::ofstream("bad.cue", std::ios::binary) << "FILE \"audio.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                                   "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n";
+       return std::string("bad.cue");
+     },
+     "holds audio tracks only: no PlayStation data track"},
+    {"DirectoryLoop",
+     [](const Image& good) {
+       Image image = good;
+       const RawDisc disc(good);
+       const uint32_t root = Little32(disc.Descriptor() + 158);
+       const size_t record = RecordOf(image, disc.Find("/ALPHA")->start, "B"); // ALPHA\B, a folder
+       SetExtent(image, record, root);
+       Save("bad.bin", image);
+       return std::string("bad.bin");
+     },
+     "a directory loop: directory \\ALPHA\\B"},
+    {"RecordPastTheEnd",
+     [](const Image& good) {
+       Image image = good;
+       const RawDisc disc(good);
+       SetExtent(image, RecordOf(image, disc.Find("/ALPHA")->start, "A1.BIN"), uint32_t(good.size() / 2352) - 1);
+       Save("bad.bin", image);
+       return std::string("bad.bin");
+     },
+     "file \\ALPHA\\A1.BIN points at sectors"},
+    {"NoDataTrackAtAll",
+     [](const Image&) {
+       Save("bad.bin", Pattern(2352 * 40, 9));
+       return std::string("bad.bin");
+     },
+     "sector 16 holds neither a Mode 2 sector nor a volume descriptor"},
+};
+
+class RipRefuses : public ::testing::TestWithParam<BadImage> {};
+
+TEST_P(RipRefuses, WithAMessageAndNothingLeftThatLooksFinished) {
+  TempFolder dir;
+  dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
+  dir.Write("orig\\disc\\GAME.EXE", Pattern(9000, 1));
+  dir.Write("orig\\disc\\ALPHA\\A1.BIN", Pattern(5000, 2));
+  dir.Write("orig\\disc\\ALPHA\\B\\B1.BIN", Pattern(300, 3));
+  dir.Write("orig\\LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
+  ASSERT_EQ(BuildGame(dir.path() / "orig", dir.AppPath() + "\\orig", 0), "");
+  const std::string image = GetParam().make(ReadBytes("orig/disc.bin"));
+  dir.Write("out\\filelist.txt", "kept"); // an earlier list stays as it was
+
+  std::vector<fs::path> before;
+  for (const auto& item : fs::recursive_directory_iterator(dir.path())) before.push_back(item.path());
+  std::string said;
+  EXPECT_EQ(Rip(image, "out", said), 1);
+  EXPECT_NE(said.find(GetParam().message), std::string::npos) << said;
+  std::vector<fs::path> after;
+  for (const auto& item : fs::recursive_directory_iterator(dir.path())) after.push_back(item.path());
+  EXPECT_EQ(after, before);
+  const std::string kept = "kept";
+  EXPECT_EQ(dir.Read("out\\filelist.txt"), Image(kept.begin(), kept.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, RipRefuses, ::testing::ValuesIn(kBadImages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RipRefuses, AFolderThatHoldsADiscFolderAlready) {
+  TempFolder dir;
+  dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
+  dir.Write("orig\\disc\\GAME.EXE", Pattern(9000, 1));
+  dir.Write("orig\\LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
+  ASSERT_EQ(BuildGame(dir.path() / "orig", dir.AppPath() + "\\orig", 0), "");
+  dir.Write("out\\disc\\MINE.TXT", "the user's");
+  std::string said;
+  EXPECT_EQ(Rip("orig/disc.cue", "out", said), 1);
+  EXPECT_NE(said.find("already holds a folder disc"), std::string::npos) << said;
+  const std::string mine = "the user's";
+  EXPECT_EQ(dir.Read("out\\disc\\MINE.TXT"), Image(mine.begin(), mine.end()));
+  EXPECT_FALSE(dir.Exists("out\\filelist.txt"));
+}
+
+TEST(RipNotes, AudioTracksAfterTheDataTrackAreCountedAndLeftOut) {
+  TempFolder dir;
+  dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
+  dir.Write("orig\\disc\\GAME.EXE", Pattern(9000, 1));
+  dir.Write("orig\\LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
+  ASSERT_EQ(BuildGame(dir.path() / "orig", dir.AppPath() + "\\orig", 0), "");
+  Image image = ReadBytes("orig/disc.bin");
+  const size_t sectors = image.size() / 2352;
+  const Image audio = Pattern(2352 * 200, 7);
+  image.insert(image.end(), audio.begin(), audio.end());
+  Save("game.bin", image);
+  const auto time = [](size_t frames) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%02u:%02u:%02u", unsigned(frames / 4500), unsigned(frames / 75 % 60), unsigned(frames % 75));
+    return std::string(text);
+  };
+  std::ofstream("game.cue", std::ios::binary)
+      << "FILE \"game.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n"
+      << "  TRACK 02 AUDIO\r\n    INDEX 00 " << time(sectors) << "\r\n    INDEX 01 " << time(sectors + 150) << "\r\n"
+      << "  TRACK 03 AUDIO\r\n    INDEX 01 " << time(sectors + 180) << "\r\n";
+  std::string said;
+  ASSERT_EQ(Rip("game.cue", "out", said), 0) << said;
+  EXPECT_NE(said.find("game.cue, track 1 of game.bin (raw 2352-byte sectors), " + std::to_string(sectors) + " sectors"),
+            std::string::npos) << said;
+  EXPECT_NE(said.find("not carried: 2 audio track(s)"), std::string::npos) << said;
+  EXPECT_EQ(dir.Read("out\\disc\\GAME.EXE"), dir.Read("orig\\disc\\GAME.EXE"));
+}
+
+TEST(RipNotes, WhatTheRebuildWillNotKeepOrTakeIsNamed) {
+  TempFolder dir;
+  dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
+  dir.Write("orig\\disc\\GAME.EXE", Pattern(9000, 1));
+  dir.Write("orig\\disc\\ALPHA\\A1.BIN", Pattern(5000, 2));
+  dir.Write("orig\\disc\\ALPHA\\A2.BIN", Pattern(5000, 3));
+  dir.Write("orig\\LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
+  ASSERT_EQ(BuildGame(dir.path() / "orig", dir.AppPath() + "\\orig", 0), "");
+  Image image = ReadBytes("orig/disc.bin");
+  const uint32_t alpha = RawDisc(image).Find("/ALPHA")->start;
+  image[RecordOf(image, alpha, "A1.BIN") + 33 + 4] = '.'; // "A1.B.N": two dots
+  image[RecordOf(image, alpha, "A2.BIN") + 25] |= 0x01;    // hidden
+  Save("odd.bin", image);
+  std::string said;
+  ASSERT_EQ(Rip("odd.bin", "out", said), 0) << said;
+  EXPECT_NE(said.find("buildcd will refuse \\ALPHA\\A1.B.N"), std::string::npos) << said;
+  EXPECT_NE(said.find("the hidden flag of 1 records"), std::string::npos) << said;
+  EXPECT_EQ(dir.Read("out\\disc\\ALPHA\\A1.B.N"), dir.Read("orig\\disc\\ALPHA\\A1.BIN"));
+}
+
+} // namespace
+} // namespace vellisk::testing

@@ -1,0 +1,170 @@
+#include "tools/ripcd/disc_image.h"
+
+#include "tools/cdxa/sector_format.h"
+#include "tools/cdxa/tool_paths.h"
+#include "tools/ripcd/cue_sheet.h"
+#include "tools/ripcd/rip_error.h"
+
+#include <cctype>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vellisk::ripcd {
+
+namespace {
+
+constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+constexpr uint32_t kDescriptorSector = 16;
+constexpr size_t kLargestCueSheet = 1 << 20;
+
+// A CD holds less than 1 GiB, so positions fit a long on every system; a larger file is refused.
+constexpr uint64_t kLargestImage = 0x7FFFFFFF;
+
+uint64_t SizeOf(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return 0;
+  const long size = std::ftell(file);
+  return size < 0 ? 0 : uint64_t(size);
+}
+
+bool SeekTo(std::FILE* file, uint64_t position) {
+  return position <= kLargestImage && std::fseek(file, long(position), SEEK_SET) == 0;
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool EndsWithCue(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = char(std::tolower((unsigned char)c));
+  return tail == ".cue";
+}
+
+std::string ReadCueText(const std::string& path) {
+  std::FILE* file = std::fopen(cdxa::SystemPathOf(path).c_str(), "rb");
+  if (!file) throw RipError("cannot open " + path);
+  std::string text;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0 && text.size() <= kLargestCueSheet) text.append(buffer, got);
+  std::fclose(file);
+  if (text.size() > kLargestCueSheet) throw RipError(path + " is no cue sheet: it is larger than 1 MiB");
+  return text;
+}
+
+} // namespace
+
+DiscImage::~DiscImage() {
+  if (file_) std::fclose(file_);
+}
+
+std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
+  std::unique_ptr<DiscImage> image(new DiscImage);
+  std::string trackFile = path;
+  uint64_t start = 0;
+  uint64_t end = 0; // 0: to the end of the file
+  bool fromCue = false;
+  if (EndsWithCue(path)) {
+    const auto tracks = ParseCueSheet(ReadCueText(path), NameOf(path));
+    const CueTrack* data = nullptr;
+    for (const auto& track : tracks) {
+      if (track.kind == TrackKind::Audio) ++image->facts_.audioTracks;
+      else if (!data && track.kind == TrackKind::Mode2Raw) data = &track;
+      else ++image->facts_.otherTracks;
+    }
+    if (!data) {
+      const bool audio = image->facts_.audioTracks == tracks.size();
+      throw RipError(path + (audio ? " holds audio tracks only: no PlayStation data track"
+                                   : " holds no MODE2/2352 track: no PlayStation data track (ripcd reads raw 2352-byte sectors)"));
+    }
+    if (data != &tracks.front())
+      throw RipError(NameOf(path) + ":" + std::to_string(data->line) +
+                     ": the data track is not the first track, as it is on a PlayStation disc");
+    trackFile = FolderOf(path) + data->file;
+    start = uint64_t(data->startFrame) * cdxa::kRawSectorSize;
+    for (const auto& track : tracks)
+      if (&track != data && track.file == data->file && track.firstFrame > data->startFrame) {
+        end = uint64_t(track.firstFrame) * cdxa::kRawSectorSize;
+        break;
+      }
+    fromCue = true;
+  }
+  image->path_ = trackFile;
+  image->file_ = std::fopen(cdxa::SystemPathOf(trackFile).c_str(), "rb");
+  if (!image->file_) {
+    if (fromCue) throw RipError(path + " names " + trackFile + ", which cannot be opened");
+    throw RipError("cannot open " + path);
+  }
+  const uint64_t size = SizeOf(image->file_);
+  if (size >= kLargestImage) throw RipError(trackFile + " is larger than any CD");
+  if (end == 0 || end > size) end = size;
+  if (start >= end) throw RipError(trackFile + " ends before its data track begins");
+  const uint64_t bytes = end - start;
+  image->offset_ = start;
+
+  // Sector 16 decides: raw Mode 2 sectors carry the sync field, a .iso the volume descriptor.
+  uint8_t probe[cdxa::kRawSectorSize] = {};
+  const uint64_t rawAt = start + uint64_t(kDescriptorSector) * cdxa::kRawSectorSize;
+  const uint64_t isoAt = start + uint64_t(kDescriptorSector) * 2048;
+  const bool rawFits = bytes >= (kDescriptorSector + 1) * cdxa::kRawSectorSize;
+  if (rawFits && SeekTo(image->file_, rawAt) && std::fread(probe, 1, sizeof(probe), image->file_) == sizeof(probe) &&
+      std::memcmp(probe, kSync, sizeof(kSync)) == 0) {
+    if (probe[cdxa::kHeaderOffset + 3] != 2)
+      throw RipError(trackFile + " holds Mode " + std::to_string(probe[15]) +
+                     " sectors: no PlayStation data track (its sectors are Mode 2)");
+    if (bytes % cdxa::kRawSectorSize != 0)
+      throw RipError(trackFile + " is cut short: its last " + std::to_string(bytes % cdxa::kRawSectorSize) +
+                     " bytes are no whole 2352-byte sector");
+    image->facts_.raw = true;
+    image->facts_.sectors = uint32_t(std::min<uint64_t>(bytes / cdxa::kRawSectorSize, UINT32_MAX));
+  } else if (!fromCue && bytes >= (kDescriptorSector + 1) * 2048 && SeekTo(image->file_, isoAt) &&
+             std::fread(probe, 1, 2048, image->file_) == 2048 && std::memcmp(probe + 1, "CD001", 5) == 0) {
+    if (bytes % 2048 != 0)
+      throw RipError(trackFile + " is cut short: its last " + std::to_string(bytes % 2048) +
+                     " bytes are no whole 2048-byte block");
+    image->facts_.raw = false;
+    image->facts_.sectors = uint32_t(std::min<uint64_t>(bytes / 2048, UINT32_MAX));
+  } else if (bytes < (kDescriptorSector + 1) * 2048) {
+    throw RipError(trackFile + " is cut short: it ends before sector 16, the volume descriptor");
+  } else {
+    throw RipError(trackFile + " is no PlayStation data track: sector 16 holds neither a Mode 2 sector nor a volume descriptor");
+  }
+  image->facts_.describe = fromCue ? NameOf(path) + ", track 1 of " + NameOf(trackFile) : NameOf(trackFile);
+  image->facts_.describe += image->facts_.raw ? " (raw 2352-byte sectors)" : " (2048-byte blocks)";
+  return image;
+}
+
+void DiscImage::Read(uint32_t first, uint32_t count, uint8_t* into) const {
+  if (uint64_t(first) + count > facts_.sectors)
+    throw RipError(path_ + " ends at sector " + std::to_string(facts_.sectors) + "; sector " +
+                   std::to_string(uint64_t(first) + count - 1) + " is past its end");
+  const uint64_t at = offset_ + uint64_t(first) * sectorSize();
+  if (at != position_ && !SeekTo(file_, at)) throw RipError("cannot read " + path_);
+  const size_t bytes = size_t(count) * sectorSize();
+  if (std::fread(into, 1, bytes, file_) != bytes) {
+    position_ = ~uint64_t(0);
+    throw RipError("cannot read " + path_ + " at sector " + std::to_string(first));
+  }
+  position_ = at + bytes;
+}
+
+void DiscImage::ReadBlocks(uint32_t first, uint32_t count, uint8_t* into) const {
+  if (!facts_.raw) {
+    Read(first, count, into);
+    return;
+  }
+  std::vector<uint8_t> raw(size_t(count) * cdxa::kRawSectorSize);
+  Read(first, count, raw.data());
+  for (uint32_t i = 0; i < count; ++i)
+    std::memcpy(into + size_t(i) * 2048, raw.data() + size_t(i) * cdxa::kRawSectorSize + cdxa::kUserDataOffset, 2048);
+}
+
+} // namespace vellisk::ripcd

@@ -1,0 +1,45 @@
+// The data track of an image as sectors: a cue sheet with its raw 2352-byte Mode 2 track, a raw
+// .bin alone, or a .iso of 2048-byte blocks. Which one an image is, its content decides.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace vellisk::ripcd {
+
+struct ImageFacts {
+  std::string describe;     // for the summary: "disc.cue, track 1 of disc.bin (raw 2352-byte sectors)"
+  bool raw = true;          // 2352-byte sectors; false: 2048-byte blocks of a .iso
+  uint32_t sectors = 0;     // of the data track
+  unsigned audioTracks = 0; // tracks of the cue sheet that are not carried
+  unsigned otherTracks = 0;
+};
+
+class DiscImage {
+public:
+  // Throws RipError saying what is wrong with the image.
+  static std::unique_ptr<DiscImage> Open(const std::string& path);
+  ~DiscImage();
+
+  const ImageFacts& facts() const { return facts_; }
+  size_t sectorSize() const { return facts_.raw ? 2352 : 2048; }
+
+  // Reads `count` whole sectors (sectorSize() bytes each) from `first` on; RipError past the end
+  // of the track or when the file cannot be read.
+  void Read(uint32_t first, uint32_t count, uint8_t* into) const;
+
+  // The 2048 bytes of user data of Form 1 sectors, one after the other.
+  void ReadBlocks(uint32_t first, uint32_t count, uint8_t* into) const;
+
+private:
+  DiscImage() = default;
+
+  std::string path_; // the file that holds the track
+  std::FILE* file_ = nullptr;
+  uint64_t offset_ = 0; // of sector 0 in the file
+  ImageFacts facts_;
+  mutable uint64_t position_ = ~uint64_t(0);
+};
+
+} // namespace vellisk::ripcd

@@ -1,0 +1,169 @@
+#include "tools/ripcd/list_plan.h"
+
+#include "tools/buildcd/disc_names.h"
+#include "tools/buildcd/volume_layout.h"
+#include "tools/cdxa/iso9660_records.h"
+#include "tools/cdxa/sector_format.h"
+
+#include <algorithm>
+
+namespace vellisk::ripcd {
+
+namespace {
+
+constexpr uint32_t kFirstPathTableSector = cdxa::kVolumeDescriptorSector + 2;
+constexpr uint32_t kPathTables = 4; // the description that Vellisk writes names all four
+
+enum class LineKind { Directory, TableFile, FreeFile };
+
+struct Item {
+  size_t entry = 0;
+  LineKind kind = LineKind::Directory;
+  uint32_t extent = 0;
+  uint32_t span = 0;  // sectors on the rebuilt image
+  uint32_t count = 0; // the DIR line's number of entries
+};
+
+// Sectors that buildcd gives a directory of these records: n + 2 records of 64 bytes, or what the
+// records need when longer names fill the sectors sooner.
+uint32_t DirectoryNeeds(const RippedVolume& volume, const VolumeEntry& directory) {
+  uint32_t sectors = 1;
+  size_t used = 2 * cdxa::DirectoryRecordSize(1);
+  for (size_t child : directory.children) {
+    const VolumeEntry& entry = volume.entries[child];
+    const size_t size = cdxa::DirectoryRecordSize(
+        entry.isDirectory ? entry.name.size() : buildcd::FileIdentifier(entry.name).size());
+    if (used + size > 2048) {
+      ++sectors;
+      used = 0;
+    }
+    used += size;
+  }
+  return std::max(buildcd::DirectorySectorsFor(uint32_t(directory.children.size()) + 2), sectors);
+}
+
+uint32_t FirstFreeSector(const RippedVolume& volume) {
+  uint32_t bytes = 0;
+  for (size_t i = 0; i < volume.entries.size(); ++i)
+    if (volume.entries[i].isDirectory)
+      bytes += uint32_t(cdxa::PathTableRecordSize(i == 0 ? 1 : volume.entries[i].name.size()));
+  return kFirstPathTableSector + kPathTables * std::max<uint32_t>(1, (bytes + 2047) / 2048);
+}
+
+class Planner {
+public:
+  Planner(const RippedVolume& volume, const BootFacts& boot, const TableMatch& table,
+          const std::vector<RippedFile>& ripped, const std::string& root)
+      : volume_(volume), boot_(boot), table_(table), ripped_(ripped), root_(root) {}
+
+  ListPlan Run() {
+    plan_.tableOrder = table_.applies();
+    std::vector<bool> inTable(volume_.entries.size(), false);
+    if (plan_.tableOrder)
+      for (size_t file : table_.order) inTable[file] = true;
+
+    std::vector<Item> placed;     // in sector order
+    std::vector<Item> emptyFiles; // no sectors: where they stand does not matter
+    for (size_t i = 0; i < volume_.entries.size(); ++i) {
+      const VolumeEntry& entry = volume_.entries[i];
+      Item item;
+      item.entry = i;
+      item.extent = entry.extent;
+      if (entry.isDirectory) {
+        const uint32_t had = SpanOf(entry);
+        item.span = std::max(had, DirectoryNeeds(volume_, entry));
+        if (item.span > had)
+          plan_.moved.push_back("directory " + Shown(i) + " needs " + std::to_string(item.span) +
+                                " sectors where the image gave it " + std::to_string(had));
+        const uint32_t natural = uint32_t(entry.children.size()) + 2;
+        item.count = buildcd::DirectorySectorsFor(natural) == item.span ? natural : 32 * item.span;
+        placed.push_back(item);
+        continue;
+      }
+      if (!ripped_[i].carried || inTable[i]) continue;
+      item.kind = plan_.tableOrder ? LineKind::FreeFile : LineKind::TableFile;
+      item.span = (ripped_[i].length + 2047) / 2048;
+      item.count = 32 * item.span;
+      (item.span == 0 ? emptyFiles : placed).push_back(item);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Item& a, const Item& b) { return a.extent < b.extent; });
+
+    uint32_t first = UINT32_MAX;
+    for (const Item& item : placed) first = std::min(first, item.extent);
+    if (plan_.tableOrder)
+      for (size_t file : table_.order)
+        if (ripped_[file].length > 0) first = std::min(first, volume_.entries[file].extent);
+    plan_.startSector = std::max(FirstFreeSector(volume_), first == UINT32_MAX ? 0 : first);
+    running_ = plan_.startSector;
+
+    Line("; " + std::string(plan_.tableOrder ? "the files of the game's table in its order, the others as DIR lines of their sectors"
+                                             : "every directory and file in the order of its sectors"));
+    Line("HOL " + boot_.identifier);
+    Line("SADR " + std::to_string(plan_.startSector));
+    size_t next = 0;
+    if (plan_.tableOrder) {
+      for (size_t file : table_.order) {
+        if (!ripped_[file].carried) continue;
+        Item item;
+        item.entry = file;
+        item.kind = LineKind::TableFile;
+        item.extent = volume_.entries[file].extent;
+        item.span = (ripped_[file].length + 2047) / 2048;
+        if (item.span > 0)
+          while (next < placed.size() && placed[next].extent < item.extent) Emit(placed[next++]);
+        Emit(item);
+      }
+    }
+    while (next < placed.size()) Emit(placed[next++]);
+    for (const Item& item : emptyFiles) Emit(item);
+    if (boot_.executable != std::string::npos) Line("EXE " + PathOf(boot_.executable));
+    return plan_;
+  }
+
+private:
+  std::string Shown(size_t entry) const { return "\\" + volume_.entries[entry].path; }
+
+  std::string PathOf(size_t entry) const {
+    return entry == 0 ? root_ : root_ + "\\" + volume_.entries[entry].path;
+  }
+
+  void Line(const std::string& text) { plan_.text += text + "\r\n"; }
+
+  void Emit(const Item& item) {
+    if (item.span > 0) {
+      if (item.extent > running_) {
+        const uint32_t gap = item.extent - running_;
+        Line("DIR " + std::to_string(32 * gap) + " ; " + std::to_string(gap) + " free sector" + (gap == 1 ? "" : "s"));
+        ++plan_.gaps;
+        running_ = item.extent;
+      } else if (item.extent < running_) {
+        plan_.moved.push_back(Shown(item.entry) + " lies at sector " + std::to_string(item.extent) +
+                              " on the image and at " + std::to_string(running_) + " in the list");
+      }
+    }
+    const std::string path = PathOf(item.entry);
+    switch (item.kind) {
+    case LineKind::Directory: Line("DIR " + std::to_string(item.count) + " " + path); break;
+    case LineKind::TableFile: Line("FILE " + path); break;
+    case LineKind::FreeFile: Line("DIR " + std::to_string(item.count) + " " + path + " ; a file without a table entry"); break;
+    }
+    running_ += item.span;
+  }
+
+  const RippedVolume& volume_;
+  const BootFacts& boot_;
+  const TableMatch& table_;
+  const std::vector<RippedFile>& ripped_;
+  std::string root_;
+  ListPlan plan_;
+  uint32_t running_ = 0;
+};
+
+} // namespace
+
+ListPlan PlanFileList(const RippedVolume& volume, const BootFacts& boot, const TableMatch& table,
+                      const std::vector<RippedFile>& ripped, const std::string& root) {
+  return Planner(volume, boot, table, ripped, root).Run();
+}
+
+} // namespace vellisk::ripcd

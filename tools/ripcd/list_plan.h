@@ -1,0 +1,37 @@
+// The file list of a ripped volume: HOL, SADR, a DIR line for every directory, a line for every
+// file and the EXE line, in the order whose arithmetic gives each file and directory the sector
+// it has on the image. A gap of g sectors is a DIR line of 32 g entries.
+//
+// With a game table that names the volume's files, the files it names stand as FILE lines in the
+// table's order, and every other file as "DIR 32s PATH" (s its sectors): UpdateEXE keeps its
+// sectors free without giving it an entry, so the table it writes is the one the image had.
+// Without such a table every file is a FILE line, in sector order.
+#pragma once
+#include "tools/ripcd/boot_file.h"
+#include "tools/ripcd/volume_reader.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vellisk::ripcd {
+
+// What was ripped of each entry of the volume (indexed like RippedVolume::entries).
+struct RippedFile {
+  bool carried = false; // false: left out (a stream of a .iso), named in the summary
+  uint32_t length = 0;  // bytes written: the file's size, or 2336 a sector for a stream
+};
+
+struct ListPlan {
+  std::string text; // filelist.txt, every line ended by CR LF
+  uint32_t startSector = 0;
+  uint32_t gaps = 0;
+  bool tableOrder = false;
+  std::vector<std::string> moved; // entries that cannot keep their sector, and why
+};
+
+// `root` is how the list names the ripped tree (".\disc").
+ListPlan PlanFileList(const RippedVolume& volume, const BootFacts& boot, const TableMatch& table,
+                      const std::vector<RippedFile>& ripped, const std::string& root);
+
+} // namespace vellisk::ripcd

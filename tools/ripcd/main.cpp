@@ -1,0 +1,7 @@
+#include "tools/ripcd/ripcd_command.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+  return vellisk::ripcd::RunRipcd(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

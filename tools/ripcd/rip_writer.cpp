@@ -1,0 +1,178 @@
+#include "tools/ripcd/rip_writer.h"
+
+#include "tools/cdxa/sector_format.h"
+#include "tools/ripcd/rip_error.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace vellisk::ripcd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kChunkSectors = 448; // about 1 MiB a read
+constexpr uint8_t kEmptySubheader[8] = {0, 0, cdxa::kSubmodeForm2, 0, 0, 0, cdxa::kSubmodeForm2, 0};
+constexpr uint8_t kDataSubheader[8] = {0, 0, cdxa::kSubmodeData, 0, 0, 0, cdxa::kSubmodeData, 0};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+fs::path NativePath(const fs::path& folder, const std::string& path) {
+  fs::path result = folder;
+  size_t begin = 0;
+  while (begin <= path.size()) {
+    size_t end = path.find('\\', begin);
+    if (end == std::string::npos) end = path.size();
+    if (end > begin) result /= path.substr(begin, end - begin);
+    begin = end + 1;
+  }
+  return result;
+}
+
+// Sectors of 2336 bytes that a stream holds: its length counts them when it is a whole number of
+// them (as buildcd records a stream), else every sector of its extent is one.
+uint32_t StreamSectorsOf(const VolumeEntry& entry) {
+  return entry.size % cdxa::kXaSectorSize == 0 ? uint32_t(entry.size / cdxa::kXaSectorSize) : SpanOf(entry);
+}
+
+class Extractor {
+public:
+  Extractor(const DiscImage& image, const RipProgress& progress) : image_(image), progress_(progress) {
+    raw_.resize(size_t(kChunkSectors) * image.sectorSize());
+    out_.resize(size_t(kChunkSectors) * cdxa::kXaSectorSize);
+  }
+
+  void Begin(uint64_t total) { total_ = total; }
+
+  // Writes the file; false when a Form 2 sector turns up in a file taken as Form 1.
+  bool Write(const VolumeEntry& entry, const fs::path& target, bool stream) {
+    FileHandle file(std::fopen(target.string().c_str(), "wb"));
+    if (!file) throw RipError("cannot create " + target.string());
+    const uint32_t sectors = stream ? StreamSectorsOf(entry) : SpanOf(entry);
+    uint64_t left = stream ? uint64_t(sectors) * cdxa::kXaSectorSize : entry.size;
+    for (uint32_t done = 0; done < sectors;) {
+      const uint32_t count = std::min(kChunkSectors, sectors - done);
+      image_.Read(entry.extent + done, count, raw_.data());
+      size_t bytes = 0;
+      if (!image_.facts().raw) {
+        bytes = std::min<uint64_t>(left, size_t(count) * 2048);
+        std::memcpy(out_.data(), raw_.data(), bytes);
+      } else {
+        for (uint32_t i = 0; i < count; ++i) {
+          const uint8_t* sector = raw_.data() + size_t(i) * cdxa::kRawSectorSize;
+          if (stream) {
+            std::memcpy(out_.data() + bytes, sector + cdxa::kSubheaderOffset, cdxa::kXaSectorSize);
+            bytes += cdxa::kXaSectorSize;
+          } else {
+            if (sector[cdxa::kSubheaderOffset + 2] & cdxa::kSubmodeForm2) return false;
+            const size_t take = size_t(std::min<uint64_t>(left - bytes, 2048));
+            std::memcpy(out_.data() + bytes, sector + cdxa::kUserDataOffset, take);
+            bytes += take;
+          }
+        }
+      }
+      if (std::fwrite(out_.data(), 1, bytes, file.get()) != bytes) throw RipError("cannot write " + target.string());
+      left -= bytes;
+      done += count;
+      doneSectors_ += count;
+      if (progress_) progress_(doneSectors_, total_);
+    }
+    if (std::fclose(file.release()) != 0) throw RipError("cannot write " + target.string());
+    return true;
+  }
+
+private:
+  const DiscImage& image_;
+  const RipProgress& progress_;
+  std::vector<uint8_t> raw_;
+  std::vector<uint8_t> out_;
+  uint64_t total_ = 0;
+  uint64_t doneSectors_ = 0;
+};
+
+} // namespace
+
+std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volume, const std::string& folder,
+                                     const RipProgress& progress) {
+  std::vector<RippedFile> ripped(volume.entries.size());
+  const fs::path root(folder);
+  std::error_code failed;
+  for (size_t i = 0; i < volume.entries.size(); ++i) {
+    if (!volume.entries[i].isDirectory) continue;
+    const fs::path path = NativePath(root, volume.entries[i].path);
+    fs::create_directories(path, failed);
+    if (failed) throw RipError("cannot create the folder " + path.string() + ": " + failed.message());
+    ripped[i].carried = true;
+  }
+  // In sector order, so the image is read from its start to its end.
+  std::vector<size_t> files;
+  uint64_t total = 0;
+  for (size_t i = 0; i < volume.entries.size(); ++i)
+    if (!volume.entries[i].isDirectory) {
+      files.push_back(i);
+      total += SpanOf(volume.entries[i]);
+    }
+  std::stable_sort(files.begin(), files.end(),
+                   [&](size_t a, size_t b) { return volume.entries[a].extent < volume.entries[b].extent; });
+  Extractor extractor(image, progress);
+  extractor.Begin(total);
+  for (size_t i : files) {
+    VolumeEntry& entry = volume.entries[i];
+    if (entry.stream && !image.facts().raw) continue; // a .iso keeps 2048 bytes of each sector: no Form 2
+    const fs::path target = NativePath(root, entry.path);
+    if (!extractor.Write(entry, target, entry.stream)) {
+      entry.stream = true;
+      extractor.Write(entry, target, true);
+    }
+    entry.streamSectors = entry.stream ? StreamSectorsOf(entry) : 0;
+    ripped[i].carried = true;
+    ripped[i].length = entry.stream ? entry.streamSectors * uint32_t(cdxa::kXaSectorSize) : entry.size;
+  }
+  return ripped;
+}
+
+std::vector<uint8_t> ReadFileBytes(const DiscImage& image, const VolumeEntry& entry) {
+  std::vector<uint8_t> bytes(size_t(SpanOf(entry)) * 2048);
+  if (!bytes.empty()) image.ReadBlocks(entry.extent, SpanOf(entry), bytes.data());
+  bytes.resize(entry.size);
+  return bytes;
+}
+
+SystemAreaFile ReadSystemArea(const DiscImage& image) {
+  SystemAreaFile area;
+  if (!image.facts().raw) {
+    area.bytes.resize(16 * 2048);
+    image.Read(0, 16, area.bytes.data());
+    return area;
+  }
+  std::vector<uint8_t> raw(16 * cdxa::kRawSectorSize);
+  image.Read(0, 16, raw.data());
+  const auto sector = [&](int n) { return raw.data() + size_t(n) * cdxa::kRawSectorSize; };
+  bool emptyTail = true;
+  for (int n = 12; n < 16 && emptyTail; ++n) {
+    emptyTail = std::memcmp(sector(n) + cdxa::kSubheaderOffset, kEmptySubheader, 8) == 0;
+    for (size_t at = cdxa::kUserDataOffset; at < cdxa::kForm2EdcOffset && emptyTail; ++at)
+      emptyTail = sector(n)[at] == 0;
+  }
+  bool allData = true;
+  for (int n = 0; n < 16 && allData; ++n) allData = std::memcmp(sector(n) + cdxa::kSubheaderOffset, kDataSubheader, 8) == 0;
+  if (allData && !emptyTail) {
+    area.bytes.resize(16 * 2048);
+    for (int n = 0; n < 16; ++n) std::memcpy(area.bytes.data() + n * 2048, sector(n) + cdxa::kUserDataOffset, 2048);
+    return area;
+  }
+  area.bytes.resize(12 * cdxa::kXaSectorSize);
+  for (int n = 0; n < 12; ++n)
+    std::memcpy(area.bytes.data() + n * cdxa::kXaSectorSize, sector(n) + cdxa::kSubheaderOffset, cdxa::kXaSectorSize);
+  if (!emptyTail) area.loss = "sectors 12 to 15 of the system area hold data; the rebuilt disc has empty sectors there";
+  return area;
+}
+
+} // namespace vellisk::ripcd

@@ -1,0 +1,190 @@
+#include "tools/ripcd/ripcd_command.h"
+
+#include "tools/buildcd/disc_names.h"
+#include "tools/cdxa/tool_paths.h"
+#include "tools/ripcd/boot_file.h"
+#include "tools/ripcd/disc_image.h"
+#include "tools/ripcd/game_tables.h"
+#include "tools/ripcd/list_plan.h"
+#include "tools/ripcd/rip_error.h"
+#include "tools/ripcd/rip_writer.h"
+#include "tools/ripcd/volume_reader.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace vellisk::ripcd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ripcd IMAGE [FOLDER]\n"
+    "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
+    "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
+    "  LICENSE\\LICENSEx.DAT with the system area, and filelist.txt, ready for a Vellisk build.\n";
+constexpr size_t kMovedShown = 20;
+
+// The pieces of a rip that are put in place only when everything is written.
+class Staging {
+public:
+  explicit Staging(fs::path folder) : folder_(std::move(folder)) {}
+  ~Staging() {
+    std::error_code ignored;
+    fs::remove_all(tree(), ignored);
+    for (const auto& [temporary, target] : files_) fs::remove(temporary, ignored);
+  }
+
+  fs::path tree() const { return folder_ / "disc.ripcd-part"; }
+
+  void AddFile(const fs::path& target, const std::vector<uint8_t>& bytes) {
+    const fs::path temporary = target.string() + ".ripcd-part";
+    files_.emplace_back(temporary, target);
+    std::error_code failed;
+    fs::create_directories(target.parent_path(), failed);
+    std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
+    if (!file) throw RipError("cannot create " + target.string());
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) throw RipError("cannot write " + target.string());
+  }
+
+  // The tree, then the LICENSE file, then filelist.txt last: a folder with filelist.txt holds
+  // the rip it describes.
+  void Commit() {
+    std::error_code failed;
+    fs::rename(tree(), folder_ / "disc", failed);
+    if (failed) throw RipError("cannot rename " + tree().string() + " to disc: " + failed.message());
+    for (const auto& [temporary, target] : files_) {
+      fs::rename(temporary, target, failed);
+      if (failed) throw RipError("cannot replace " + target.string() + ": " + failed.message());
+    }
+    files_.clear();
+  }
+
+private:
+  fs::path folder_;
+  std::vector<std::pair<fs::path, fs::path>> files_;
+};
+
+struct Counts {
+  size_t files = 0, streams = 0, directories = 0, hidden = 0;
+  std::vector<std::string> notCarried;
+  std::vector<std::string> badNames; // names that buildcd refuses: the rebuild needs them changed
+};
+
+Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& ripped) {
+  Counts counts;
+  for (size_t i = 0; i < volume.entries.size(); ++i) {
+    const VolumeEntry& entry = volume.entries[i];
+    if (entry.hidden) ++counts.hidden;
+    if (i > 0) {
+      const std::string problem = entry.isDirectory ? buildcd::DirectoryNameProblem(entry.name)
+                                                    : buildcd::FileNameProblem(entry.name);
+      if (!problem.empty()) counts.badNames.push_back("\\" + entry.path + ": " + problem);
+    }
+    if (entry.isDirectory) {
+      ++counts.directories;
+    } else if (!ripped[i].carried) {
+      counts.notCarried.push_back("\\" + entry.path + " (a stream: a .iso holds no Form 2 sectors)");
+    } else {
+      ++counts.files;
+      if (entry.stream) ++counts.streams;
+    }
+  }
+  return counts;
+}
+
+void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot, const TableMatch& table,
+                  const Counts& counts, const ListPlan& plan, const std::string& licenseLoss, const std::string& folder) {
+  const RegionNames& region = kRegions[boot.region];
+  out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
+  out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName << "), region "
+      << region.name << "\n";
+  if (!boot.note.empty()) out << "ripcd: " << boot.note << "\n";
+  out << "ripcd: " << counts.files << " files, of them " << counts.streams << " streams; " << counts.directories
+      << " directories\n";
+  if (!table.present) {
+    out << "ripcd: no file table for " << boot.identifier << ": FILE lines in sector order\n";
+  } else {
+    out << "ripcd: file table at 0x" << std::hex << table.offset << std::dec << ", " << table.entries << " entries: "
+        << table.order.size() << " matched to files, " << table.strays << " naming no file, " << table.empty << " unused\n";
+    if (!table.applies()) out << "ripcd: the table names no file of the image: FILE lines in sector order\n";
+  }
+  if (image.audioTracks > 0) out << "ripcd: not carried: " << image.audioTracks << " audio track(s)\n";
+  if (image.otherTracks > 0) out << "ripcd: not carried: " << image.otherTracks << " further data track(s)\n";
+  for (const auto& what : counts.notCarried) out << "ripcd: not carried: " << what << "\n";
+  if (!licenseLoss.empty()) out << "ripcd: not carried: " << licenseLoss << "\n";
+  if (counts.hidden > 0)
+    out << "ripcd: not carried: the hidden flag of " << counts.hidden << " records (Vellisk's disc.ctl writes none)\n";
+  for (const auto& name : counts.badNames) out << "ripcd: buildcd will refuse " << name << "; rename it to rebuild\n";
+  if (table.strays > 0) out << "ripcd: the rebuilt table will not hold the " << table.strays << " entries naming no file\n";
+  if (plan.moved.empty()) {
+    out << "ripcd: every file and directory keeps its sector (" << plan.gaps << " gaps kept as DIR lines)\n";
+  } else {
+    out << "ripcd: " << plan.moved.size() << " cannot keep their sectors:\n";
+    for (size_t i = 0; i < plan.moved.size() && i < kMovedShown; ++i) out << "ripcd:   " << plan.moved[i] << "\n";
+    if (plan.moved.size() > kMovedShown) out << "ripcd:   and " << plan.moved.size() - kMovedShown << " more\n";
+  }
+  const char separator = folder.back();
+  out << "ripcd: wrote " << folder << "disc, " << folder << "LICENSE" << separator << region.licenseFile << " and "
+      << folder << "filelist.txt\n";
+  out << "ripcd: rebuild there with: vellisk AREA " << region.areaWord << " BASE " << plan.startSector
+      << " HOL .\\filelist.txt BUILD" << std::endl;
+}
+
+int Rip(const std::string& imagePath, const std::string& folderArgument, std::ostream& out) {
+  const auto image = DiscImage::Open(imagePath);
+  RippedVolume volume = ReadVolume(*image);
+  const size_t cnf = FindEntry(volume, "SYSTEM.CNF");
+  const BootFacts boot = FindBoot(volume, cnf == std::string::npos ? std::vector<uint8_t>()
+                                                                    : ReadFileBytes(*image, volume.entries[cnf]));
+  const TableMatch table = MatchTable(volume, boot, ReadFileBytes(*image, volume.entries[boot.executable]));
+  const SystemAreaFile systemArea = ReadSystemArea(*image);
+
+  const fs::path folder(cdxa::SystemPathOf(folderArgument.empty() ? "." : folderArgument));
+  std::error_code failed;
+  fs::create_directories(folder, failed);
+  if (failed) throw RipError("cannot create the folder " + folderArgument + ": " + failed.message());
+  if (fs::exists(folder / "disc"))
+    throw RipError((folderArgument.empty() ? std::string(".") : folderArgument) +
+                   " already holds a folder disc; rip into a folder without one");
+
+  Staging staging(folder);
+  fs::remove_all(staging.tree(), failed); // what an interrupted run left
+  auto last = std::chrono::steady_clock::now();
+  const std::vector<RippedFile> ripped =
+      ExtractFiles(*image, volume, staging.tree().string(), [&](uint64_t done, uint64_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last < std::chrono::seconds(1)) return;
+        last = now;
+        out << "ripcd: " << done << " of " << total << " sectors of files" << std::endl;
+      });
+  const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
+  staging.AddFile(folder / "LICENSE" / kRegions[boot.region].licenseFile, systemArea.bytes);
+  staging.AddFile(folder / "filelist.txt", std::vector<uint8_t>(plan.text.begin(), plan.text.end()));
+  staging.Commit();
+
+  std::string shown = folderArgument.empty() ? std::string(".\\") : folderArgument;
+  if (shown.back() != '\\' && shown.back() != '/') shown += shown.find('/') != std::string::npos ? '/' : '\\';
+  PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, systemArea.loss, shown);
+  return 0;
+}
+
+} // namespace
+
+int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.empty() || arguments.size() > 2 || arguments[0].empty() || arguments[0][0] == '-') {
+    out << kUsage;
+    return 1;
+  }
+  try {
+    return Rip(arguments[0], arguments.size() > 1 ? arguments[1] : std::string(), out);
+  } catch (const std::exception& failure) {
+    err << "ripcd: " << failure.what() << std::endl;
+    return 1;
+  }
+}
+
+} // namespace vellisk::ripcd

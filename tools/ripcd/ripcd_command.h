@@ -1,0 +1,15 @@
+// The ripcd program: "ripcd IMAGE [FOLDER]" writes into FOLDER (default: the current directory)
+// what a build of the disc there needs: disc\ with every file of the volume, the system area as
+// LICENSE\LICENSEx.DAT of the disc's region, and filelist.txt; then it tells what it carried.
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vellisk::ripcd {
+
+// `arguments` without the program name. Returns the exit status: 0 after a complete rip, 1 after
+// the usage text or an error, which leaves nothing in FOLDER that looks like a finished rip.
+int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+} // namespace vellisk::ripcd

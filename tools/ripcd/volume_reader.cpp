@@ -1,0 +1,163 @@
+#include "tools/ripcd/volume_reader.h"
+
+#include "tools/cdxa/iso9660_records.h"
+#include "tools/cdxa/sector_format.h"
+#include "tools/ripcd/rip_error.h"
+
+#include <cctype>
+#include <cstring>
+#include <set>
+
+namespace vellisk::ripcd {
+
+namespace {
+
+constexpr size_t kMaxDepth = 64; // far beyond the eight levels of ISO9660, short of any stack's end
+
+uint32_t Both32(const uint8_t* at) { return cdxa::GetLittle32(at); }
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper((unsigned char)c));
+  return text;
+}
+
+std::string Shown(const std::string& path) { return "\\" + path; }
+
+// The name a record gives, without its version; empty when it cannot name a file of a folder.
+std::string FileNameOf(const uint8_t* identifier, size_t length, bool directory) {
+  std::string name(reinterpret_cast<const char*>(identifier), length);
+  if (!directory) {
+    const size_t version = name.find(';');
+    if (version != std::string::npos) name.erase(version);
+    if (!name.empty() && name.back() == '.') name.pop_back(); // "NAME." is a name without extension
+  }
+  if (name.empty() || name == "." || name == "..") return {};
+  for (char c : name)
+    if ((unsigned char)c < 0x21 || (unsigned char)c > 0x7E || std::strchr("/\\:*?\"<>|;", c)) return {};
+  return name;
+}
+
+class Walk {
+public:
+  Walk(const DiscImage& image, RippedVolume& volume) : image_(image), volume_(volume) {}
+
+  void Directory(size_t index, size_t depth) {
+    const VolumeEntry directory = volume_.entries[index];
+    const std::string where = directory.path.empty() ? "the root directory" : "directory " + Shown(directory.path);
+    if (depth > kMaxDepth) throw RipError(where + " lies more than 64 levels deep");
+    if (!visited_.insert(directory.extent).second)
+      throw RipError("a directory loop: " + where + " at sector " + std::to_string(directory.extent) +
+                     " is a directory met before on the walk");
+    CheckSpan(directory, where);
+    const uint32_t sectors = SpanOf(directory);
+    std::vector<uint8_t> records(size_t(sectors) * 2048);
+    image_.ReadBlocks(directory.extent, sectors, records.data());
+
+    std::set<std::string> names;
+    std::vector<size_t> subdirectories;
+    size_t at = 0;
+    bool first = true;
+    while (at < directory.size) {
+      const size_t inSector = at % 2048;
+      const uint8_t length = records[at];
+      if (length == 0) { // the rest of this sector is empty; records go on in the next
+        at += 2048 - inSector;
+        continue;
+      }
+      if (length < sizeof(cdxa::DirectoryRecordHead) || inSector + length > 2048 || at + length > records.size())
+        throw RipError(where + " holds a record that crosses its sector's end or is too short (byte " +
+                       std::to_string(at) + ")");
+      const uint8_t* record = records.data() + at;
+      const size_t nameLength = record[32];
+      if (sizeof(cdxa::DirectoryRecordHead) + nameLength > length)
+        throw RipError(where + " holds a record whose name runs past its end (byte " + std::to_string(at) + ")");
+      at += length;
+      const uint8_t* identifier = record + sizeof(cdxa::DirectoryRecordHead);
+      if (nameLength == 1 && (identifier[0] == 0 || identifier[0] == 1)) {
+        if (first && identifier[0] == 0 && index == 0) volume_.entries[0].xaAttributes = XaOf(record, length, nameLength);
+        first = false;
+        continue;
+      }
+      first = false;
+      const uint8_t flags = record[25];
+      if (flags & 0x80) throw RipError(where + " holds a file of several extents, which ripcd does not carry");
+      VolumeEntry entry;
+      entry.isDirectory = (flags & cdxa::kFlagDirectory) != 0;
+      entry.hidden = (flags & cdxa::kFlagHidden) != 0;
+      entry.name = FileNameOf(identifier, nameLength, entry.isDirectory);
+      if (entry.name.empty())
+        throw RipError(where + " holds a record whose name \"" +
+                       std::string(reinterpret_cast<const char*>(identifier), nameLength) + "\" cannot name a file");
+      if (!names.insert(Upper(entry.name)).second)
+        throw RipError(where + " names \"" + entry.name + "\" twice");
+      entry.path = directory.path.empty() ? entry.name : directory.path + "\\" + entry.name;
+      entry.extent = Both32(record + 2);
+      entry.size = Both32(record + 10);
+      entry.xaAttributes = XaOf(record, length, nameLength);
+      entry.parent = index;
+      if (!entry.isDirectory) {
+        CheckSpan(entry, "file " + Shown(entry.path));
+        entry.stream = (entry.xaAttributes & (cdxa::kXaForm2 | cdxa::kXaInterleaved)) != 0;
+      }
+      const size_t child = volume_.entries.size();
+      volume_.entries.push_back(entry);
+      volume_.entries[index].children.push_back(child);
+      if (entry.isDirectory) subdirectories.push_back(child);
+    }
+    for (size_t child : subdirectories) Directory(child, depth + 1);
+  }
+
+private:
+  static uint16_t XaOf(const uint8_t* record, size_t length, size_t nameLength) {
+    const size_t use = sizeof(cdxa::DirectoryRecordHead) + nameLength + (nameLength % 2 == 0 ? 1 : 0);
+    if (use + sizeof(cdxa::XaSystemUse) > length) return 0;
+    const uint8_t* xa = record + use;
+    if (xa[6] != 'X' || xa[7] != 'A') return 0;
+    return uint16_t(xa[4] << 8 | xa[5]);
+  }
+
+  void CheckSpan(const VolumeEntry& entry, const std::string& what) const {
+    if (entry.size == 0) return;
+    const uint64_t end = uint64_t(entry.extent) + SpanOf(entry);
+    if (entry.extent < cdxa::kVolumeDescriptorSector || end > image_.facts().sectors)
+      throw RipError(what + " points at sectors " + std::to_string(entry.extent) + " to " + std::to_string(end - 1) +
+                     ", past the end of the track (" + std::to_string(image_.facts().sectors) + " sectors)" +
+                     (entry.extent < cdxa::kVolumeDescriptorSector ? " or into the system area" : ""));
+  }
+
+  const DiscImage& image_;
+  RippedVolume& volume_;
+  std::set<uint32_t> visited_;
+};
+
+} // namespace
+
+RippedVolume ReadVolume(const DiscImage& image) {
+  uint8_t descriptor[2048];
+  image.ReadBlocks(cdxa::kVolumeDescriptorSector, 1, descriptor);
+  if (descriptor[0] != 1 || std::memcmp(descriptor + 1, "CD001", 5) != 0)
+    throw RipError("sector 16 holds no primary volume descriptor: no PlayStation data track");
+  if ((descriptor[128] | descriptor[129] << 8) != 2048)
+    throw RipError("the volume's blocks are not 2048 bytes");
+  RippedVolume volume;
+  volume.volumeSectors = Both32(descriptor + 80);
+  volume.volumeIdentifier.assign(reinterpret_cast<const char*>(descriptor + 40), 32);
+  while (!volume.volumeIdentifier.empty() && volume.volumeIdentifier.back() == ' ') volume.volumeIdentifier.pop_back();
+  VolumeEntry root;
+  root.isDirectory = true;
+  root.extent = Both32(descriptor + 156 + 2);
+  root.size = Both32(descriptor + 156 + 10);
+  if (root.size == 0) throw RipError("the root directory is empty: its record gives no length");
+  volume.entries.push_back(root);
+  Walk(image, volume).Directory(0, 0);
+  return volume;
+}
+
+size_t FindEntry(const RippedVolume& volume, const std::string& path) {
+  const std::string wanted = Upper(path);
+  for (size_t i = 1; i < volume.entries.size(); ++i)
+    if (Upper(volume.entries[i].path) == wanted) return i;
+  return std::string::npos;
+}
+
+} // namespace vellisk::ripcd

@@ -1,0 +1,44 @@
+// The ISO9660 volume of a data track read back: every directory and file with its sector, its
+// length and what its sectors hold. The walk refuses a volume it cannot carry whole: a directory
+// loop, a record past the end of the track, a name that is no file name.
+#pragma once
+#include "tools/ripcd/disc_image.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vellisk::ripcd {
+
+struct VolumeEntry {
+  std::string name;  // without the ";1" version; "" for the root
+  std::string path;  // below the root with backslashes: "DATA\\LEVEL1.DAT"; "" for the root
+  bool isDirectory = false;
+  uint32_t extent = 0;
+  uint32_t size = 0;        // the record's data length
+  uint16_t xaAttributes = 0; // 0 when the record carries no XA field
+  bool hidden = false;
+  size_t parent = 0;        // index into RippedVolume::entries
+  std::vector<size_t> children; // in record order
+  // Files: true when its sectors are Form 2 or mixed, ripped as 2336-byte sectors; the count of
+  // those sectors (the rest of the extent, if any, is padding).
+  bool stream = false;
+  uint32_t streamSectors = 0;
+};
+
+struct RippedVolume {
+  std::vector<VolumeEntry> entries; // [0] is the root; each directory's records together, then its subdirectories in turn
+  uint32_t volumeSectors = 0;
+  std::string volumeIdentifier;
+};
+
+// Sectors that an entry's data takes on the disc.
+inline uint32_t SpanOf(const VolumeEntry& entry) { return uint32_t((uint64_t(entry.size) + 2047) / 2048); }
+
+// Reads and checks the whole volume (no file data); RipError for what cannot be carried.
+RippedVolume ReadVolume(const DiscImage& image);
+
+// The entry of a path below the root, compared without regard to case; npos when none.
+size_t FindEntry(const RippedVolume& volume, const std::string& path);
+
+} // namespace vellisk::ripcd
