@@ -1,12 +1,8 @@
-// Files that are not regular files, for tests that a program refuses them: a FIFO, whose plain
-// open waits for a writer, and the system's devices.
+// Devices that are not regular files, for tests that a program refuses them (a FIFO is made by
+// tests/e2e/fault_tools.h).
 #pragma once
-#include <filesystem>
 
 namespace vellisk::testing {
-
-// Makes a FIFO at `path`; false where the system has none that a path can name.
-bool MakeFifo(const std::filesystem::path& path);
 
 // The null device as a program of this system names it ("/dev/null", "NUL").
 const char* NullDevice();

@@ -1,12 +1,6 @@
 #include "tests/harness/special_files.h"
 
-#include <sys/stat.h>
-
 namespace vellisk::testing {
-
-bool MakeFifo(const std::filesystem::path& path) {
-  return mkfifo(path.c_str(), 0600) == 0;
-}
 
 const char* FullDevice() { return "/dev/full"; }
 

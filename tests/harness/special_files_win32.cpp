@@ -2,10 +2,6 @@
 
 namespace vellisk::testing {
 
-bool MakeFifo(const std::filesystem::path&) {
-  return false;
-}
-
 const char* FullDevice() { return ""; }
 
 const char* NullDevice() { return "NUL"; }

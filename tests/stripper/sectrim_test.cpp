@@ -327,7 +327,7 @@ TEST_F(SectrimTest, RefusesWhatIsNotARegularFile) {
   if (std::string(STANDARD_INPUT_PATH) != "")
     cases.push_back({"pipe as input", STANDARD_INPUT_PATH, "out.bin", "fopen(" STANDARD_INPUT_PATH ",rb) failed\n",
                      ChildInput::Pipe});
-  if (MakeFifo(folder_.path() / "fifo")) {
+  if (MakeFifo(folder_.path() / "fifo").empty()) {
     cases.push_back({"FIFO as input", "fifo", "out.bin", "fopen(fifo,rb) failed\n"});
     cases.push_back({"FIFO as output", "in.bin", "fifo", "fopen(fifo,wb+) failed\n"});
   }

@@ -1,4 +1,5 @@
 // The two command lines: what they accept, what they refuse, and what a failure leaves behind.
+#include "tests/e2e/fault_tools.h"
 #include "tests/harness/special_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -87,6 +89,8 @@ TEST_F(OneFileDisc, WhatCannotStandOnADiscIsRefusedWithItsLine) {
   };
   const std::string source = dir.AppPath() + "\\disc\\DATA.BIN";
   const std::string device = testing::NullDevice();
+  const std::string shipped = testing::DefaultDescriptionText();
+  const size_t trackLine = size_t(std::count(shipped.begin(), shipped.begin() + shipped.find("Track XA"), '\n')) + 1;
   auto replaceInControl = [&](const std::string& from, const std::string& to) {
     std::string control = fixture.ControlText();
     control.replace(control.find(from), from.size(), to);
@@ -107,10 +111,10 @@ TEST_F(OneFileDisc, WhatCannotStandOnADiscIsRefusedWithItsLine) {
          cti.replace(cti.find("\t\tPostGap 150"), 14, "\t\tEmpty 449527\r\n\t\tPostGap 150");
          dir.Write("disc.cti", cti);
        },
-       "disc.cti:10: the track of 449701 sectors puts the lead-out at 99:58:01 and its end at 100:00:01, past "
-       "99:59:74"},
+       "disc.cti:" + std::to_string(trackLine) +
+           ": the track of 449701 sectors puts the lead-out at 99:58:01 and its end at 100:00:01, past 99:59:74"},
   };
-  if (testing::MakeFifo(dir.path() / "fifo"))
+  if (testing::MakeFifo(dir.path() / "fifo").empty())
     cases.push_back({"a FIFO as Source",
                      [&] {
                        std::filesystem::remove(dir.path() / "disc" / "DATA.BIN");

@@ -1,5 +1,6 @@
 #include "tools/buildcd/description_reader.h"
 
+#include "tests/e2e/fault_tools.h"
 #include "tests/harness/special_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
@@ -230,7 +231,8 @@ TEST(DescriptionReader, AnIncludedFileHoldsAtMost64MiB) {
 
 TEST(DescriptionReader, AnIncludedFifoIsRefusedWithoutWaitingForAWriter) {
   TempFolder dir;
-  if (!testing::MakeFifo(dir.path() / "fifo")) GTEST_SKIP() << "no FIFO on this system";
+  const std::string missing = testing::MakeFifo(dir.path() / "fifo");
+  if (!missing.empty()) GTEST_SKIP() << missing;
   dir.Write("d.cti", "Disc CDROMXA_PSX\nTrack XA\nInclude fifo\n");
   try {
     ReadDescription("d.cti");
