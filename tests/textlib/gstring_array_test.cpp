@@ -285,4 +285,19 @@ TEST(GStringArrayGrowth, CapacityGrowsByHalfOrToWhatIsNeeded) {
   EXPECT_EQ(&sized.ElementAt(0), before);
 }
 
+// Growth hands the texts over instead of copying them, with a copy's result: a long text arrives
+// whole, and an element given a zero unit is cut there.
+TEST(GStringArrayGrowth, GrowthKeepsEveryTextAsACopyWould) {
+  GStringArray array;
+  const GString longText(GChar('L'), 1000);
+  array.Add(longText);
+  array.Add(GTEXT("short"));
+  Fill(array[1], U("ab#cd"));
+  for (int i = 0; i < 100; ++i) array.Add(GTEXT("e"));
+  EXPECT_EQ(UnitsOf(array[0]), UnitsOf(longText));
+  EXPECT_EQ(array[0].GetLength(), 1000);
+  EXPECT_EQ(UnitsOf(array[1]), GTEXT("ab"));
+  EXPECT_EQ(UnitsOf(array[101]), GTEXT("e"));
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -170,6 +171,22 @@ TEST_F(OneFileDisc, TheMessagesOfABuildStandInDiscLog) {
   EXPECT_EQ(LogText(), failedOut.str() + failedErr.str());
 }
 
+// A second build puts its three outputs in the place of the first's, and stripiso its pair.
+TEST_F(OneFileDisc, ASecondRunReplacesTheOutputsOfTheFirst) {
+  Write(10);
+  std::ostringstream out, err;
+  for (const char* region : {"-zjp", "-zeu"}) {
+    SCOPED_TRACE(region);
+    ASSERT_EQ(Buildcd(region, out, err), 0) << err.str();
+    ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "disc.bin"}, out, err), 0) << err.str();
+  }
+  EXPECT_NE(testing::ReadText("QSHEET.TOC").find("REGION -zeu"), std::string::npos);
+  EXPECT_EQ(testing::ReadBytes("disc.img")[40], 2); // the region in the header: Europe
+  EXPECT_EQ(testing::ReadBytes("disc.bin").size(), 174u * 2352);
+  for (const char* name : {"disc.img.part", "QSHEET.TOC.part", "CDW900E.TOC.part", "disc.bin.part", "disc.cue.part"})
+    EXPECT_FALSE(dir.Exists(name)) << name;
+}
+
 TEST(StripisoCommand, RefusesEveryOtherCommandLineWithItsUsage) {
   const Arguments cases[] = {
       {},
@@ -202,9 +219,22 @@ TEST_F(OneFileDisc, StripisoLeavesNoOutputForAnImageItCannotUse) {
   cut.resize(cut.size() - 2352);
   auto otherSize = whole;
   otherSize[17] = 0x08; // sector size 2352 (0x0930) -> 2096
+  auto longer = whole;
+  longer.resize(longer.size() + 2352);
+  auto noSectors = whole;
+  std::fill(noSectors.begin() + 20, noSectors.begin() + 24, 0);
+  auto injected = whole; // a catalog that would add a line to the cue sheet
+  const std::string line = "1\r\nFILE \"x\" ";
+  std::copy(line.begin(), line.end(), injected.begin() + 44);
+  auto partDigits = whole;
+  std::copy_n("0123456789", 10, partDigits.begin() + 44);
   const Case cases[] = {
       {"not an image", Pattern(5000), "stripiso: in.img: not an image of buildcd\n"},
       {"cut short", cut, "stripiso: in.img ends after fewer than its 174 sectors\n"},
+      {"a sector more", longer, "stripiso: in.img holds 415696 bytes, more than its header and 174 sectors\n"},
+      {"no sectors", noSectors, "stripiso: in.img: the header counts no sectors\n"},
+      {"catalog of other bytes", injected, "stripiso: in.img: the catalog number in the header is not 13 digits\n"},
+      {"catalog of 10 digits", partDigits, "stripiso: in.img: the catalog number in the header is not 13 digits\n"},
       {"other sectors", otherSize, "stripiso: in.img: sectors are not 2352 bytes\n"},
   };
   for (const auto& c : cases) {
@@ -243,7 +273,82 @@ TEST_F(OneFileDisc, StripisoWritesAnOutputThatIsTheInputWhole) {
   ASSERT_EQ(Buildcd("-zjp", out, err), 0);
   const auto image = testing::ReadBytes("disc.img");
   ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "disc.img"}, out, err), 0) << err.str();
-  EXPECT_EQ(testing::ReadBytes("disc.img"), std::vector<uint8_t>(image.begin() + 64, image.end()));
+  EXPECT_EQ(testing::ReadBytes("disc.img"), std::vector<uint8_t>(image.begin() + 4096, image.end()));
+}
+
+// The outputs of an earlier run and what a later failure does to them.
+class StripisoOutputs : public OneFileDisc {
+protected:
+  void SetUp() override {
+    Write(5000);
+    std::ostringstream ignored;
+    ASSERT_EQ(Buildcd("-zjp", ignored, ignored), 0);
+    dir.Write("out.bin", "the binary of an earlier run");
+    dir.Write("out.cue", "the cue sheet of an earlier run");
+  }
+  int Strip(const std::string& image, const std::string& output) {
+    out.str("");
+    err.str("");
+    return stripiso::RunStripiso({"s", "2352", image, output}, out, err);
+  }
+  void ExpectEarlierPair() {
+    EXPECT_EQ(testing::ReadText("out.bin"), "the binary of an earlier run");
+    EXPECT_EQ(testing::ReadText("out.cue"), "the cue sheet of an earlier run");
+    EXPECT_FALSE(dir.Exists("out.bin.part"));
+  }
+  std::ostringstream out, err;
+};
+
+// The binary is complete but the cue sheet cannot be made (its temporary name is taken by a
+// folder): neither output is replaced.
+TEST_F(StripisoOutputs, ACueSheetThatCannotBeWrittenReplacesNeither) {
+  std::filesystem::create_directory(dir.path() / "out.cue.part");
+  EXPECT_EQ(Strip("disc.img", "out.bin"), 1);
+  EXPECT_EQ(err.str(), "stripiso: cannot create out.cue\n");
+  ExpectEarlierPair();
+}
+
+TEST_F(StripisoOutputs, AnOutputThatIsAFolderIsRefused) {
+  for (const char* folder : {"empty.bin", "empty.cue"}) {
+    SCOPED_TRACE(folder);
+    std::filesystem::create_directory(dir.path() / folder);
+    EXPECT_EQ(Strip("disc.img", folder == std::string("empty.bin") ? "empty.bin" : "empty.txt"), 1);
+    EXPECT_EQ(err.str(), std::string("stripiso: ") + folder + " is a folder\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / folder));
+    std::filesystem::remove(dir.path() / folder);
+  }
+  ExpectEarlierPair();
+}
+
+// Without an image (buildcd failed and removed it) the earlier outputs would pass for this build's.
+TEST_F(StripisoOutputs, WithoutAValidImageTheEarlierOutputsAreRemoved) {
+  std::remove("disc.img");
+  EXPECT_EQ(Strip("disc.img", "out.bin"), 1);
+  EXPECT_EQ(err.str(), "stripiso: cannot open disc.img; removed out.bin and out.cue of an earlier build\n");
+  EXPECT_FALSE(dir.Exists("out.bin"));
+  EXPECT_FALSE(dir.Exists("out.cue"));
+}
+
+// An output that ends in .cue keeps its name; the sheet is named after it.
+TEST_F(StripisoOutputs, AnOutputNamedLikeACueSheetGetsASheetOfItsOwn) {
+  ASSERT_EQ(Strip("disc.img", "x.cue"), 0) << err.str();
+  const auto image = testing::ReadBytes("disc.img");
+  EXPECT_EQ(testing::ReadBytes("x.cue"), std::vector<uint8_t>(image.begin() + 4096, image.end()));
+  EXPECT_EQ(testing::ReadText("x.cue.cue"), "FILE \"x.cue\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+  EXPECT_NE(out.str().find("stripiso: wrote x.cue (176 sectors of 2352 bytes) and x.cue.cue\n"), std::string::npos);
+}
+
+// The track sheet cannot be made after the image was: no output of the build stays, not even
+// the complete image.
+TEST_F(OneFileDisc, ABuildThatCannotFinishLeavesNoOutputAndNoTemporary) {
+  Write(10);
+  dir.Write("disc.img", "an image of an earlier build");
+  std::filesystem::create_directory(dir.path() / "QSHEET.TOC.part");
+  std::ostringstream out, err;
+  EXPECT_EQ(Buildcd("-zjp", out, err), 1);
+  EXPECT_EQ(err.str(), "buildcd: cannot write QSHEET.TOC and CDW900E.TOC\n");
+  for (const char* name : {"disc.img", "disc.img.part", "QSHEET.TOC", "CDW900E.TOC", "CDW900E.TOC.part"})
+    EXPECT_FALSE(dir.Exists(name)) << name;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tools/buildcd/buildcd_command.h"
 #include "tools/buildcd/image_writer.h"
 #include "tools/cdxa/image_file.h"
+#include "tools/cdxa/sector_codes.h"
 #include "stripper/sectrim.h"
 #include "tools/stripiso/stripiso_command.h"
 
@@ -115,8 +116,9 @@ TEST_F(RoundTrip, EveryFileReadsBackWhereTheFileListPutsIt) {
   EXPECT_EQ(disc.List().size(), fixture.files().size() + 5);
 }
 
-TEST_F(RoundTrip, EverySectorCarriesValidCodesAndTheSystemAreaStaysAsGiven) {
-  const RawDisc disc = Build();
+// The system area arrives as given; stream sectors whose source had no EDC keep none; every
+// other sector is fully valid.
+void ExpectValidSectors(const RawDisc& disc, const DiscFixture& fixture) {
   const auto& licence = fixture.systemArea();
   for (uint32_t sector = 0; sector < 12; ++sector) {
     SCOPED_TRACE(sector);
@@ -126,7 +128,6 @@ TEST_F(RoundTrip, EverySectorCarriesValidCodesAndTheSystemAreaStaysAsGiven) {
         << VerdictName(verdict);
     EXPECT_TRUE(std::equal(licence.begin() + sector * 2336, licence.begin() + (sector + 1) * 2336, disc.Sector(sector) + 16));
   }
-  // Stream sectors whose source had no EDC keep none; every other sector is fully valid.
   std::vector<bool> mayLackEdc(disc.sectors(), false);
   for (const char* path : {"/MOVIE/INTRO.STR", "/SOUND/BGM.XA"}) {
     const DiscEntry* entry = disc.Find(path);
@@ -138,7 +139,34 @@ TEST_F(RoundTrip, EverySectorCarriesValidCodesAndTheSystemAreaStaysAsGiven) {
     const SectorVerdict verdict = CheckSector(disc.Sector(sector), sector);
     EXPECT_EQ(verdict, mayLackEdc[sector] ? SectorVerdict::Form2NoEdc : SectorVerdict::Good) << VerdictName(verdict);
   }
+}
+
+TEST_F(RoundTrip, EverySectorCarriesValidCodesAndTheSystemAreaStaysAsGiven) {
+  const RawDisc disc = Build();
+  ExpectValidSectors(disc, fixture);
   EXPECT_EQ(disc.sectors(), disc.VolumeSectors() + 150); // the post-gap
+}
+
+// Each implementation of the sector codes that this processor runs builds the same bytes, and
+// every sector of its image passes the checker.
+TEST_F(RoundTrip, EveryCodePathBuildsTheSameImage) {
+  buildcd::ImageSettings settings;
+  settings.recordedUtc.tm_year = 121;
+  settings.recordedUtc.tm_mday = 3;
+  settings.encoders = 2;
+  const std::vector<std::string> paths = cdxa::AvailableCodePaths();
+  std::vector<uint8_t> first;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(cdxa::UseCodePath(path));
+    buildcd::BuildImage("disc.cti", "paths.img", settings);
+    const auto image = ReadBytes("paths.img");
+    ASSERT_GT(image.size(), cdxa::kImageDataOffset);
+    ExpectValidSectors(RawDisc(std::vector<uint8_t>(image.begin() + cdxa::kImageDataOffset, image.end())), fixture);
+    if (first.empty()) first = image;
+    else EXPECT_TRUE(image == first);
+  }
+  cdxa::UseCodePath(paths.back());
 }
 
 TEST_F(RoundTrip, RecordsEndOnTheLastSectorOfEachFileAndDirectory) {
@@ -208,8 +236,11 @@ TEST_F(RoundTrip, SideFilesAndCueSheetAreWritten) {
   const auto facts = cdxa::DecodeImageHeader(image.data(), image.size(), problem);
   ASSERT_TRUE(facts) << problem;
   EXPECT_EQ(facts->region, cdxa::Region::NorthAmerica);
-  EXPECT_EQ(image.size(), 64 + size_t(facts->sectorCount) * 2352);
-  EXPECT_EQ(ReadBytes("disc.bin"), std::vector<uint8_t>(image.begin() + 64, image.end()));
+  // Sector 0 on a block boundary, for file systems that share blocks between disc.img and disc.bin.
+  EXPECT_EQ(facts->dataOffset, 4096u);
+  EXPECT_EQ(image.size(), 4096 + size_t(facts->sectorCount) * 2352);
+  EXPECT_TRUE(std::all_of(image.begin() + 64, image.begin() + 4096, [](uint8_t byte) { return byte == 0; }));
+  EXPECT_EQ(ReadBytes("disc.bin"), std::vector<uint8_t>(image.begin() + 4096, image.end()));
 }
 
 TEST_F(RoundTrip, TheImageIsTheSameForAnyNumberOfEncoders) {

@@ -139,6 +139,9 @@ class VELLISK_TEXTLIB_API GString {
   void AppendSkippingZeros(const GChar* units, int count);
   void ReleaseScratch();
   void GrowByOne();
+
+  // GStringArray's growth: moves texts without allocating (src/gstring_relocate.h).
+  friend void RelocateTexts(GString* from, GString* to, int count) noexcept;
 };
 
 // Appending one unit is the class's hot path; only growth leaves the inline code.

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "text_services.h"
+#include "gstring_relocate.h"
 #include "units.h"
 
 using namespace textlib;
@@ -23,6 +25,13 @@ GString::GString()
 }
 
 GString::GString(const GString& other) : GString() {
+  // Texts that fit the string's own room, the common case of arrays of names, take no detour.
+  const int length = LengthWithin(other.m_text, other.m_length);
+  if (length <= SmallCapacity) {
+    std::memcpy(m_small, other.m_text, size_t(length) * sizeof(GChar));
+    SetLengthUnchecked(length);
+    return;
+  }
   Append(other);
 }
 
@@ -329,6 +338,22 @@ void GString::InsertUnits(int index, const GChar* units, int count) {
   std::memmove(m_text + index + count, m_text + index, (m_length - index) * sizeof(GChar));
   std::memcpy(m_text + index, units, count * sizeof(GChar));
   SetLengthUnchecked(m_length + count);
+}
+
+void RelocateTexts(GString* from, GString* to, int count) noexcept {
+  for (int i = 0; i < count; ++i) {
+    GString& source = from[i];
+    GString* target = new (to + i) GString();
+    if (source.IsSmall()) {
+      std::memcpy(target->m_small, source.m_small, sizeof(target->m_small));
+    } else {
+      target->m_text = source.m_text;
+      target->m_capacity = source.m_capacity;
+    }
+    target->m_scratch = source.m_scratch;
+    target->m_scratchSize = source.m_scratchSize;
+    target->SetLengthUnchecked(LengthWithin(target->m_text, source.m_length));
+  }
 }
 
 void GString::SwapText(GString& other) {

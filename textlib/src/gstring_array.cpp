@@ -1,5 +1,7 @@
 #include "gstring_array.h"
 
+#include "gstring_relocate.h"
+
 #include <cstdint>
 #include <new>
 #include <stdexcept>
@@ -15,13 +17,6 @@ const int MaxCount = 0x7FFFFFF;
 GString* Allocate(int capacity) {
   if (static_cast<size_t>(capacity) > SIZE_MAX / sizeof(GString)) throw std::bad_alloc();
   return static_cast<GString*>(::operator new(static_cast<size_t>(capacity) * sizeof(GString)));
-}
-
-// Moves an element into fresh storage. The copy is taken up to the first zero unit, as every
-// element copy is; it allocates only for texts longer than the string's own small room.
-void Relocate(GString& from, GString* to) {
-  new (to) GString(from);
-  from.~GString();
 }
 
 } // namespace
@@ -64,8 +59,7 @@ int GStringArray::GrownCapacity(long long needed) const {
 
 // Takes `block` (room for `capacity` elements) as the storage; the elements move into it.
 void GStringArray::Adopt(GString* block, int capacity) {
-  for (int i = 0; i < m_count; ++i)
-    Relocate(m_data[i], block + i);
+  RelocateTexts(m_data, block, m_count); // the old elements own nothing now
   ::operator delete(m_data);
   m_data = block;
   m_capacity = capacity;

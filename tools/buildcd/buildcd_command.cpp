@@ -3,14 +3,18 @@
 #include "tools/buildcd/description.h"
 #include "tools/buildcd/disc_capacity.h"
 #include "tools/buildcd/image_writer.h"
+#include "tools/buildcd/interrupt_cleanup.h"
 #include "tools/buildcd/toc_files.h"
 #include "tools/cdxa/disc_log.h"
 #include "tools/cdxa/processor_count.h"
+#include "tools/cdxa/sector_codes.h"
 #include "tools/cdxa/sector_format.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace vellisk::buildcd {
 
@@ -57,6 +61,31 @@ std::tm BuildTime() {
   return utc ? *utc : std::tm{};
 }
 
+// The three outputs, each written to a temporary file beside it and put in place only when all
+// three are complete; until then a failure or an interruption removes the temporaries.
+class Outputs {
+public:
+  Outputs() : interrupt_({Temporary(kImageName), Temporary(kTrackSheetName), Temporary(kLeadInTocName)}) {}
+  ~Outputs() {
+    if (replaced_) return;
+    for (const char* name : kNames) std::remove(Temporary(name).c_str());
+  }
+  static std::string Temporary(const char* name) { return std::string(name) + ".part"; }
+  void Replace() {
+    for (const char* name : kNames) {
+      std::error_code failed;
+      std::filesystem::rename(Temporary(name), name, failed);
+      if (failed) throw std::runtime_error(std::string("cannot replace ") + name);
+    }
+    replaced_ = true;
+  }
+
+private:
+  static constexpr const char* kNames[] = {kImageName, kTrackSheetName, kLeadInTocName};
+  RemovedOnInterrupt interrupt_;
+  bool replaced_ = false;
+};
+
 } // namespace
 
 int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown, std::ostream& shownErr) {
@@ -79,13 +108,14 @@ int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown, s
     out << "buildcd: " << done << " of " << total << " " << phase << std::endl;
   };
   try {
+    std::remove(kImageName); // a failed build leaves no image, not even an older one
+    if (const std::string warning = cdxa::CodePathWarning(); !warning.empty()) err << "buildcd: " << warning << std::endl;
     out << "buildcd: reading " << description << std::endl;
-    const cdxa::ImageFacts facts = BuildImage(description, kImageName, settings);
-    if (!WriteTocFiles(facts)) {
-      std::remove(kImageName);
-      err << "buildcd: cannot write QSHEET.TOC and CDW900E.TOC" << std::endl;
-      return 1;
-    }
+    Outputs outputs;
+    const cdxa::ImageFacts facts = BuildImage(description, Outputs::Temporary(kImageName), settings);
+    if (!WriteTocFiles(facts, Outputs::Temporary(kTrackSheetName), Outputs::Temporary(kLeadInTocName)))
+      throw std::runtime_error("cannot write QSHEET.TOC and CDW900E.TOC");
+    outputs.Replace();
     const std::string warning = LengthWarning(facts);
     if (!warning.empty()) err << "buildcd: " << warning << std::endl;
     out << "buildcd: wrote " << kImageName << " (" << facts.sectorCount << " sectors of 2352 bytes, "

@@ -1,6 +1,7 @@
 #include "tools/buildcd/image_sectors.h"
 
 #include "tools/buildcd/source_files.h"
+#include "tools/buildcd/source_reads.h"
 #include "tools/cdxa/sector_head.h"
 
 #include <algorithm>
@@ -71,10 +72,47 @@ void ImageSectors::Add(Run run) {
 bool ImageSectors::Fill(SectorBatch& batch) {
   const size_t capacity = batch.codes.size();
   while (batch.count < capacity && run_ < runs_.size()) {
+    if (runs_[run_].kind == Kind::PlainFile) {
+      FillFromPlainFile(batch);
+      continue;
+    }
     Produce(batch.raw.data() + batch.count * cdxa::kRawSectorSize, batch.codes[batch.count]);
     ++batch.count;
   }
   return batch.count > 0;
+}
+
+// The sectors of a Source file that fit the batch, their data read in one go. Only the end of the
+// file's last sector needs zeros: the codes are written over the rest.
+void ImageSectors::FillFromPlainFile(SectorBatch& batch) {
+  const Run& run = runs_[run_];
+  if (inRun_ == 0) OpenRunFile(run);
+  const size_t count = std::min<size_t>(batch.codes.size() - batch.count, run.count - inRun_);
+  const uint8_t type = run.file->entry->attributes.sectorType;
+  pieces_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* raw = batch.raw.data() + (batch.count + i) * cdxa::kRawSectorSize;
+    const bool last = inRun_ + i + 1 == run.count;
+    cdxa::WriteSectorHead(raw, sector_ + uint32_t(i), {0, 0, uint8_t(type | (last ? kEndOfFileAndRecord : 0)), 0});
+    batch.codes[batch.count + i] = SectorCode::Form1;
+    pieces_[i] = raw + cdxa::kUserDataOffset;
+  }
+  const size_t bytes = std::min<size_t>(count * 2048, fileBytesLeft_);
+  const size_t lastSize = bytes - (count - 1) * 2048;
+  std::memset(pieces_[count - 1] + lastSize, 0, 2048 - lastSize);
+  if (!ReadPieces(source_, pieces_.data(), count, 2048, lastSize))
+    throw DescriptionError(run.file->entry->sourceOrigin,
+                           "\"" + run.file->entry->source + "\" changed while the image was built");
+  fileBytesLeft_ -= uint32_t(bytes);
+  sector_ += uint32_t(count);
+  inRun_ += uint32_t(count);
+  batch.count += count;
+  if (inRun_ == run.count) {
+    std::fclose(source_);
+    source_ = nullptr;
+    inRun_ = 0;
+    ++run_;
+  }
 }
 
 void ImageSectors::OpenRunFile(const Run& run) {
@@ -109,14 +147,7 @@ void ImageSectors::Produce(uint8_t* raw, SectorCode& code) {
     cdxa::WriteSectorHead(raw, sector_, {0, 0, cdxa::kSubmodeForm2, 0});
     code = SectorCode::Form2;
     break;
-  case Kind::PlainFile: {
-    if (inRun_ == 0) OpenRunFile(run);
-    const uint8_t type = run.file->entry->attributes.sectorType;
-    cdxa::WriteSectorHead(raw, sector_, {0, 0, uint8_t(type | (last ? kEndOfFileAndRecord : 0)), 0});
-    ReadSource(run, raw + cdxa::kUserDataOffset, std::min<size_t>(2048, fileBytesLeft_));
-    code = SectorCode::Form1;
-    break;
-  }
+  case Kind::PlainFile: throw std::logic_error("a Source file's sectors are filled a batch at a time");
   case Kind::XaFile:
     if (inRun_ == 0) OpenRunFile(run);
     if (inRun_ < run.file->streamSectors) {

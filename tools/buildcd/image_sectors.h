@@ -42,6 +42,7 @@ private:
 
   void Add(Run run);
   void Produce(uint8_t* raw, SectorCode& code);
+  void FillFromPlainFile(SectorBatch& batch);
   void OpenRunFile(const Run& run);
   void ReadSource(const Run& run, uint8_t* into, size_t size);
 
@@ -53,6 +54,7 @@ private:
   uint32_t fileBytesLeft_ = 0;
   std::FILE* source_ = nullptr;
   std::vector<char> sourceBuffer_;
+  std::vector<uint8_t*> pieces_; // where each sector of a batch takes its part of a Source file
 };
 
 } // namespace vellisk::buildcd

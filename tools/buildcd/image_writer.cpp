@@ -8,8 +8,10 @@
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace vellisk::buildcd {
 
@@ -35,8 +37,10 @@ void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDesc
   const auto write = [&](const uint8_t* bytes, size_t size) {
     if (std::fwrite(bytes, 1, size, image) != size) throw std::runtime_error("cannot write " + imagePath);
   };
+  std::vector<uint8_t> head(facts.dataOffset, 0); // the header, then zeros up to sector 0
   const auto header = cdxa::EncodeImageHeader(facts);
-  write(header.data(), header.size());
+  std::copy(header.begin(), header.end(), head.begin());
+  write(head.data(), head.size());
 
   ImageSectors sectors(disc, layout);
   const auto fill = [&](SectorBatch& batch) {
@@ -52,7 +56,6 @@ void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDesc
 cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::string& imagePath,
                             const ImageSettings& settings) {
   const std::string systemPath = cdxa::SystemPathOf(imagePath);
-  std::remove(systemPath.c_str()); // a failed build leaves no image, not even an older one
   const DiscDescription disc = ReadDescription(descriptionPath);
   const VolumeLayout layout = LayOutVolume(
       disc.volume, settings.recordedUtc,
@@ -64,6 +67,7 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
 
   std::FILE* image = std::fopen(systemPath.c_str(), "wb");
   if (!image) throw std::runtime_error("cannot create " + imagePath);
+  std::setvbuf(image, nullptr, _IONBF, 0); // every write is a whole batch: no copy through a buffer
   try {
     WriteSectors(image, imagePath, disc, layout, facts, settings);
   } catch (...) {

@@ -17,8 +17,9 @@ struct ImageSettings {
   std::function<void(const char* phase, uint32_t done, uint32_t total)> progress;
 };
 
-// Throws DescriptionError for faults of the description or its sources and std::runtime_error for
-// a failed write; the image file is then removed.
+// Writes the image to `imagePath` (the caller's temporary file). Throws DescriptionError for faults
+// of the description or its sources and std::runtime_error for a failed write; the file is then
+// removed.
 cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::string& imagePath,
                             const ImageSettings& settings);
 

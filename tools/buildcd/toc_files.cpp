@@ -15,8 +15,8 @@ std::string TimeText(uint32_t sectors) {
   return text;
 }
 
-bool WriteText(const char* name, const std::string& text) {
-  std::FILE* file = std::fopen(name, "wb");
+bool WriteText(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   return std::fclose(file) == 0 && written;
@@ -51,8 +51,8 @@ std::string LeadInTocText(const cdxa::ImageFacts& facts) {
   return text;
 }
 
-bool WriteTocFiles(const cdxa::ImageFacts& facts) {
-  return WriteText("QSHEET.TOC", TrackSheetText(facts)) && WriteText("CDW900E.TOC", LeadInTocText(facts));
+bool WriteTocFiles(const cdxa::ImageFacts& facts, const std::string& trackSheetPath, const std::string& leadInPath) {
+  return WriteText(trackSheetPath, TrackSheetText(facts)) && WriteText(leadInPath, LeadInTocText(facts));
 }
 
 } // namespace vellisk::buildcd

@@ -11,7 +11,10 @@ namespace vellisk::buildcd {
 std::string TrackSheetText(const cdxa::ImageFacts& facts);
 std::string LeadInTocText(const cdxa::ImageFacts& facts);
 
-// Writes both into the current directory; false when one cannot be written.
-bool WriteTocFiles(const cdxa::ImageFacts& facts);
+constexpr const char* kTrackSheetName = "QSHEET.TOC";
+constexpr const char* kLeadInTocName = "CDW900E.TOC";
+
+// Writes both (to the caller's temporary files); false when one cannot be written.
+bool WriteTocFiles(const cdxa::ImageFacts& facts, const std::string& trackSheetPath, const std::string& leadInPath);
 
 } // namespace vellisk::buildcd

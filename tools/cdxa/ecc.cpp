@@ -4,7 +4,7 @@
 //   d0 + ... + dk-1 + p + q = 0   and   d0 a^(k+1) + ... + dk-1 a^2 + p a + q = 0
 // over GF(2^8) with x^8 + x^4 + x^3 + x^2 + 1 and a = x. With A the plain sum and B the weighted sum
 // of the data, p = (A + B) / (a + 1) and q = A + p.
-#include "tools/cdxa/sector_codes.h"
+#include "tools/cdxa/code_paths.h"
 
 #include "tools/cdxa/sector_format.h"
 
@@ -82,7 +82,7 @@ void FinishParity(const uint64_t* sum, const uint64_t* horner, size_t words, siz
 
 } // namespace
 
-void ComputeEcc(uint8_t* sector) {
+void detail::EccPortable(uint8_t* sector) {
   // The protected bytes with a zero header, then P, then Q; the tail gives room for the last
   // row's whole-word loads.
   alignas(8) uint8_t area[kProtectedSize + kPSize + kQSize + 16];

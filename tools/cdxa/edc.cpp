@@ -1,3 +1,4 @@
+#include "tools/cdxa/code_paths.h"
 #include "tools/cdxa/sector_codes.h"
 
 #include "tools/cdxa/sector_format.h"
@@ -45,8 +46,9 @@ inline void StoreLittle32(uint8_t* bytes, uint32_t value) {
 
 } // namespace
 
-uint32_t ComputeEdc(const uint8_t* data, size_t size) {
-  uint32_t edc = 0;
+namespace detail {
+
+uint32_t EdcUpdate(uint32_t edc, const uint8_t* data, size_t size) {
   const auto& t = kTables;
   for (; size >= 8; size -= 8, data += 8) {
     const uint32_t low = edc ^ LoadLittle32(data);
@@ -57,6 +59,10 @@ uint32_t ComputeEdc(const uint8_t* data, size_t size) {
   for (; size > 0; --size, ++data) edc = (edc >> 8) ^ t[0][(edc ^ *data) & 0xFF];
   return edc;
 }
+
+uint32_t EdcPortable(const uint8_t* data, size_t size) { return EdcUpdate(0, data, size); }
+
+} // namespace detail
 
 void EncodeForm1(uint8_t* sector) {
   StoreLittle32(sector + kForm1EdcOffset,

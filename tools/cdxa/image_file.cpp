@@ -3,6 +3,7 @@
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vellisk::cdxa {
@@ -11,7 +12,7 @@ std::array<uint8_t, kImageHeaderSize> EncodeImageHeader(const ImageFacts& facts)
   ImageHeaderRecord record{};
   std::memcpy(record.magic, kImageMagic, sizeof(record.magic));
   PutLittle32(record.version, kImageVersion);
-  PutLittle32(record.headerSize, uint32_t(kImageHeaderSize));
+  PutLittle32(record.headerSize, facts.dataOffset);
   PutLittle32(record.sectorSize, uint32_t(kRawSectorSize));
   PutLittle32(record.sectorCount, facts.sectorCount);
   PutLittle32(record.volumeSectors, facts.volumeSectors);
@@ -32,7 +33,8 @@ std::optional<ImageFacts> DecodeImageHeader(const uint8_t* bytes, size_t size, s
   }
   ImageHeaderRecord record;
   std::memcpy(&record, bytes, sizeof(record));
-  if (GetLittle32(record.version) != kImageVersion || GetLittle32(record.headerSize) != kImageHeaderSize) {
+  const uint32_t dataOffset = GetLittle32(record.headerSize);
+  if (GetLittle32(record.version) != kImageVersion || dataOffset < kImageHeaderSize || dataOffset > kLargestDataOffset) {
     problem = "an image of another buildcd version";
     return std::nullopt;
   }
@@ -45,14 +47,25 @@ std::optional<ImageFacts> DecodeImageHeader(const uint8_t* bytes, size_t size, s
     problem = "unknown region";
     return std::nullopt;
   }
+  if (GetLittle32(record.sectorCount) == 0) {
+    problem = "the header counts no sectors";
+    return std::nullopt;
+  }
+  const bool noCatalog = std::all_of(record.catalog, record.catalog + 13, [](char c) { return c == 0; });
+  const bool digits = std::all_of(record.catalog, record.catalog + 13, [](char c) { return c >= '0' && c <= '9'; });
+  if (!noCatalog && !digits) {
+    problem = "the catalog number in the header is not 13 digits";
+    return std::nullopt;
+  }
   ImageFacts facts;
+  facts.dataOffset = dataOffset;
   facts.sectorCount = GetLittle32(record.sectorCount);
   facts.volumeSectors = GetLittle32(record.volumeSectors);
   facts.pauseSectors = GetLittle32(record.pauseSectors);
   facts.leadInSectors = GetLittle32(record.leadInSectors);
   facts.leadOutSectors = GetLittle32(record.leadOutSectors);
   facts.region = Region(region);
-  if (record.catalog[0] != 0) facts.catalog.assign(record.catalog, 13);
+  if (!noCatalog) facts.catalog.assign(record.catalog, 13);
   return facts;
 }
 

@@ -2,6 +2,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace vellisk::cdxa {
 
@@ -17,5 +20,19 @@ void ComputeEcc(uint8_t* sector);
 // A raw sector whose sync, header, sub-header and user data are in place gets its codes.
 void EncodeForm1(uint8_t* sector); // EDC over bytes 16-2071 at 2072, then P and Q
 void EncodeForm2(uint8_t* sector); // EDC over bytes 16-2347 at 2348
+
+// The codes have several implementations that give the same bytes: "portable" on every processor,
+// and on x86 "ssse3" and "avx2" (the EDC by carry-less multiplication, the parity 16 or 32 bytes at
+// a time) and "vpclmulqdq" (avx2 with two carry-less products to an instruction). The fastest one this processor runs is used, unless the environment variable
+// VELLISK_SECTOR_CODES names another.
+constexpr const char* kCodePathVariable = "VELLISK_SECTOR_CODES";
+
+// The implementations this processor can run, "portable" first.
+std::vector<std::string> AvailableCodePaths();
+// Uses the named implementation from now on; false (and nothing changed) when it is not available.
+bool UseCodePath(std::string_view name);
+const char* ActiveCodePath();
+// Empty, or why VELLISK_SECTOR_CODES could not be followed (an unknown or unavailable name).
+std::string CodePathWarning();
 
 } // namespace vellisk::cdxa

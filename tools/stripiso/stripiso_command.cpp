@@ -3,6 +3,7 @@
 #include "tools/cdxa/disc_log.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
+#include "tools/stripiso/system_files.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,87 +18,121 @@ constexpr const char* kUsage =
     "usage: stripiso s 2352 IMAGE OUTPUT\n"
     "  Writes the data track of IMAGE (disc.img of buildcd) to OUTPUT as raw 2352-byte sectors from\n"
     "  sector 0, and a cue sheet beside it with the extension .cue.\n";
-constexpr size_t kCopySectors = 448; // about 1 MiB a read: large reads, still within the cache
+constexpr const char* kTemporarySuffix = ".part";
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// An image that cannot give the sectors: the outputs of an earlier build are then removed, so
+// that they are not taken for the result of this one.
+class NoImage : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
 size_t NameStart(const std::string& path) {
   const size_t separator = path.find_last_of("/\\");
   return separator == std::string::npos ? 0 : separator + 1;
 }
 
-cdxa::ImageFacts ReadHeader(std::FILE* image, const std::string& path) {
+PathFacts Look(const std::string& path) { return LookAt(cdxa::SystemPathOf(path)); }
+
+// The header, checked against the file's size: the sectors it counts, no more and no fewer.
+cdxa::ImageFacts ReadImage(const std::string& path) {
+  const PathFacts file = Look(path);
+  if (file.kind == PathKind::Folder) throw NoImage(path + " is a folder, not an image");
+  if (file.kind == PathKind::Other) throw NoImage(path + " is not a regular file");
+  FileHandle image(std::fopen(cdxa::SystemPathOf(path).c_str(), "rb"));
+  if (!image) throw NoImage("cannot open " + path);
   uint8_t header[cdxa::kImageHeaderSize];
+  const size_t got = std::fread(header, 1, sizeof(header), image.get());
   std::string problem;
-  const size_t got = std::fread(header, 1, sizeof(header), image);
-  auto facts = cdxa::DecodeImageHeader(header, got, problem);
-  if (!facts) throw std::runtime_error(path + ": " + problem);
+  const auto facts = cdxa::DecodeImageHeader(header, got, problem);
+  if (!facts) throw NoImage(path + ": " + problem);
+  const uint64_t size = file.size;
+  const uint64_t expected = facts->dataOffset + uint64_t(facts->sectorCount) * cdxa::kRawSectorSize;
+  const std::string count = std::to_string(facts->sectorCount);
+  if (size < expected) throw NoImage(path + " ends after fewer than its " + count + " sectors");
+  if (size > expected)
+    throw NoImage(path + " holds " + std::to_string(size) + " bytes, more than its header and " + count + " sectors");
   return *facts;
 }
 
-void WriteAll(std::FILE* file, const void* bytes, size_t size, const std::string& path) {
-  if (std::fwrite(bytes, 1, size, file) != size) throw std::runtime_error("cannot write " + path);
+// Removes what an earlier run left under the output names; says which were removed.
+std::string RemoveEarlierOutputs(const std::string& outputPath, const std::string& cuePath) {
+  std::string removed;
+  for (const std::string* path : {&outputPath, &cuePath}) {
+    if (Look(*path).kind != PathKind::File) continue;
+    if (std::remove(cdxa::SystemPathOf(*path).c_str()) != 0) continue;
+    removed += (removed.empty() ? "" : " and ") + *path;
+  }
+  return removed;
 }
 
-// Writes to a file beside the target and puts it in place at the end, so the input is read whole
-// even if the output names the same file, and a failure leaves no half-written output.
-class OutputFile {
+void RefuseFolder(const std::string& path) {
+  if (Look(path).kind == PathKind::Folder) throw std::runtime_error(path + " is a folder");
+}
+
+// A file written beside its target and put in place only by Replace, so the input is read whole
+// even if the output names the same file, and a failure leaves the target as it was.
+class TemporaryFile {
 public:
-  explicit OutputFile(std::string path) : path_(std::move(path)), temporary_(path_ + ".part") {
-    file_ = std::fopen(cdxa::SystemPathOf(temporary_).c_str(), "wb");
-    if (!file_) throw std::runtime_error("cannot create " + path_);
+  explicit TemporaryFile(std::string target)
+      : target_(std::move(target)), path_(cdxa::SystemPathOf(target_ + kTemporarySuffix)) {}
+  ~TemporaryFile() {
+    if (!replaced_) std::remove(path_.c_str());
   }
-  ~OutputFile() {
-    if (file_) std::fclose(file_);
-    if (!committed_) std::remove(cdxa::SystemPathOf(temporary_).c_str());
-  }
-  std::FILE* get() const { return file_; }
-  void Commit() {
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    const std::string target = cdxa::SystemPathOf(path_);
-    std::remove(target.c_str());
-    if (!closed || std::rename(cdxa::SystemPathOf(temporary_).c_str(), target.c_str()) != 0)
-      throw std::runtime_error("cannot write " + path_);
-    committed_ = true;
+  const std::string& path() const { return path_; }
+  void Replace() {
+    if (!ReplaceWith(path_, cdxa::SystemPathOf(target_))) throw std::runtime_error("cannot replace " + target_);
+    replaced_ = true;
   }
 
 private:
+  std::string target_;
   std::string path_;
-  std::string temporary_;
-  std::FILE* file_ = nullptr;
-  bool committed_ = false;
+  bool replaced_ = false;
 };
 
-void CopySectors(std::FILE* image, const std::string& imagePath, const cdxa::ImageFacts& facts,
-                 OutputFile& output, const std::string& outputPath, std::ostream& out) {
-  std::vector<uint8_t> buffer(kCopySectors * cdxa::kRawSectorSize);
+void WriteText(const TemporaryFile& file, const std::string& text, const std::string& shownName) {
+  std::FILE* stream = std::fopen(file.path().c_str(), "wb");
+  if (!stream) throw std::runtime_error("cannot create " + shownName);
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  if (std::fclose(stream) != 0 || !written) throw std::runtime_error("cannot write " + shownName);
+}
+
+void CopySectors(const std::string& imagePath, const cdxa::ImageFacts& facts, const TemporaryFile& binary,
+                 const std::string& outputPath, std::ostream& out) {
   auto last = std::chrono::steady_clock::now();
-  for (uint32_t done = 0; done < facts.sectorCount;) {
-    const size_t want = std::min<size_t>(kCopySectors, facts.sectorCount - done);
-    if (std::fread(buffer.data(), cdxa::kRawSectorSize, want, image) != want)
-      throw std::runtime_error(imagePath + " ends after fewer than its " + std::to_string(facts.sectorCount) +
-                               " sectors");
-    WriteAll(output.get(), buffer.data(), want * cdxa::kRawSectorSize, outputPath);
-    done += uint32_t(want);
+  const auto progress = [&](uint64_t done) {
     const auto now = std::chrono::steady_clock::now();
-    if (now - last >= std::chrono::seconds(1)) {
-      last = now;
-      out << "stripiso: " << done << " of " << facts.sectorCount << " sectors" << std::endl;
-    }
+    if (now - last < std::chrono::seconds(1)) return;
+    last = now;
+    out << "stripiso: " << done / cdxa::kRawSectorSize << " of " << facts.sectorCount << " sectors" << std::endl;
+  };
+  const uint64_t bytes = uint64_t(facts.sectorCount) * cdxa::kRawSectorSize;
+  switch (CopyFileBytes(cdxa::SystemPathOf(imagePath), facts.dataOffset, bytes, binary.path(), progress)) {
+  case CopyResult::Done: return;
+  case CopyResult::CannotOpenSource: throw std::runtime_error("cannot open " + imagePath);
+  case CopyResult::SourceEndsEarly:
+    throw std::runtime_error(imagePath + " ends after fewer than its " + std::to_string(facts.sectorCount) + " sectors");
+  case CopyResult::CannotCreateTarget: throw std::runtime_error("cannot create " + outputPath);
+  case CopyResult::CannotWriteTarget: throw std::runtime_error("cannot write " + outputPath);
   }
 }
 
 } // namespace
 
+// The extension replaced by ".cue"; an output that already ends in ".cue" gets ".cue" added, so
+// that the sheet never takes the binary's name.
 std::string CuePathFor(const std::string& output) {
   const size_t name = NameStart(output);
   const size_t dot = output.find_last_of('.');
   const std::string stem = dot != std::string::npos && dot > name ? output.substr(0, dot) : output;
-  return stem + ".cue";
+  const std::string cue = stem + ".cue";
+  return cue == output ? output + ".cue" : cue;
 }
 
 std::string CueSheetText(const cdxa::ImageFacts& facts, const std::string& binaryName) {
@@ -122,18 +157,23 @@ int RunStripiso(const std::vector<std::string>& arguments, std::ostream& shown, 
   const std::string& outputPath = arguments[3];
   const std::string cuePath = CuePathFor(outputPath);
   try {
-    FileHandle image(std::fopen(cdxa::SystemPathOf(imagePath).c_str(), "rb"));
-    if (!image) throw std::runtime_error("cannot open " + imagePath);
-    const cdxa::ImageFacts facts = ReadHeader(image.get(), imagePath);
-
-    OutputFile binary(outputPath);
-    CopySectors(image.get(), imagePath, facts, binary, outputPath, out);
-    OutputFile cue(cuePath);
-    const std::string sheet = CueSheetText(facts, outputPath.substr(NameStart(outputPath)));
-    WriteAll(cue.get(), sheet.data(), sheet.size(), cuePath);
-    image.reset();
-    binary.Commit();
-    cue.Commit();
+    RefuseFolder(outputPath);
+    RefuseFolder(cuePath);
+    cdxa::ImageFacts facts;
+    try {
+      facts = ReadImage(imagePath);
+    } catch (const NoImage& failure) {
+      const std::string removed = RemoveEarlierOutputs(outputPath, cuePath);
+      if (removed.empty()) throw;
+      throw std::runtime_error(std::string(failure.what()) + "; removed " + removed + " of an earlier build");
+    }
+    // Both files are finished and closed before either replaces its target.
+    TemporaryFile binary(outputPath);
+    TemporaryFile cue(cuePath);
+    CopySectors(imagePath, facts, binary, outputPath, out);
+    WriteText(cue, CueSheetText(facts, outputPath.substr(NameStart(outputPath))), cuePath);
+    binary.Replace();
+    cue.Replace();
     out << "stripiso: wrote " << outputPath << " (" << facts.sectorCount << " sectors of 2352 bytes) and "
         << cuePath << std::endl;
     return 0;

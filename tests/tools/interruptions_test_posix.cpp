@@ -1,0 +1,126 @@
+// What a full disk and a signal leave behind (posix: a file size limit and SIGTERM).
+#include "tests/harness/temp_folder.h"
+#include "tests/tools/disc_fixture.h"
+#include "tools/buildcd/buildcd_command.h"
+#include "tools/cdxa/sector_codes.h"
+#include "tools/stripiso/stripiso_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+namespace vellisk {
+namespace {
+
+using testing::DiscFixture;
+using testing::Pattern;
+using testing::TempFolder;
+
+int Buildcd(std::ostream& out, std::ostream& err) {
+  return buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zjp", "disc.cti"}, out, err);
+}
+
+// Files may grow to `bytes` while it lives; writing past that fails (SIGXFSZ ignored).
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    ::signal(SIGXFSZ, previousHandler_);
+  }
+
+private:
+  rlimit previous_{};
+  sighandler_t previousHandler_;
+};
+
+TEST(FullDisk, StripisoThatCannotWriteTheBinaryLeavesTheEarlierPair) {
+  TempFolder dir;
+  DiscFixture fixture{dir};
+  fixture.AddFile("DATA.BIN", Pattern(300000));
+  fixture.Write();
+  std::ostringstream out, err;
+  ASSERT_EQ(Buildcd(out, err), 0) << err.str();
+  dir.Write("out.bin", "the binary of an earlier run");
+  dir.Write("out.cue", "the cue sheet of an earlier run");
+  {
+    FileSizeLimit limit(100000);
+    err.str("");
+    EXPECT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "out.bin"}, out, err), 1);
+  }
+  EXPECT_EQ(err.str(), "stripiso: cannot write out.bin\n");
+  EXPECT_EQ(testing::ReadText("out.bin"), "the binary of an earlier run");
+  EXPECT_EQ(testing::ReadText("out.cue"), "the cue sheet of an earlier run");
+  EXPECT_FALSE(dir.Exists("out.bin.part"));
+  EXPECT_FALSE(dir.Exists("out.cue.part"));
+}
+
+TEST(FullDisk, BuildcdThatCannotWriteTheImageLeavesNone) {
+  TempFolder dir;
+  DiscFixture fixture{dir};
+  fixture.AddFile("DATA.BIN", Pattern(300000));
+  fixture.Write();
+  dir.Write("disc.img", "an image of an earlier build");
+  std::ostringstream out, err;
+  {
+    FileSizeLimit limit(100000);
+    EXPECT_EQ(Buildcd(out, err), 1);
+  }
+  EXPECT_EQ(err.str(), "buildcd: cannot write disc.img.part\n");
+  for (const char* name : {"disc.img", "disc.img.part", "QSHEET.TOC", "QSHEET.TOC.part"})
+    EXPECT_FALSE(dir.Exists(name)) << name;
+}
+
+// SIGTERM while the image is being written: the partial image goes with the process.
+TEST(Interruption, ABuildEndedBySigtermLeavesNoPartialImage) {
+  TempFolder dir;
+  DiscFixture fixture{dir};
+  fixture.AddFile("LARGE.BIN", Pattern(size_t(96) << 20));
+  fixture.Write();
+  dir.Write("disc.img", "an image of an earlier build");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // One core and the slowest codes, so the build lasts long enough to be interrupted.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    ::sched_setaffinity(0, sizeof(one), &one);
+    cdxa::UseCodePath("portable");
+    std::ostringstream out, err;
+    ::_exit(Buildcd(out, err));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool writing = false;
+  while (!writing && std::chrono::steady_clock::now() < deadline) {
+    std::error_code missing;
+    const auto size = std::filesystem::file_size(dir.path() / "disc.img.part", missing);
+    writing = !missing && size > (1u << 20);
+    if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(writing) << "the image was never seen being written";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the build ended before it was interrupted, status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  for (const char* name : {"disc.img", "disc.img.part", "QSHEET.TOC", "CDW900E.TOC"})
+    EXPECT_FALSE(dir.Exists(name)) << name;
+}
+
+} // namespace
+} // namespace vellisk

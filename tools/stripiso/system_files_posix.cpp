@@ -1,0 +1,129 @@
+#include "tools/stripiso/system_files.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+namespace vellisk::stripiso {
+
+namespace {
+
+constexpr uint64_t kKernelStep = uint64_t(64) << 20; // the progress line still comes every second
+constexpr size_t kBufferSize = size_t(4) << 20;
+
+class Descriptor {
+public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+private:
+  int fd_;
+};
+
+// Shares the blocks (btrfs, XFS and others): needs the source offset on a block boundary, which
+// disc.img's layout gives, and a range that runs to the end of the source.
+bool Clone(int in, int out, uint64_t offset, uint64_t size) {
+  const off_t end = ::lseek(in, 0, SEEK_END);
+  if (end < 0 || uint64_t(end) != offset + size) return false;
+  file_clone_range range{};
+  range.src_fd = in;
+  range.src_offset = offset;
+  range.src_length = size;
+  range.dest_offset = 0;
+  return ::ioctl(out, FICLONERANGE, &range) == 0;
+}
+
+// Errors that say only that the kernel cannot copy between these two files.
+bool KernelCannotCopy(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
+         error == EPERM;
+}
+
+CopyResult KernelCopy(int in, int out, uint64_t offset, uint64_t size, uint64_t& done,
+                      const std::function<void(uint64_t)>& progress, bool& unsupported) {
+  off_t from = off_t(offset);
+  off_t to = 0;
+  while (done < size) {
+    const size_t step = size_t(size - done < kKernelStep ? size - done : kKernelStep);
+    const ssize_t copied = ::copy_file_range(in, &from, out, &to, step, 0);
+    if (copied < 0) {
+      if (errno == EINTR) continue;
+      unsupported = done == 0 && KernelCannotCopy(errno);
+      return CopyResult::CannotWriteTarget;
+    }
+    if (copied == 0) return CopyResult::SourceEndsEarly;
+    done += uint64_t(copied);
+    progress(done);
+  }
+  return CopyResult::Done;
+}
+
+CopyResult BufferedCopy(int in, int out, uint64_t offset, uint64_t size, uint64_t& done,
+                        const std::function<void(uint64_t)>& progress) {
+  std::vector<char> buffer(kBufferSize);
+  while (done < size) {
+    const size_t want = size_t(size - done < buffer.size() ? size - done : buffer.size());
+    const ssize_t got = ::pread(in, buffer.data(), want, off_t(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return CopyResult::SourceEndsEarly;
+    if (got == 0) return CopyResult::SourceEndsEarly;
+    for (ssize_t written = 0; written < got;) {
+      const ssize_t n = ::pwrite(out, buffer.data() + written, size_t(got - written), off_t(done + uint64_t(written)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return CopyResult::CannotWriteTarget;
+      written += n;
+    }
+    done += uint64_t(got);
+    progress(done);
+  }
+  return CopyResult::Done;
+}
+
+} // namespace
+
+CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t size, const std::string& target,
+                         const std::function<void(uint64_t done)>& progress) {
+  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return CopyResult::CannotOpenSource;
+  Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (out.get() < 0) return CopyResult::CannotCreateTarget;
+  CopyResult result = CopyResult::Done;
+  if (!Clone(in.get(), out.get(), offset, size)) {
+    uint64_t done = 0;
+    bool unsupported = false;
+    result = KernelCopy(in.get(), out.get(), offset, size, done, progress, unsupported);
+    if (unsupported) result = BufferedCopy(in.get(), out.get(), offset, size, done, progress);
+  }
+  progress(size);
+  if (!out.Close() && result == CopyResult::Done) result = CopyResult::CannotWriteTarget;
+  return result;
+}
+
+PathFacts LookAt(const std::string& path) {
+  struct stat facts;
+  if (::stat(path.c_str(), &facts) != 0) return {};
+  if (S_ISREG(facts.st_mode)) return {PathKind::File, uint64_t(facts.st_size)};
+  return {S_ISDIR(facts.st_mode) ? PathKind::Folder : PathKind::Other, 0};
+}
+
+bool ReplaceWith(const std::string& temporary, const std::string& target) {
+  return std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+} // namespace vellisk::stripiso
