@@ -31,9 +31,17 @@ std::size_t InputWindow::Read(unsigned char* into, std::size_t count) {
 bool InputWindow::Refill() {
   start_ = position_;
   filled_ = 0;
-  if (!SeekStream(stream_, position_, SEEK_SET)) return false;
+  if (position_ != stream_at_ && !SeekStream(stream_, position_, SEEK_SET)) {
+    stream_at_ = -1;
+    return false;
+  }
   filled_ = std::fread(bytes_.data(), 1, bytes_.size(), stream_);
+  stream_at_ = std::ferror(stream_) ? -1 : position_ + std::int64_t(filled_);
   return filled_ > 0;
+}
+
+bool InputWindow::Failed() const {
+  return std::ferror(stream_) != 0;
 }
 
 } // namespace vellisk

@@ -1,5 +1,5 @@
-// What sectrim needs of the system for its input: opening, the end-of-file probe and 64-bit
-// positions. One implementation per system (raw_stream_<system>.cpp).
+// What sectrim needs of the system for its files: opening them, the end-of-file probe, 64-bit
+// positions and emptying a failed output. One implementation per system (raw_stream_<system>.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,8 +7,19 @@
 
 namespace vellisk {
 
-// Opens the input for reading in byte mode; null when it cannot be opened or names a folder.
+// Both open regular files only: a folder, a FIFO or a device is refused as a failed open, and
+// the open itself never waits (a FIFO without a writer would hold a plain open forever).
+//
+// The input, for reading in byte mode; null when it cannot be opened.
 std::FILE* OpenRawInput(const char* path);
+// The output, for reading and writing, created or emptied ("wb+"), without a stream buffer:
+// whatever was handed to it is with the system. Null when it cannot be opened; what the path
+// names is then left as it was.
+std::FILE* OpenRawOutput(const char* path);
+
+// Empties the output through its stream, so a failed run gives back the space it took even
+// where the name cannot be removed afterwards.
+void EmptyOutput(std::FILE* stream);
 
 // Moves the stream's underlying file to its end through the system, beneath the C stream.
 // False only when the system reports a failure; the position reached is of no further use.

@@ -4,23 +4,59 @@
 #include "stripper/raw_stream.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace vellisk {
+namespace {
+
+// Opened without waiting, then looked at: only a regular file goes on, in blocking mode again.
+// fopen() would open a folder here too, whose end position is no size (ext4 reports a hash
+// limit near 2^63).
+int OpenRegular(const char* path, int flags) {
+  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat facts;
+  if (fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::FILE* StreamOf(int fd, const char* mode) {
+  if (fd < 0) return nullptr;
+  std::FILE* stream = fdopen(fd, mode);
+  if (!stream) close(fd);
+  return stream;
+}
+
+} // namespace
 
 std::FILE* OpenRawInput(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return nullptr;
-  // fopen() opens a folder here, and a folder's end position is no size (ext4 reports a hash
-  // limit near 2^63); it is refused as the Win32 C runtime refuses it.
+  return StreamOf(OpenRegular(path, O_RDONLY), "rb");
+}
+
+// Emptied only once it is known to be a regular file, and only when it holds something: ext4
+// writes back at close a file that was truncated to nothing, which a new file need not pay for.
+std::FILE* OpenRawOutput(const char* path) {
+  const int fd = OpenRegular(path, O_RDWR | O_CREAT);
+  if (fd < 0) return nullptr;
   struct stat facts;
-  if (fstat(fileno(file), &facts) == 0 && S_ISDIR(facts.st_mode)) {
-    std::fclose(file);
-    errno = EISDIR;
+  if (fstat(fd, &facts) != 0 || (facts.st_size > 0 && ftruncate(fd, 0) != 0)) {
+    close(fd);
     return nullptr;
   }
-  return file;
+  std::FILE* stream = StreamOf(fd, "wb+");
+  if (stream) std::setvbuf(stream, nullptr, _IONBF, 0);
+  return stream;
+}
+
+void EmptyOutput(std::FILE* stream) {
+  (void)!ftruncate(fileno(stream), 0);
 }
 
 bool ProbeEnd(std::FILE* stream) {

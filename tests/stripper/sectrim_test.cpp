@@ -1,11 +1,14 @@
 // End-to-end tests of sectrim: the real program runs as a child process in a fresh folder, on
 // inputs the tests write there, and its streams, exit status and files are checked.
+#include "tests/harness/special_files.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/e2e/fault_tools.h"
 #include "tests/stripper/child_process.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -234,6 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Names, SameFileTest, ::testing::ValuesIn(kSameFileCases
 
 // --- stripping -----------------------------------------------------------------------------
 
+constexpr char kShort[] = "less than one sector of 2352: the output is empty\n";
+
 struct StripCase {
   const char* name;
   const char* signature;  // the input's first bytes
@@ -241,6 +246,7 @@ struct StripCase {
   const char* progress;   // standard output
   std::size_t first;      // input offset of the first kept byte
   std::size_t sectors;    // kept parts in the output
+  const char* err;        // what standard error says was left out or filled in
 };
 void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
 
@@ -254,7 +260,7 @@ TEST_P(StripTest, WritesTheKeptPartOfEverySector) {
   ASSERT_TRUE(outcome.status);
   EXPECT_EQ(*outcome.status, 0);
   EXPECT_EQ(outcome.out, c.progress);
-  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.err, c.sectors == 0 ? std::string(c.err) + kShort : std::string(c.err));
   const Bytes output = folder_.Read("out.bin");
   EXPECT_EQ(output.size(), c.sectors * kKept);
   EXPECT_TRUE(SameBytes(output, KeptParts(input, c.first, c.sectors)));
@@ -262,22 +268,29 @@ TEST_P(StripTest, WritesTheKeptPartOfEverySector) {
 }
 
 const StripCase kStripCases[] = {
-    {"ThreeSectors", "", 3 * kRaw, "done\n", 16, 3},
-    {"RiffHeaderThenThreeSectors", "RIFF", 44 + 3 * kRaw, "RIFF header found\ndone\n", 60, 3},
-    {"RifxIsNoHeader", "RIFX", 3 * kRaw, "done\n", 16, 3},
-    {"LowerCaseRiffIsNoHeader", "riff", 3 * kRaw, "done\n", 16, 3},
-    {"ShorterThanASector", "", kRaw - 1, "done\n", 16, 0},
-    {"EmptyInput", "", 0, "done\n", 16, 0},
-    {"ThreeBytesOfTheSignature", "RIF", 3, "done\n", 16, 0},
-    {"RiffHeaderInLessThanASector", "RIFF", 100, "RIFF header found\ndone\n", 60, 0},
-    {"TrailingBytesIgnored", "", 2 * kRaw + 100, "done\n", 16, 2},
+    {"ThreeSectors", "", 3 * kRaw, "done\n", 16, 3, ""},
+    {"RiffHeaderThenThreeSectors", "RIFF", 44 + 3 * kRaw, "RIFF header found\ndone\n", 60, 3, ""},
+    {"RifxIsNoHeader", "RIFX", 3 * kRaw, "done\n", 16, 3, ""},
+    {"LowerCaseRiffIsNoHeader", "riff", 3 * kRaw, "done\n", 16, 3, ""},
+    {"ShorterThanASector", "", kRaw - 1, "done\n", 16, 0, "the input holds 2351 bytes, "},
+    {"EmptyInput", "", 0, "done\n", 16, 0, "the input holds 0 bytes, "},
+    {"ThreeBytesOfTheSignature", "RIF", 3, "done\n", 16, 0, "the input holds 3 bytes, "},
+    {"RiffHeaderInLessThanASector", "RIFF", 100, "RIFF header found\ndone\n", 60, 0, "the input holds 100 bytes, "},
+    {"TrailingBytesIgnored", "", 2 * kRaw + 100, "done\n", 16, 2,
+     "100 bytes after the last whole sector were left out\n"},
     // Larger than the program's input window, so sectors straddle its refills.
-    {"SectorsAcrossWindows", "", 150 * kRaw + 7, "done\n", 16, 150},
-    {"SectorsAcrossWindowsBehindRiffHeader", "RIFF", 44 + 150 * kRaw, "RIFF header found\ndone\n", 60, 150},
-    {"TrailingBytesBehindRiffHeaderIgnored", "RIFF", 44 + 2 * kRaw + 100, "RIFF header found\ndone\n", 60, 2},
+    {"SectorsAcrossWindows", "", 150 * kRaw + 7, "done\n", 16, 150,
+     "7 bytes after the last whole sector were left out\n"},
+    {"SectorsAcrossWindowsBehindRiffHeader", "RIFF", 44 + 150 * kRaw, "RIFF header found\ndone\n", 60, 150, ""},
+    // More than one output block of 1 MiB: a kept part runs on from one block into the next.
+    {"SectorsAcrossOutputBlocks", "", 460 * kRaw, "done\n", 16, 460, ""},
+    {"TrailingBytesBehindRiffHeaderIgnored", "RIFF", 44 + 2 * kRaw + 100, "RIFF header found\ndone\n", 60, 2,
+     "100 bytes after the last whole sector were left out\n"},
     // The header takes 44 bytes of the counted size: the last sector lacks its final 24 bytes,
     // which the output holds as zeros.
-    {"RiffHeaderLeavesLastSectorShort", "RIFF", 3 * kRaw + 20, "RIFF header found\ndone\n", 60, 3},
+    {"RiffHeaderLeavesLastSectorShort", "RIFF", 3 * kRaw + 20, "RIFF header found\ndone\n", 60, 3,
+     "the last sector lacks its final 24 bytes (the RIFF header takes 44 bytes of the counted size); "
+     "they were written as zeros\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Inputs, StripTest, ::testing::ValuesIn(kStripCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -292,16 +305,66 @@ TEST_F(SectrimTest, LongerEarlierOutputIsReplacedWhole) {
   EXPECT_TRUE(SameBytes(folder_.Read("out.bin"), KeptParts(input, 16, 3)));
 }
 
-// Where the child's standard input can be named by a path, a pipe there cannot be positioned.
-TEST_F(SectrimTest, InputThatCannotBePositionedIsRefused) {
-  const std::string pipe = STANDARD_INPUT_PATH;
-  if (pipe.empty()) GTEST_SKIP() << "this system names no standard input by a path";
-  const Outcome outcome = Run({pipe, "out.bin"}, ChildInput::Pipe);
+// --- what is not a regular file, and a full disk -------------------------------------------
+
+// A FIFO without a writer holds a plain open forever, a device reads without end or swallows the
+// output: each is refused as a failed open, at once, and left as it was.
+TEST_F(SectrimTest, RefusesWhatIsNotARegularFile) {
+  struct Case {
+    std::string what, input, output, err;
+    ChildInput child_input = ChildInput::Empty;
+  };
+  const Bytes input = Input(3 * kRaw, "", 7);
+  folder_.Write("in.bin", input);
+  const std::string null_device = NullDevice();
+  const std::string full_device = FullDevice();
+  std::vector<Case> cases = {
+      {"null device as input", null_device, "out.bin", "fopen(" + null_device + ",rb) failed\n"},
+      {"null device as output", "in.bin", null_device, "fopen(" + null_device + ",wb+) failed\n"},
+  };
+  if (!full_device.empty())
+    cases.push_back({"full device as output", "in.bin", full_device, "fopen(" + full_device + ",wb+) failed\n"});
+  if (std::string(STANDARD_INPUT_PATH) != "")
+    cases.push_back({"pipe as input", STANDARD_INPUT_PATH, "out.bin", "fopen(" STANDARD_INPUT_PATH ",rb) failed\n",
+                     ChildInput::Pipe});
+  if (MakeFifo(folder_.path() / "fifo").empty()) {
+    cases.push_back({"FIFO as input", "fifo", "out.bin", "fopen(fifo,rb) failed\n"});
+    cases.push_back({"FIFO as output", "in.bin", "fifo", "fopen(fifo,wb+) failed\n"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome outcome = Run({c.input, c.output}, c.child_input);
+    ASSERT_TRUE(outcome.status) << "sectrim waited on something that is not a file";
+    EXPECT_EQ(*outcome.status, 1);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_FALSE(folder_.Exists("out.bin"));
+    EXPECT_TRUE(SameBytes(folder_.Read("in.bin"), input));
+  }
+  if (folder_.Exists("fifo")) {
+    EXPECT_TRUE(fs::is_fifo(folder_.path() / "fifo"));
+  }
+}
+
+// A write that fails part-way (a file-size limit stands for the full disk): no "done", status 1,
+// the output named and removed, the input untouched.
+TEST_F(SectrimTest, AFailedWriteLeavesNoOutput) {
+  if (!FileSizeLimit::Missing().empty()) GTEST_SKIP() << FileSizeLimit::Missing();
+  const Bytes input = Input(300 * kRaw, "", 17);
+  folder_.Write("in.bin", input);
+  folder_.Write("out.bin", Bytes(kKept, 0xEE));
+  Outcome outcome;
+  {
+    const FileSizeLimit limit(100 * 1024);
+    outcome = Run({"in.bin", "out.bin"});
+  }
   ASSERT_TRUE(outcome.status);
   EXPECT_EQ(*outcome.status, 1);
-  EXPECT_EQ(outcome.err, "SetFilePointer(0,FILE_END) failed\n");
   EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "writing out.bin failed (" + std::string(std::strerror(EFBIG)) +
+                             "); the partial output was removed\n");
   EXPECT_FALSE(folder_.Exists("out.bin"));
+  EXPECT_TRUE(SameBytes(folder_.Read("in.bin"), input));
 }
 
 } // namespace

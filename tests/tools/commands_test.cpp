@@ -1,4 +1,6 @@
 // The two command lines: what they accept, what they refuse, and what a failure leaves behind.
+#include "tests/e2e/fault_tools.h"
+#include "tests/harness/special_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
 #include "tools/buildcd/buildcd_command.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 namespace vellisk {
@@ -22,6 +25,13 @@ using Arguments = std::vector<std::string>;
 
 int Buildcd(const char* region, std::ostream& out, std::ostream& err) {
   return buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", region, "disc.cti"}, out, err);
+}
+
+// Log lines end as the system's text files do; the test compares them with "\n".
+std::string LogText() {
+  std::string text = testing::ReadText("disc.log");
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
 }
 
 // A tree of one file of `size` bytes, written with its disc.ctl and disc.cti.
@@ -70,6 +80,64 @@ TEST_F(OneFileDisc, AFaultInTheDescriptionLeavesNoImageNotEvenAnOldOne) {
   EXPECT_FALSE(dir.Exists("QSHEET.TOC"));
 }
 
+// A source or system area that is no regular file, and a track too long for the addresses, are
+// refused before anything is written, at once, with the line that names them.
+TEST_F(OneFileDisc, WhatCannotStandOnADiscIsRefusedWithItsLine) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string message;
+  };
+  const std::string source = dir.AppPath() + "\\disc\\DATA.BIN";
+  const std::string device = testing::NullDevice();
+  const std::string shipped = testing::DefaultDescriptionText();
+  const size_t trackLine = size_t(std::count(shipped.begin(), shipped.begin() + shipped.find("Track XA"), '\n')) + 1;
+  auto replaceInControl = [&](const std::string& from, const std::string& to) {
+    std::string control = fixture.ControlText();
+    control.replace(control.find(from), from.size(), to);
+    dir.Write("disc.ctl", control);
+  };
+  std::vector<Case> cases = {
+      {"a folder as Source",
+       [&] {
+         std::filesystem::remove(dir.path() / "disc" / "DATA.BIN");
+         std::filesystem::create_directory(dir.path() / "disc" / "DATA.BIN");
+       },
+       "\"" + source + "\" is a folder, not a file"},
+      {"a device as SystemArea", [&] { replaceInControl(".\\LICENSE\\LICENSEJ.DAT", device); },
+       "disc.ctl:3: \"" + device + "\" is not a regular file but a FIFO or a device"},
+      {"a track past the last address",
+       [&] {
+         std::string cti = testing::DefaultDescriptionText();
+         cti.replace(cti.find("\t\tPostGap 150"), 14, "\t\tEmpty 449527\r\n\t\tPostGap 150");
+         dir.Write("disc.cti", cti);
+       },
+       "disc.cti:" + std::to_string(trackLine) +
+           ": the track of 449701 sectors puts the lead-out at 99:58:01 and its end at 100:00:01, past 99:59:74"},
+  };
+  if (testing::MakeFifo(dir.path() / "fifo").empty())
+    cases.push_back({"a FIFO as Source",
+                     [&] {
+                       std::filesystem::remove(dir.path() / "disc" / "DATA.BIN");
+                       testing::MakeFifo(dir.path() / "disc" / "DATA.BIN");
+                     },
+                     "\"" + source + "\" is not a regular file but a FIFO or a device"});
+  Write(10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.path() / "disc" / "DATA.BIN");
+    fixture.Write();
+    c.change();
+    dir.Write("disc.img", "an image of an earlier build");
+    std::ostringstream out, err;
+    EXPECT_EQ(Buildcd("-zjp", out, err), 1);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().rfind("buildcd: ", 0), 0u) << err.str();
+    EXPECT_FALSE(dir.Exists("disc.img"));
+    EXPECT_EQ(LogText(), out.str() + err.str());
+  }
+}
+
 TEST_F(OneFileDisc, BuildcdSaysWhatItWrote) {
   Write(10);
   std::ostringstream out, err;
@@ -79,6 +147,28 @@ TEST_F(OneFileDisc, BuildcdSaysWhatItWrote) {
             std::string::npos)
       << out.str();
   EXPECT_TRUE(err.str().empty());
+}
+
+// The script runs hidden: what both tools say stands in disc.log as well, each build starting it
+// anew, and a control byte of the description is shown escaped in both.
+TEST_F(OneFileDisc, TheMessagesOfABuildStandInDiscLog) {
+  Write(10);
+  dir.Write("disc.log", "the log of an earlier build\n");
+  std::ostringstream out, err, stripOut, stripErr;
+  ASSERT_EQ(Buildcd("-zus", out, err), 0) << err.str();
+  ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "disc.bin"}, stripOut, stripErr), 0) << stripErr.str();
+  EXPECT_EQ(LogText(), out.str() + stripOut.str());
+  EXPECT_NE(LogText().find("stripiso: wrote disc.bin"), std::string::npos);
+
+  std::string control = fixture.ControlText();
+  const char withControlBytes[] = "\t\t\tFi\0\x1b[2Jle DATA.BIN";
+  control.replace(control.find("\t\t\tFile DATA.BIN"), 16, std::string(withControlBytes, sizeof withControlBytes - 1));
+  dir.Write("disc.ctl", control);
+  std::ostringstream failedOut, failedErr;
+  EXPECT_EQ(Buildcd("-zus", failedOut, failedErr), 1);
+  EXPECT_NE(failedErr.str().find("unknown keyword \"Fi\\x00\\x1B[2Jle\" in the Hierarchy\n"), std::string::npos)
+      << failedErr.str();
+  EXPECT_EQ(LogText(), failedOut.str() + failedErr.str());
 }
 
 // A second build puts its three outputs in the place of the first's, and stripiso its pair.

@@ -1,9 +1,13 @@
 #include "tools/buildcd/description_reader.h"
 
+#include "tests/e2e/fault_tools.h"
+#include "tests/harness/special_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace vellisk::buildcd {
 namespace {
@@ -127,6 +131,21 @@ TEST(DescriptionReader, AFaultNamesItsFileAndLine) {
       {"text after the end", "", "", plain + "Track XA\r\n", "d.cti:6: text after EndDisc"},
       {"lines end in LF alone", "", "", "Disc CDROMXA_PSX\nTrack XA\nPause 150\nPostGap 9\n", "d.cti:4: PostGap before the Volume"},
       {"count", "", "", "Disc CDROMXA_PSX\r\nLeadIn XA\r\nEmpty many\r\n", "d.cti:3: Empty needs a count of sectors, not \"many\""},
+      // Each count fits, the sum does not: it is taken in 64 bits and refused where it passes.
+      {"counts add up", "", "", "Disc CDROMXA_PSX\r\nLeadIn XA\r\nEmpty 449850\r\nEmpty 449850\r\n",
+       "d.cti:4: the Empty lines of the LeadIn add up to 899700 sectors, more than a disc can address"},
+      {"lower case", "File SYSTEM.CNF", "File system.cnf", plain,
+       "v.ctl:17: the name \"system.cnf\" holds \"s\"; disc names hold capital letters, digits and \"_\" and one dot"},
+      {"names that differ in case alone", "\t\tEndHierarchy",
+       "\t\t\tFile a.txt\r\n\t\t\t\tSource x\r\n\t\t\tEndFile\r\n\t\tEndHierarchy", plain,
+       "v.ctl:20: the name \"a.txt\" holds \"a\""},
+      {"hyphen", "Directory MOVIE", "Directory MO-VIE", plain, "v.ctl:11: the name \"MO-VIE\" holds \"-\"; disc names hold capital letters, digits and \"_\""},
+      {"NUL in a name", "File SYSTEM.CNF", std::string("File SYS\0TEM.CNF", 16), plain,
+       "v.ctl:17: the name \"SYS\\x00TEM.CNF\" holds \"\\x00\""},
+      {"include a folder", "", "", "Disc CDROMXA_PSX\r\nTrack XA\r\nInclude sub\r\n",
+       "d.cti:3: Include \"sub\" is a folder, not a file"},
+      {"include a device", "", "", "Disc CDROMXA_PSX\r\nTrack XA\r\nInclude " + std::string(testing::NullDevice()) + "\r\n",
+       "d.cti:3: Include \"" + std::string(testing::NullDevice()) + "\" is not a regular file but a FIFO or a device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,12 +158,87 @@ TEST(DescriptionReader, AFaultNamesItsFileAndLine) {
     }
     dir.Write("v.ctl", volume);
     dir.Write("d.cti", c.disc);
+    std::filesystem::create_directory(dir.path() / "sub");
     try {
       ReadDescription("d.cti");
       ADD_FAILURE() << "no error";
     } catch (const DescriptionError& error) {
       EXPECT_EQ(std::string(error.what()).substr(0, c.message.size()), c.message);
     }
+  }
+}
+
+// A description of one track whose Hierarchy (from line 8) holds `hierarchy`.
+std::string DiscWith(const std::string& hierarchy) {
+  return "Disc CDROMXA_PSX\nTrack XA\nVolume ISO9660\nPrimaryVolume\nLpath\nMpath\nHierarchy\n" + hierarchy +
+         "EndHierarchy\nEndPrimaryVolume\nEndVolume\nEndTrack\nEndDisc\n";
+}
+
+// `levels` directories, one in the other, each named `directory`, the innermost holding `file`.
+std::string Nested(int levels, const std::string& directory, const std::string& file) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += "Directory " + directory + "\n";
+  text += "File " + file + "\nSource x\nEndFile\n";
+  for (int i = 0; i < levels; ++i) text += "EndDirectory\n";
+  return text;
+}
+
+// Eight levels of directories (the root one of them) and paths of 255 characters stand; one more
+// of either is refused where it is written.
+TEST(DescriptionReader, TheHierarchyKeepsToEightLevelsAndPathsOf255Characters) {
+  struct Case {
+    const char* what;
+    std::string hierarchy;
+    std::string message; // empty: read without an error
+  };
+  const std::string longest(31, 'D');
+  const Case cases[] = {
+      {"eight levels", Nested(7, "D", "F.BIN"), ""},
+      {"nine levels", Nested(8, "D", "F.BIN"),
+       "d.cti:15: Directory D would stand at level 9 of the hierarchy; ISO9660 allows 8, the root included"},
+      {"path of 255", Nested(7, longest, std::string(25, 'F') + ".BIN"), ""},
+      {"path of 256", Nested(7, longest, std::string(26, 'F') + ".BIN"),
+       "d.cti:15: the path \"" + (longest + "/") + longest + "/" + longest + "/" + longest + "/" + longest + "/" +
+           longest + "/" + longest + "/" + std::string(26, 'F') + ".BIN;1\" holds 256 characters; ISO9660 allows 255"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    dir.Write("d.cti", DiscWith(c.hierarchy));
+    try {
+      ReadDescription("d.cti");
+      EXPECT_EQ(c.message, "");
+    } catch (const DescriptionError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+// An Include of the wrong file costs no more than a bounded read and never waits.
+TEST(DescriptionReader, AnIncludedFileHoldsAtMost64MiB) {
+  TempFolder dir;
+  const auto big = dir.Write("big.ctl", "Volume ISO9660\n");
+  std::filesystem::resize_file(big, (std::uintmax_t{64} << 20) + 1);
+  dir.Write("d.cti", "Disc CDROMXA_PSX\nTrack XA\nInclude big.ctl\n");
+  try {
+    ReadDescription("d.cti");
+    ADD_FAILURE() << "no error";
+  } catch (const DescriptionError& error) {
+    EXPECT_STREQ(error.what(), "d.cti:3: Include \"big.ctl\" brings the description past 64 MiB, more than the "
+                               "description of any disc holds");
+  }
+}
+
+TEST(DescriptionReader, AnIncludedFifoIsRefusedWithoutWaitingForAWriter) {
+  TempFolder dir;
+  const std::string missing = testing::MakeFifo(dir.path() / "fifo");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  dir.Write("d.cti", "Disc CDROMXA_PSX\nTrack XA\nInclude fifo\n");
+  try {
+    ReadDescription("d.cti");
+    ADD_FAILURE() << "no error";
+  } catch (const DescriptionError& error) {
+    EXPECT_STREQ(error.what(), "d.cti:3: Include \"fifo\" is not a regular file but a FIFO or a device");
   }
 }
 

@@ -1,5 +1,6 @@
 // The file list as the layout: directories and files at the sectors of the list's arithmetic,
 // and what it cannot place refused with the list's file and line.
+#include "tests/harness/special_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
 #include "tests/tools/disc_reader.h"
@@ -107,6 +108,8 @@ TEST_F(ListLayout, ARequiredListMustBeThereAndATrackHasOne) {
       {"FileList .\\absent.txt", "disc.cti:" + line + ": cannot read the file list \".\\absent.txt\""},
       {"FileList .\\a.txt\r\n\t\tOptionalFileList .\\b.txt", "a second file list"},
       {"FileList", "FileList needs a path"},
+      {"FileList " + std::string(NullDevice()),
+       "the file list \"" + std::string(NullDevice()) + "\" is not a regular file but a FIFO or a device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -1,9 +1,11 @@
 #include "tools/buildcd/buildcd_command.h"
 
 #include "tools/buildcd/description.h"
+#include "tools/buildcd/disc_capacity.h"
 #include "tools/buildcd/image_writer.h"
 #include "tools/buildcd/interrupt_cleanup.h"
 #include "tools/buildcd/toc_files.h"
+#include "tools/cdxa/disc_log.h"
 #include "tools/cdxa/processor_count.h"
 #include "tools/cdxa/sector_codes.h"
 #include "tools/cdxa/sector_format.h"
@@ -86,13 +88,16 @@ private:
 
 } // namespace
 
-int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown, std::ostream& shownErr) {
   ImageSettings settings;
   std::string description;
   if (!ParseArguments(arguments, settings.region, description)) {
-    out << kUsage;
+    shown << kUsage;
     return 1;
   }
+  cdxa::DiscLog log("buildcd", cdxa::LogStart::Replace, shown, shownErr);
+  std::ostream& out = log.out();
+  std::ostream& err = log.err();
   settings.encoders = cdxa::AvailableProcessors();
   settings.recordedUtc = BuildTime();
   auto last = std::chrono::steady_clock::now();
@@ -111,6 +116,8 @@ int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& out, std
     if (!WriteTocFiles(facts, Outputs::Temporary(kTrackSheetName), Outputs::Temporary(kLeadInTocName)))
       throw std::runtime_error("cannot write QSHEET.TOC and CDW900E.TOC");
     outputs.Replace();
+    const std::string warning = LengthWarning(facts);
+    if (!warning.empty()) err << "buildcd: " << warning << std::endl;
     out << "buildcd: wrote " << kImageName << " (" << facts.sectorCount << " sectors of 2352 bytes, "
         << facts.volumeSectors << " of them the volume, region " << cdxa::RegionOption(facts.region)
         << "), QSHEET.TOC and CDW900E.TOC" << std::endl;

@@ -17,7 +17,8 @@ struct Origin {
   int line = 0;
 };
 
-// A failure that names the file and line it concerns; what() is "FILE:LINE: what is wrong".
+// A failure that names the file and line it concerns; what() is "FILE:LINE: what is wrong", with
+// control bytes of the description shown as \xNN.
 class DescriptionError : public std::runtime_error {
 public:
   DescriptionError(const Origin& origin, const std::string& message);
@@ -78,6 +79,7 @@ struct FileListReference {
 };
 
 struct DiscDescription {
+  Origin trackOrigin;  // the Track XA line
   std::string catalog; // empty or 13 digits
   uint32_t leadInSectors = 0;
   uint32_t leadOutSectors = 0;

@@ -1,5 +1,8 @@
 #include "tools/buildcd/description_lines.h"
 
+#include "tools/cdxa/data_file.h"
+#include "tools/cdxa/disc_log.h"
+
 #include <cstdio>
 
 namespace vellisk::buildcd {
@@ -18,15 +21,43 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::FILE* file = std::fopen(SystemPathOf(path).c_str(), "rb");
-  if (!file) return false;
+// What the description and every file it includes may hold together: far more than the
+// description of any disc, and a bound on what an Include of the wrong file can cost.
+constexpr size_t kMaxDescriptionBytes = size_t{64} << 20;
+
+// The whole file, as long as `budget` lasts. A fault is blamed on the Include line that named the
+// file, or on the file itself when it is the description given on the command line.
+std::string ReadDescriptionFile(const std::string& path, const Origin& includedFrom, size_t& budget) {
+  const bool included = includedFrom.line > 0;
+  auto fail = [&](const std::string& problem) {
+    if (included) throw DescriptionError(includedFrom, "Include " + problem);
+    throw DescriptionError({path, 0}, problem);
+  };
+  cdxa::DataFileFault fault;
+  std::FILE* file = cdxa::OpenDataFile(SystemPathOf(path), fault);
+  if (!file && fault == cdxa::DataFileFault::CannotOpen) {
+    if (included) throw DescriptionError(includedFrom, "cannot read the included file \"" + path + "\"");
+    throw DescriptionError({path, 0}, "cannot read the file");
+  }
+  if (!file) fail(cdxa::DataFileProblem(fault, path));
+  std::string text;
   char buffer[65536];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, got);
-  const bool ok = !std::ferror(file);
+  bool fits = true;
+  while (fits && (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+    fits = got <= budget;
+    if (fits) {
+      text.append(buffer, got);
+      budget -= got;
+    }
+  }
+  const bool read = !std::ferror(file);
   std::fclose(file);
-  return ok;
+  if (!fits)
+    fail("\"" + path + "\" brings the description past " + std::to_string(kMaxDescriptionBytes >> 20) +
+         " MiB, more than the description of any disc holds");
+  if (!read) fail("\"" + path + "\" cannot be read");
+  return text;
 }
 
 // Splits one line; false when it holds nothing but blanks and a comment.
@@ -67,13 +98,9 @@ bool SplitLine(const std::string& text, const Origin& origin, DescriptionLine& l
   return true;
 }
 
-void LoadInto(const std::string& path, const Origin& includedFrom, int depth,
+void LoadInto(const std::string& path, const Origin& includedFrom, int depth, size_t& budget,
               std::vector<std::string>& open, std::vector<DescriptionLine>& lines) {
-  std::string text;
-  if (!ReadWholeFile(path, text)) {
-    if (includedFrom.line == 0) throw DescriptionError({path, 0}, "cannot read the file");
-    throw DescriptionError(includedFrom, "cannot read the included file \"" + path + "\"");
-  }
+  const std::string text = ReadDescriptionFile(path, includedFrom, budget);
   open.push_back(SystemPathOf(path));
   int number = 0;
   size_t begin = 0;
@@ -96,7 +123,7 @@ void LoadInto(const std::string& path, const Origin& includedFrom, int depth,
     for (const auto& name : open)
       if (name == SystemPathOf(target))
         throw DescriptionError(origin, "\"" + target + "\" includes itself");
-    LoadInto(target, origin, depth + 1, open, lines);
+    LoadInto(target, origin, depth + 1, budget, open, lines);
   }
   open.pop_back();
 }
@@ -104,14 +131,15 @@ void LoadInto(const std::string& path, const Origin& includedFrom, int depth,
 } // namespace
 
 DescriptionError::DescriptionError(const Origin& origin, const std::string& message)
-    : std::runtime_error(origin.file + (origin.line > 0 ? ":" + std::to_string(origin.line) : "") + ": " +
-                         message),
+    : std::runtime_error(cdxa::EscapeControlBytes(
+          origin.file + (origin.line > 0 ? ":" + std::to_string(origin.line) : "") + ": " + message)),
       origin_(origin) {}
 
 std::vector<DescriptionLine> LoadDescriptionLines(const std::string& path) {
   std::vector<DescriptionLine> lines;
   std::vector<std::string> open;
-  LoadInto(path, Origin{path, 0}, 0, open, lines);
+  size_t budget = kMaxDescriptionBytes;
+  LoadInto(path, Origin{path, 0}, 0, budget, open, lines);
   return lines;
 }
 

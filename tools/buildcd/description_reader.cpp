@@ -129,18 +129,29 @@ private:
   }
 
   uint32_t Gap(const DescriptionLine& opening) {
-    uint32_t sectors = 0;
+    uint64_t sectors = 0;
     Block(opening, "EndTrack", "the " + opening.keyword, [&](const DescriptionLine& line) {
       if (line.keyword != "Empty") return false;
-      sectors += Count(line);
+      AddCount(line, "the " + opening.keyword, sectors);
       return true;
     });
-    return sectors;
+    return uint32_t(sectors);
+  }
+
+  // Counts add up in 64 bits, and the sum is refused at the line where it passes what a disc
+  // can address: thousands of Empty lines must not wrap around to a small image.
+  static void AddCount(const DescriptionLine& line, const std::string& block, uint64_t& sum) {
+    sum += Count(line);
+    if (sum > cdxa::kMaxSectors)
+      Fail(line, "the Empty lines of " + block + " add up to " + std::to_string(sum) +
+                     " sectors, more than a disc can address");
   }
 
   void Track(const DescriptionLine& opening, DiscDescription& disc) {
+    disc.trackOrigin = opening.origin;
     bool haveVolume = false;
     bool havePostGap = false;
+    uint64_t empty = 0;
     Block(opening, "EndTrack", "the Track", [&](const DescriptionLine& line) {
       if (havePostGap) Fail(line, "PostGap ends the track; nothing but EndTrack follows it");
       if (line.keyword == "Pause") {
@@ -155,7 +166,8 @@ private:
         haveVolume = true;
       } else if (line.keyword == "Empty") {
         if (!haveVolume) Fail(line, "Empty before the Volume: the volume begins the track at sector 0");
-        disc.emptySectors += Count(line);
+        AddCount(line, "the Track", empty);
+        disc.emptySectors = uint32_t(empty);
       } else if (line.keyword == "PostGap") {
         if (!haveVolume) Fail(line, "PostGap before the Volume");
         disc.postGapSectors = Count(line);
@@ -220,7 +232,7 @@ private:
         if (haveHierarchy) Fail(line, "a second Hierarchy");
         volume.root.isDirectory = true;
         volume.root.origin = line.origin;
-        Contents(line, "EndHierarchy", "the Hierarchy", volume.root);
+        Contents(line, "EndHierarchy", "the Hierarchy", volume.root, 1, "");
         haveHierarchy = true;
       } else {
         return false;
@@ -272,7 +284,10 @@ private:
     return true;
   }
 
-  void Contents(const DescriptionLine& opening, const char* end, const std::string& what, Entry& directory) {
+  // `level` counts the directory's place in the hierarchy, the root being level 1; `path` is its
+  // path on the disc ("A/B", empty for the root).
+  void Contents(const DescriptionLine& opening, const char* end, const std::string& what, Entry& directory,
+                int level, const std::string& path) {
     std::set<std::string> names;
     Block(opening, end, what, [&](const DescriptionLine& line) {
       if (Attribute(line, directory.attributes)) return true;
@@ -287,11 +302,19 @@ private:
       if (!problem.empty()) Fail(line, problem);
       const std::string identifier = child.isDirectory ? child.name : FileIdentifier(child.name);
       if (!names.insert(identifier).second) Fail(line, "\"" + child.name + "\" is named twice in one directory");
+      const std::string childPath = path.empty() ? identifier : path + "/" + identifier;
+      if (childPath.size() > kMaxPathLength)
+        Fail(line, "the path \"" + childPath + "\" holds " + std::to_string(childPath.size()) +
+                       " characters; ISO9660 allows " + std::to_string(kMaxPathLength));
+      if (child.isDirectory && level + 1 > kMaxDirectoryLevels)
+        Fail(line, "Directory " + child.name + " would stand at level " + std::to_string(level + 1) +
+                       " of the hierarchy; ISO9660 allows " + std::to_string(kMaxDirectoryLevels) +
+                       ", the root included");
       if (child.isDirectory) {
         // Attribute lines inside a directory speak of its contents; its own record keeps what
         // held at its Directory line.
         const EntryAttributes own = child.attributes;
-        Contents(line, "EndDirectory", "Directory " + child.name, child);
+        Contents(line, "EndDirectory", "Directory " + child.name, child, level + 1, childPath);
         child.attributes = own;
       } else {
         File(line, child);

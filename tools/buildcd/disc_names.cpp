@@ -6,20 +6,17 @@ namespace vellisk::buildcd {
 
 namespace {
 
-// Letters, digits and "_" are what ISO9660 names hold; lower case and "-" are read by every
-// reader we know of, so they are let through rather than changed behind the user's back.
-bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
+// The ISO9660 d-characters: capital letters, digits and "_". Other names are refused rather than
+// changed behind the user's back; a game asks for its files by these names.
+bool IsNameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
+// The character is shown as it stands; the error escapes control bytes.
 std::string CharacterProblem(const std::string& name, bool dotAllowed) {
   for (char c : name) {
     if (c == '.' && dotAllowed) continue;
-    if (!IsNameCharacter(c)) {
-      std::string shown = (unsigned char)c >= 0x20 && (unsigned char)c < 0x7F ? std::string(1, c) : "?";
-      return "the name \"" + name + "\" holds \"" + shown +
-             "\"; disc names hold letters, digits, \"_\" and \"-\"" + (dotAllowed ? " and one dot" : "");
-    }
+    if (!IsNameCharacter(c))
+      return "the name \"" + name + "\" holds \"" + std::string(1, c) +
+             "\"; disc names hold capital letters, digits and \"_\"" + (dotAllowed ? " and one dot" : "");
   }
   return {};
 }

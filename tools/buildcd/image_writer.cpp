@@ -1,6 +1,7 @@
 #include "tools/buildcd/image_writer.h"
 
 #include "tools/buildcd/description_reader.h"
+#include "tools/buildcd/disc_capacity.h"
 #include "tools/buildcd/image_sectors.h"
 #include "tools/buildcd/list_layout.h"
 #include "tools/buildcd/volume_layout.h"
@@ -27,10 +28,7 @@ cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout
   facts.leadOutSectors = disc.leadOutSectors;
   facts.region = settings.region;
   facts.catalog = disc.catalog;
-  if (uint64_t(layout.volumeSectors) + disc.emptySectors + disc.postGapSectors > cdxa::kMaxSectors)
-    throw DescriptionError(disc.volume.origin, "the track needs " +
-                                                   std::to_string(uint64_t(facts.sectorCount)) +
-                                                   " sectors, more than a disc can address");
+  CheckDiscAddresses(disc, layout.volumeSectors);
   return facts;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/buildcd/list_layout.h"
 
 #include "tools/buildcd/file_list_lines.h"
+#include "tools/cdxa/data_file.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
@@ -19,9 +20,14 @@ namespace {
 
 constexpr int kNotFromList = 0;
 
-std::optional<std::string> ReadText(const std::string& path) {
-  std::FILE* file = std::fopen(SystemPathOf(path).c_str(), "rb");
-  if (!file) return std::nullopt;
+// Nothing when the file cannot be read; `problem` then says why when it is no regular file.
+std::optional<std::string> ReadText(const std::string& path, std::string& problem) {
+  cdxa::DataFileFault fault;
+  std::FILE* file = cdxa::OpenDataFile(SystemPathOf(path), fault);
+  if (!file) {
+    if (fault != cdxa::DataFileFault::CannotOpen) problem = cdxa::DataFileProblem(fault, path);
+    return std::nullopt;
+  }
   std::string text;
   char buffer[65536];
   size_t got;
@@ -269,8 +275,11 @@ void PlaceByFileList(const FileListReference& reference, VolumeLayout& layout) {
   if (reference.path.empty()) return;
   std::error_code failed;
   if (reference.optional && !fs::exists(fs::path(SystemPathOf(reference.path)), failed)) return;
-  const auto text = ReadText(reference.path);
-  if (!text) throw DescriptionError(reference.origin, "cannot read the file list \"" + reference.path + "\"");
+  std::string problem;
+  const auto text = ReadText(reference.path, problem);
+  if (!text)
+    throw DescriptionError(reference.origin, problem.empty() ? "cannot read the file list \"" + reference.path + "\""
+                                                             : "the file list " + problem);
   ListPlacer(reference, layout).Run(*text);
 }
 

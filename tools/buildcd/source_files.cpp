@@ -1,6 +1,7 @@
 #include "tools/buildcd/source_files.h"
 
 #include "tools/buildcd/description_lines.h"
+#include "tools/cdxa/data_file.h"
 #include "tools/cdxa/sector_format.h"
 
 #include <algorithm>
@@ -28,8 +29,9 @@ uint32_t SizeOf(std::FILE* file, const std::string& path, const Origin& origin) 
 } // namespace
 
 std::FILE* OpenSource(const std::string& path, const Origin& origin) {
-  std::FILE* file = std::fopen(SystemPathOf(path).c_str(), "rb");
-  if (!file) throw DescriptionError(origin, "cannot open \"" + path + "\"");
+  cdxa::DataFileFault fault;
+  std::FILE* file = cdxa::OpenDataFile(SystemPathOf(path), fault);
+  if (!file) throw DescriptionError(origin, cdxa::DataFileProblem(fault, path));
   return file;
 }
 

@@ -28,7 +28,8 @@ StreamFacts ScanStream(const std::string& path, const Origin& origin);
 // Reads a whole small file (the system area).
 std::vector<uint8_t> ReadSmallFile(const std::string& path, const Origin& origin);
 
-// Opens a source for reading, with an error naming the line when it cannot be opened.
+// Opens a source for reading, with an error naming the line when it cannot be opened or is not a
+// regular file.
 std::FILE* OpenSource(const std::string& path, const Origin& origin);
 
 } // namespace vellisk::buildcd

@@ -46,8 +46,12 @@ static_assert(sizeof(Subheader) == 4, "one copy of the sub-header");
 constexpr uint32_t kFirstTrackPause = 150;
 constexpr uint32_t kSectorsPerSecond = 75;
 constexpr uint32_t kSectorsPerMinute = 4500;
+// Disc addresses run from 00:00:00 to 99:59:74: two BCD minute digits carry no more.
+constexpr uint32_t kAddressableSectors = 100 * kSectorsPerMinute;
 // The largest address that two BCD minute digits can carry, counted from sector 0.
-constexpr uint32_t kMaxSectors = 100 * kSectorsPerMinute - kFirstTrackPause;
+constexpr uint32_t kMaxSectors = kAddressableSectors - kFirstTrackPause;
+// What the longest recordable discs hold: 80 minutes.
+constexpr uint32_t kRecordableSectors = 80 * kSectorsPerMinute;
 
 struct DiscTime {
   uint32_t minute = 0;

@@ -1,5 +1,6 @@
 #include "tools/stripiso/stripiso_command.h"
 
+#include "tools/cdxa/disc_log.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
 #include "tools/stripiso/system_files.h"
@@ -143,12 +144,15 @@ std::string CueSheetText(const cdxa::ImageFacts& facts, const std::string& binar
   return text;
 }
 
-int RunStripiso(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunStripiso(const std::vector<std::string>& arguments, std::ostream& shown, std::ostream& shownErr) {
   if (arguments.size() != 4 || arguments[0] != "s" || arguments[1] != "2352" || arguments[2].empty() ||
       arguments[3].empty()) {
-    out << kUsage;
+    shown << kUsage;
     return 1;
   }
+  cdxa::DiscLog log("stripiso", cdxa::LogStart::Append, shown, shownErr);
+  std::ostream& out = log.out();
+  std::ostream& err = log.err();
   const std::string& imagePath = arguments[2];
   const std::string& outputPath = arguments[3];
   const std::string cuePath = CuePathFor(outputPath);

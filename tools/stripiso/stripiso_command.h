@@ -9,7 +9,8 @@
 
 namespace vellisk::stripiso {
 
-// `arguments` without the program name. Returns the exit status.
+// `arguments` without the program name. Returns the exit status. The messages are added to
+// disc.log in the current directory as well, after those of the buildcd run before.
 int RunStripiso(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 // The cue sheet's path beside the output: its extension replaced by ".cue".

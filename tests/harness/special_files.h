@@ -1,0 +1,12 @@
+// Devices that are not regular files, for tests that a program refuses them (a FIFO is made by
+// tests/e2e/fault_tools.h).
+#pragma once
+
+namespace vellisk::testing {
+
+// The null device as a program of this system names it ("/dev/null", "NUL").
+const char* NullDevice();
+// A device that reports a full disk at every write ("/dev/full"); empty where there is none.
+const char* FullDevice();
+
+} // namespace vellisk::testing

@@ -1,0 +1,9 @@
+#include "tests/harness/special_files.h"
+
+namespace vellisk::testing {
+
+const char* FullDevice() { return ""; }
+
+const char* NullDevice() { return "NUL"; }
+
+} // namespace vellisk::testing

@@ -1,0 +1,20 @@
+// How long a disc may be: what its addresses can carry, and what a recordable disc holds.
+#pragma once
+#include "tools/buildcd/description.h"
+#include "tools/cdxa/image_file.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vellisk::buildcd {
+
+// Refuses, naming the Track line, a disc whose track (from 00:02:00, behind the pause) and
+// lead-out reach past 99:59:74, the last address that two BCD minute digits carry. The lead-out
+// always needs its start, so a disc without a LeadOut block still counts one sector of it.
+void CheckDiscAddresses(const DiscDescription& disc, uint32_t volumeSectors);
+
+// Empty, or the warning for a disc whose track runs past the 80 minutes (360,000 sectors of disc
+// time, the pause included) that the longest recordable discs hold; such a disc is still built.
+std::string LengthWarning(const cdxa::ImageFacts& facts);
+
+} // namespace vellisk::buildcd

@@ -1,0 +1,40 @@
+#include "tools/cdxa/data_file.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace vellisk::cdxa {
+
+// A folder does not open without backup semantics, so it is told by its attributes; a device or
+// a pipe opens (without waiting) but is no disk file. The share mode is the C runtime's own.
+std::FILE* OpenDataFile(const std::string& path, DataFileFault& fault) {
+  fault = DataFileFault::CannotOpen;
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    fault = DataFileFault::Folder;
+    return nullptr;
+  }
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    fault = DataFileFault::NotAFile;
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd == -1) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "rb");
+  if (!file) {
+    _close(fd);
+    return nullptr;
+  }
+  fault = DataFileFault::None;
+  return file;
+}
+
+} // namespace vellisk::cdxa
