@@ -92,7 +92,8 @@ struct Listed {
   bool folder;
 };
 
-// A folder's entries in the order the file system gives them; false when it cannot be listed.
+// A folder's entries in the order Windows gives them on NTFS: the names compared byte by byte
+// (as unsigned characters) after upper-casing ASCII letters; false when it cannot be listed.
 bool List(const std::string& appPath, std::vector<Listed>& entries) {
   entries.clear();
   std::error_code error;
@@ -102,6 +103,13 @@ bool List(const std::string& appPath, std::vector<Listed>& entries) {
     std::error_code ignored;
     entries.push_back({it->path().filename().string(), fs::is_directory(it->path(), ignored)});
   }
+  auto key = [](std::string name) {
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
+  };
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&](const Listed& a, const Listed& b) { return key(a.name) < key(b.name); });
   return true;
 }
 
