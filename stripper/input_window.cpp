@@ -31,6 +31,9 @@ std::size_t InputWindow::Read(unsigned char* into, std::size_t count) {
 bool InputWindow::Refill() {
   start_ = position_;
   filled_ = 0;
+  // Nothing lies before the stream's start; a negative position must also never be taken for
+  // the "not known" mark of stream_at_ and read from wherever the stream stands.
+  if (position_ < 0) return false;
   if (position_ != stream_at_ && !SeekStream(stream_, position_, SEEK_SET)) {
     stream_at_ = -1;
     return false;

@@ -92,8 +92,8 @@ struct Listed {
   bool folder;
 };
 
-// A folder's entries in the order Windows gives them on NTFS, which the program keeps on every
-// system: names compared byte by byte after upper-casing a to z. False when it cannot be listed.
+// A folder's entries in the order Windows gives them on NTFS: the names compared byte by byte
+// (as unsigned characters) after upper-casing ASCII letters; false when it cannot be listed.
 bool List(const std::string& appPath, std::vector<Listed>& entries) {
   entries.clear();
   std::error_code error;
@@ -103,17 +103,13 @@ bool List(const std::string& appPath, std::vector<Listed>& entries) {
     std::error_code ignored;
     entries.push_back({it->path().filename().string(), fs::is_directory(it->path(), ignored)});
   }
-  const auto upper = [](const std::string& name) {
-    std::string text = name;
-    for (char& c : text)
-      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
+  auto key = [](std::string name) {
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
   };
-  std::stable_sort(entries.begin(), entries.end(), [&](const Listed& a, const Listed& b) {
-    const std::string x = upper(a.name), y = upper(b.name);
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                        [](char p, char q) { return (unsigned char)p < (unsigned char)q; });
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&](const Listed& a, const Listed& b) { return key(a.name) < key(b.name); });
   return true;
 }
 

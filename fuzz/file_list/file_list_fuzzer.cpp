@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -58,11 +59,18 @@ bool ListNote(const std::string& text) {
          text == "The last line of .\\filelist.txt was not read: it has no line end";
 }
 
+// The one message about FILE lines beyond the table. Matched whole: other notes quote a list
+// line, and a line may hold these very words.
+bool DropMessage(const std::string& text) {
+  static const std::regex shape("[0-9]+ FILE lines did not fit the table of [0-9]+ entries");
+  return std::regex_match(text, shape);
+}
+
 bool KnownMessage(const std::string& text) {
   return text == "GetSize() Fail!" || text == "Extract() Fail!" || ListNote(text) ||
          (text.rfind("SADR ", 0) == 0 && Has(text, " is no sector number of 32 bits: the start sector stays ")) ||
          (text.rfind("DIR ", 0) == 0 && EndsWith(text, " is no count of 32 bits: nothing is reserved")) ||
-         (EndsWith(text, " entries") && text.find(" FILE lines did not fit the table of ") != std::string::npos) ||
+         DropMessage(text) ||
          (text.find(" is too short for the file table: ") != std::string::npos &&
           text.find(" bytes, the table ends at ") != std::string::npos);
 }
@@ -113,16 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& box : Recorded().boxes) {
     FUZZ_CHECK(box.caption == "Vellisk");
     FUZZ_CHECK(KnownMessage(box.text));
-    if (box.text.find(" FILE lines did not fit ") != std::string::npos) ++dropMessages;
+    if (DropMessage(box.text)) ++dropMessages;
   }
   // One message per file list about the lines that did not fit, and it comes last; the other
   // notes of the list's end come once each, after every message of a line.
   FUZZ_CHECK(dropMessages <= 1);
   if (dropMessages == 1)
-    FUZZ_CHECK(Recorded().boxes.back().text.find(" FILE lines did not fit ") != std::string::npos);
+    FUZZ_CHECK(DropMessage(Recorded().boxes.back().text));
   bool noted = false;
   for (const auto& box : Recorded().boxes) {
-    FUZZ_CHECK(!noted || ListNote(box.text) || Has(box.text, " FILE lines did not fit "));
+    FUZZ_CHECK(!noted || ListNote(box.text) || DropMessage(box.text));
     noted = noted || ListNote(box.text);
   }
   gTree->Check();

@@ -55,6 +55,21 @@ std::vector<unsigned char> ModelOutput(const std::vector<unsigned char>& in, boo
   return out;
 }
 
+// What sectrim says on standard error about the parts of the input the rules leave out or fill
+// with zeros: nothing when the whole sectors cover the input exactly.
+std::string ModelShortfall(const std::vector<unsigned char>& in, bool riff) {
+  const long long size = static_cast<long long>(in.size());
+  const long long sectors = size / static_cast<long long>(kRaw);
+  const long long end = (riff ? static_cast<long long>(kHeader) : 0) + sectors * static_cast<long long>(kRaw);
+  if (sectors == 0)
+    return "the input holds " + std::to_string(size) + " bytes, less than one sector of 2352: the output is empty\n";
+  if (end < size) return std::to_string(size - end) + " bytes after the last whole sector were left out\n";
+  if (end > size)
+    return "the last sector lacks its final " + std::to_string(end - size) +
+           " bytes (the RIFF header takes 44 bytes of the counted size); they were written as zeros\n";
+  return "";
+}
+
 struct Streams {
   char* outText = nullptr;
   size_t outSize = 0;
@@ -103,7 +118,7 @@ void StripAndCompare(const std::string& inputPath, const std::vector<unsigned ch
   Streams streams;
   FUZZ_CHECK(Run({inputPath, (gScratch / "out.bin").string()}, streams, false) == 0);
   FUZZ_CHECK(streams.Out() == std::string(riff ? "RIFF header found\n" : "") + "done\n");
-  FUZZ_CHECK(streams.Err().empty());
+  FUZZ_CHECK(streams.Err() == ModelShortfall(content, riff));
   FUZZ_CHECK(vellisk::fuzzing::ReadWholeFile(gScratch / "out.bin") == expected);
   FUZZ_CHECK(vellisk::fuzzing::ReadWholeFile(inputPath) == content);
 }

@@ -4,9 +4,11 @@
 
 namespace vellisk::testing {
 
-// The null device as a program of this system names it ("/dev/null", "NUL").
+// The null device as a program of this system names it ("/dev/null", "NUL"; run as root, a node
+// of that device in a folder of the test's own).
 const char* NullDevice();
-// A device that reports a full disk at every write ("/dev/full"); empty where there is none.
+// A device that reports a full disk at every write ("/dev/full", or as root a node of it);
+// empty where there is none.
 const char* FullDevice();
 
 } // namespace vellisk::testing

@@ -58,6 +58,28 @@ TEST_P(InputWindowTest, EveryByteComesFromItsOffset) {
   std::fclose(stream);
 }
 
+// A position before the start reads nothing, however the window came there: a failed
+// positioning leaves the stream's place unknown, and -1 once read on from wherever it stood
+// (found by the stripper fuzzer).
+TEST(InputWindow, NothingLiesBeforeTheStart) {
+  TempFolder folder;
+  const Bytes file = Pattern(100, 3);
+  std::FILE* stream = std::fopen(folder.Write("in.bin", file).string().c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  InputWindow window(stream, 16);
+  Bytes got(8, 0xA5);
+  for (std::int64_t at : {std::int64_t(-5), std::int64_t(-1), std::int64_t(-1)}) {
+    SCOPED_TRACE(at);
+    window.Seek(at);
+    EXPECT_EQ(window.Read(got.data(), got.size()), 0u);
+  }
+  window.Seek(40);
+  ASSERT_EQ(window.Read(got.data(), got.size()), got.size());
+  EXPECT_TRUE(got == Bytes(file.begin() + 40, file.begin() + 48));
+  std::fclose(stream);
+}
+
 const WindowCase kWindowCases[] = {
     // Sector walks: skip 16, read 2336, with windows smaller than, near and larger than a sector.
     {"SectorWalkOneByteWindow", 1, 3 * 2352, {{16, 2336}, {2368, 2336}, {4720, 2336}}},

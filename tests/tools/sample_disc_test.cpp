@@ -160,8 +160,9 @@ TEST_F(SampleDisc, RippedAndBuiltAgainEveryFileKeepsItsSectorsAndTheTableStays) 
     if (entry.size == 0) continue;
     ASSERT_EQ(again->start, entry.start);
     const size_t bytes = size_t((entry.size + 2047) / 2048) * 2352;
-    if (!entry.isDirectory)
+    if (!entry.isDirectory) {
       EXPECT_TRUE(std::equal(original.Sector(entry.start), original.Sector(entry.start) + bytes, rebuilt.Sector(entry.start)));
+    }
   }
   EXPECT_TRUE(std::equal(original.Sector(0), original.Sector(16), rebuilt.Sector(0))) << "the system area";
 }
