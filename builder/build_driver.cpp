@@ -64,8 +64,8 @@ int BuildCD(LayoutSession& session) {
   const char* option = RegionOf(session.Region).buildOption;
   const std::string build = FormatString(".\\utility\\%s %s %s %s %s %s %s", "buildcd", "-e1", "-i",
                                          "-l", "-m", option, "disc.cti");
-  const std::string convert =
-      FormatString(".\\utility\\%s %s %s %s .\\%s", "stripiso", "s", "2352", "disc.img", "disc.bin");
+  const std::string convert = FormatString(".\\utility\\%s %s %s %s .\\%s", "stripiso", "s", "2352",
+                                           "disc.img", "disc.bin");
 
   const std::string scriptPath = FormatString("%s\\%s", folder.c_str(), kScriptName);
   std::FILE* script = platform::OpenStream(scriptPath, "wb");
@@ -74,8 +74,9 @@ int BuildCD(LayoutSession& session) {
     ShowAppMessage(kFailFormat, "BuildCD()");
     return 0;
   }
-  WriteTextAt(script, 0, "%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n", build.c_str(), "del .\\CDW900E.TOC",
-              "del .\\QSHEET.TOC", convert.c_str(), "del .\\disc.img", "del .\\disc.bat");
+  WriteTextAt(script, 0, "%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n", build.c_str(),
+              "del .\\CDW900E.TOC", "del .\\QSHEET.TOC", convert.c_str(), "del .\\disc.img",
+              "del .\\disc.bat");
   // A script cut short by a full disk would run the lines it kept, one of them perhaps cut in
   // the middle of its path: it is removed and not started.
   const bool failed = std::ferror(script) != 0;

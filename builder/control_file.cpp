@@ -91,7 +91,8 @@ void DirectoryPass(LayoutSession& session, std::FILE* control, const char* path,
 // The lines of one file. A listed name holds no backslash, so its base name, a dot and its
 // extension join to the name itself; a name without a dot is that name alone, with no extension
 // (split at a dot it has not, it would become ".NAME").
-void WriteFile(LayoutSession& session, std::FILE* control, const char* path, const std::string& name) {
+void WriteFile(LayoutSession& session, std::FILE* control, const char* path,
+               const std::string& name) {
   const char* extension = name.find('.') != std::string::npos ? ExtensionOf(name.c_str()) : "";
   Indent(control, session.Depth);
   WriteTextAt(control, -1, "File %s\r\n", name.c_str());

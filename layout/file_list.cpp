@@ -25,7 +25,8 @@ constexpr LineReader kFileListReader{1, 1, 1, 0, 1};
 
 constexpr int32_t kDirectoryRecordBytes = 64;
 // Numbers beyond 32 bits, which "%d" would overflow on: the line changes nothing.
-constexpr const char* kSadrRangeFormat = "SADR %s is no sector number of 32 bits: the start sector stays %d";
+constexpr const char* kSadrRangeFormat =
+    "SADR %s is no sector number of 32 bits: the start sector stays %d";
 constexpr const char* kDirRangeFormat = "DIR %s is no count of 32 bits: nothing is reserved";
 
 // What one pass over a file list keeps beside the session.

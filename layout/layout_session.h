@@ -34,12 +34,12 @@ struct LayoutSession {
   int32_t StartSector;   // from SADR or BASE
   int32_t RunningSector; // where the next file is placed
   uint8_t Entry[kEntrySize];
-  int32_t TableFill;     // bytes of Table filled so far
+  int32_t TableFill; // bytes of Table filled so far
   // The file table being built: EntryCount * 8 bytes of the selected profile, present from a HOL
   // line to the end of one file list.
   std::optional<std::vector<uint8_t>> Table;
-  int32_t Region;        // 0 Japan, 1 North America, 2 Europe
-  uint32_t Depth;        // indentation of the control-file writer
+  int32_t Region; // 0 Japan, 1 North America, 2 Europe
+  uint32_t Depth; // indentation of the control-file writer
   SystemInfo* SystemLink;
   LineReader* ReaderLink;
 };

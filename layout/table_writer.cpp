@@ -143,8 +143,7 @@ void WriteExecutableTable(LayoutSession& session, const char* path) {
                      int32_t(end));
       return;
     }
-    std::copy(session.Table->begin(), session.Table->end(),
-              content->begin() + row.TableOffset);
+    std::copy(session.Table->begin(), session.Table->end(), content->begin() + row.TableOffset);
   }
 
   // An empty executable is written back as empty; only a missing one counts as no data.

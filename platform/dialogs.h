@@ -7,7 +7,7 @@ namespace vellisk::platform {
 constexpr int kDialogPathSize = 260; // 259 characters and the terminator
 
 struct FileDialogRequest {
-  const char* filter = nullptr;           // pairs of description and pattern, double-zero terminated
+  const char* filter = nullptr; // pairs of description and pattern, double-zero terminated
   const char* defaultExtension = nullptr; // appended when the user types a name without one
   unsigned long flags = 0;                // OFN_* flags of the open-file record
 };

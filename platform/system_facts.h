@@ -44,7 +44,7 @@ constexpr uint16_t kSuiteWhs = 0x8000;
 
 void QueryProcessor(ProcessorRecord& record);
 bool QueryVersion(VersionRecord& record); // the caller sets OSVersionInfoSize to 156 first
-bool IsServerR2();                          // GetSystemMetrics(SM_SERVERR2) != 0
+bool IsServerR2();                        // GetSystemMetrics(SM_SERVERR2) != 0
 
 // Each reads into a buffer of 260 bytes; empty optional on failure.
 std::optional<std::string> QuerySystemFolder();

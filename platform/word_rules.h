@@ -37,7 +37,10 @@ std::vector<std::basic_string<Ch>> ApplyWordRules(std::basic_string_view<Ch> tex
       if (!quoted && (c == space || c == tab)) break;
       if (c == backslash) {
         size_t count = 0;
-        while (i < n && text[i] == backslash) { ++count; ++i; }
+        while (i < n && text[i] == backslash) {
+          ++count;
+          ++i;
+        }
         if (i < n && text[i] == quote) {
           word.append(count / 2, backslash);
           if (count % 2 == 1) {
@@ -84,7 +87,8 @@ inline std::string QuoteWord(std::string_view word) {
 
 // A later word as it may stand in a command line: bare when it splits back as it is, else quoted.
 inline std::string CommandLineWord(std::string_view word) {
-  if (!word.empty() && word.find_first_of(" \t\"") == std::string_view::npos) return std::string(word);
+  if (!word.empty() && word.find_first_of(" \t\"") == std::string_view::npos)
+    return std::string(word);
   return QuoteWord(word);
 }
 

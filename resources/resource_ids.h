@@ -3,7 +3,7 @@
 #pragma once
 
 // String table.
-#define IDS_APP_TITLE 103 // "Vellisk": window title and box caption
+#define IDS_APP_TITLE 103  // "Vellisk": window title and box caption
 #define IDS_CLASS_NAME 109 // "vellisk": main window class
 
 // Menus, accelerators.

@@ -26,9 +26,8 @@ ScreenPoint CenteredPosition(const ScreenRect& window, const ScreenRect& desktop
                              const ScreenRect& workArea) {
   const int32_t w = window.right - window.left;
   const int32_t h = window.bottom - window.top;
-  return ScreenPoint{
-      Place(w, desktop.left, desktop.right - desktop.left, workArea.right),
-      Place(h, desktop.top, desktop.bottom - desktop.top, workArea.bottom)};
+  return ScreenPoint{Place(w, desktop.left, desktop.right - desktop.left, workArea.right),
+                     Place(h, desktop.top, desktop.bottom - desktop.top, workArea.bottom)};
 }
 
 } // namespace vellisk

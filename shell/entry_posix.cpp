@@ -9,8 +9,8 @@
 int main(int argc, char** argv) {
   // The program name runs to the next quote when quoted, so it is quoted only when it has blanks.
   std::string program = argc > 0 ? argv[0] : "vellisk";
-  std::string text = program.find_first_of(" \t") == std::string::npos ? program
-                                                                       : "\"" + program + "\"";
+  std::string text =
+      program.find_first_of(" \t") == std::string::npos ? program : "\"" + program + "\"";
   for (int i = 1; i < argc; ++i) text += " " + vellisk::platform::CommandLineWord(argv[i]);
   vellisk::AppStart start;
   start.commandLine = vellisk::CommandTail(text.c_str());

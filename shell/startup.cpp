@@ -27,7 +27,8 @@ struct KindRow {
   uint16_t usagePage;
   uint16_t usage;
 };
-constexpr KindRow kKinds[] = {{"Mouse", 1, 2}, {"Keyboard", 1, 6}, {"Human Interface Device", 0, 0}};
+constexpr KindRow kKinds[] = {
+    {"Mouse", 1, 2}, {"Keyboard", 1, 6}, {"Human Interface Device", 0, 0}};
 constexpr uint32_t kHidKind = 2;
 
 } // namespace
@@ -53,9 +54,9 @@ int SurveySystem(SystemInfo& info) {
 
   info.Version.OSVersionInfoSize = sizeof(platform::VersionRecord);
   platform::QueryVersion(info.Version);
-  const OsFacts facts{info.Version.ProductType,          info.Version.MajorVersion,
-                      info.Version.MinorVersion,         info.Processor.ProcessorArchitecture,
-                      platform::IsServerR2(),            info.Version.SuiteMask};
+  const OsFacts facts{info.Version.ProductType,  info.Version.MajorVersion,
+                      info.Version.MinorVersion, info.Processor.ProcessorArchitecture,
+                      platform::IsServerR2(),    info.Version.SuiteMask};
   info.OsName = OsNameFor(facts);
 
   info.ComputerName = Copied(platform::QueryComputerName());

@@ -6,10 +6,11 @@
 namespace vellisk {
 
 int RunWindowMode(void*, int) {
-  std::fputs("vellisk: no window system here; run a batch command line, for example\n"
-             "  vellisk AREA NA BASE 23 HOL .\\filelist.txt BUILD\n"
-             "keywords: AREA JP|NA|EU, BASE <sector>, HOL <file list>, BUILD, XA <input> <output>\n",
-             stderr);
+  std::fputs(
+      "vellisk: no window system here; run a batch command line, for example\n"
+      "  vellisk AREA NA BASE 23 HOL .\\filelist.txt BUILD\n"
+      "keywords: AREA JP|NA|EU, BASE <sector>, HOL <file list>, BUILD, XA <input> <output>\n",
+      stderr);
   return 0;
 }
 

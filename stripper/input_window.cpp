@@ -9,9 +9,7 @@ namespace vellisk {
 
 InputWindow::InputWindow(std::FILE* stream, std::size_t size) : stream_(stream), bytes_(size) {}
 
-void InputWindow::Seek(std::int64_t offset) {
-  position_ = offset;
-}
+void InputWindow::Seek(std::int64_t offset) { position_ = offset; }
 
 std::size_t InputWindow::Read(unsigned char* into, std::size_t count) {
   std::size_t done = 0;
@@ -43,8 +41,6 @@ bool InputWindow::Refill() {
   return filled_ > 0;
 }
 
-bool InputWindow::Failed() const {
-  return std::ferror(stream_) != 0;
-}
+bool InputWindow::Failed() const { return std::ferror(stream_) != 0; }
 
 } // namespace vellisk

@@ -30,8 +30,8 @@ private:
 
   std::FILE* stream_;
   std::vector<unsigned char> bytes_;
-  std::int64_t start_ = 0;   // stream offset of bytes_[0]
-  std::size_t filled_ = 0;   // bytes of bytes_ that hold stream content
+  std::int64_t start_ = 0; // stream offset of bytes_[0]
+  std::size_t filled_ = 0; // bytes of bytes_ that hold stream content
   std::int64_t position_ = 0;
   std::int64_t stream_at_ = -1; // where the stream stands after the last read; -1: not known
 };

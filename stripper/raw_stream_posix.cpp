@@ -36,9 +36,7 @@ std::FILE* StreamOf(int fd, const char* mode) {
 
 } // namespace
 
-std::FILE* OpenRawInput(const char* path) {
-  return StreamOf(OpenRegular(path, O_RDONLY), "rb");
-}
+std::FILE* OpenRawInput(const char* path) { return StreamOf(OpenRegular(path, O_RDONLY), "rb"); }
 
 // Emptied only once it is known to be a regular file, and only when it holds something: ext4
 // writes back at close a file that was truncated to nothing, which a new file need not pay for.
@@ -55,9 +53,7 @@ std::FILE* OpenRawOutput(const char* path) {
   return stream;
 }
 
-void EmptyOutput(std::FILE* stream) {
-  (void)!ftruncate(fileno(stream), 0);
-}
+void EmptyOutput(std::FILE* stream) { (void)!ftruncate(fileno(stream), 0); }
 
 bool ProbeEnd(std::FILE* stream) {
   return lseek(fileno(stream), 0, SEEK_END) != static_cast<off_t>(-1);
@@ -67,8 +63,6 @@ bool SeekStream(std::FILE* stream, std::int64_t offset, int origin) {
   return fseeko(stream, static_cast<off_t>(offset), origin) == 0;
 }
 
-std::int64_t TellStream(std::FILE* stream) {
-  return ftello(stream);
-}
+std::int64_t TellStream(std::FILE* stream) { return ftello(stream); }
 
 } // namespace vellisk

@@ -10,8 +10,8 @@ namespace {
 // The share mode is the C runtime's own for fopen(). A folder does not open without backup
 // semantics; a device or a pipe opens but is no disk file.
 HANDLE OpenRegular(const char* path, DWORD access, DWORD disposition) {
-  const HANDLE handle = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return handle;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
@@ -54,9 +54,7 @@ std::FILE* OpenRawOutput(const char* path) {
   return stream;
 }
 
-void EmptyOutput(std::FILE* stream) {
-  _chsize(_fileno(stream), 0);
-}
+void EmptyOutput(std::FILE* stream) { _chsize(_fileno(stream), 0); }
 
 bool ProbeEnd(std::FILE* stream) {
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
@@ -72,8 +70,6 @@ bool SeekStream(std::FILE* stream, std::int64_t offset, int origin) {
   return _fseeki64(stream, offset, origin) == 0;
 }
 
-std::int64_t TellStream(std::FILE* stream) {
-  return _ftelli64(stream);
-}
+std::int64_t TellStream(std::FILE* stream) { return _ftelli64(stream); }
 
 } // namespace vellisk

@@ -15,7 +15,8 @@
 namespace vellisk {
 namespace {
 
-constexpr char kUsage[] = "\n  program <input> <output>\n\n  example: sectrim.exe infile outfile\n\n";
+constexpr char kUsage[] =
+    "\n  program <input> <output>\n\n  example: sectrim.exe infile outfile\n\n";
 constexpr char kCheckArguments[] = "\n  Check number of arguments.\n";
 constexpr char kPressEnter[] = "\n  Press Enter to exit this program.\n";
 
@@ -96,7 +97,8 @@ std::int64_t FirstSectorStart(InputWindow& input, std::FILE* out) {
   unsigned char probe[kHeaderProbeSize];
   input.Seek(0);
   const std::size_t got = input.Read(probe, sizeof probe);
-  if (got >= sizeof kRiffSignature && std::memcmp(probe, kRiffSignature, sizeof kRiffSignature) == 0) {
+  if (got >= sizeof kRiffSignature &&
+      std::memcmp(probe, kRiffSignature, sizeof kRiffSignature) == 0) {
     std::fputs("RIFF header found\n", out);
     return std::int64_t{kRiffHeaderSize};
   }
@@ -109,7 +111,8 @@ enum class CopyResult { Done, ReadFailed, WriteFailed };
 // bytes beyond a multiple of 2352 the last counted sector ends past the end of the file. Its
 // missing tail is written as zero bytes: the output still holds count kept parts, and nothing of
 // the sector before is repeated in it.
-CopyResult CopyKeptParts(InputWindow& input, std::FILE* output, std::int64_t start, std::int64_t count) {
+CopyResult CopyKeptParts(InputWindow& input, std::FILE* output, std::int64_t start,
+                         std::int64_t count) {
   OutputBlocks blocks(output);
   std::int64_t offset = start;
   for (std::int64_t sector = 0; sector < count; ++sector) {
@@ -136,16 +139,18 @@ CopyResult CopyKeptParts(InputWindow& input, std::FILE* output, std::int64_t sta
 void ReportShortfall(std::int64_t size, std::int64_t start, std::int64_t count, std::FILE* err) {
   const long long covered_end = start + count * std::int64_t{kRawSectorSize};
   if (count == 0) {
-    std::fprintf(err, "the input holds %lld bytes, less than one sector of 2352: the output is empty\n",
+    std::fprintf(err,
+                 "the input holds %lld bytes, less than one sector of 2352: the output is empty\n",
                  static_cast<long long>(size));
   } else if (covered_end < size) {
     std::fprintf(err, "%lld bytes after the last whole sector were left out\n",
                  static_cast<long long>(size - covered_end));
   } else if (covered_end > size) {
-    std::fprintf(err,
-                 "the last sector lacks its final %lld bytes (the RIFF header takes 44 bytes of the "
-                 "counted size); they were written as zeros\n",
-                 static_cast<long long>(covered_end - size));
+    std::fprintf(
+        err,
+        "the last sector lacks its final %lld bytes (the RIFF header takes 44 bytes of the "
+        "counted size); they were written as zeros\n",
+        static_cast<long long>(covered_end - size));
   }
 }
 
@@ -158,7 +163,8 @@ void DiscardOutput(OwnedStream& output, const char* output_path, const char* wha
   }
   const bool removed = std::remove(output_path) == 0;
   std::fprintf(err, "%s %s failed (%s); %s\n", what, path, std::strerror(error),
-               removed ? "the partial output was removed" : "the partial output could not be removed");
+               removed ? "the partial output was removed"
+                       : "the partial output could not be removed");
 }
 
 } // namespace
@@ -201,8 +207,7 @@ int StripSectors(const char* input_path, const char* output_path, std::FILE* out
   case CopyResult::WriteFailed:
     DiscardOutput(output, output_path, "writing", output_path, errno, err);
     return 1;
-  case CopyResult::Done:
-    break;
+  case CopyResult::Done: break;
   }
   if (!output.Close()) {
     DiscardOutput(output, output_path, "writing", output_path, errno, err);
@@ -213,7 +218,8 @@ int StripSectors(const char* input_path, const char* output_path, std::FILE* out
   return 0;
 }
 
-int RunSectrim(int count, const char* const* args, std::FILE* keys, std::FILE* out, std::FILE* err) {
+int RunSectrim(int count, const char* const* args, std::FILE* keys, std::FILE* out,
+               std::FILE* err) {
   if (count != 2) return ShowUsage(keys, out);
   return StripSectors(args[0], args[1], out, err);
 }

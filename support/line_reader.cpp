@@ -54,8 +54,7 @@ std::string FetchLine(const LineReader& reader, std::FILE* file, int32_t size, i
     case kTab:
       if (reader.TabAsSpace) line += ' ';
       break;
-    case kLineFeed:
-      break;
+    case kLineFeed: break;
     case kOpenParen:
       line += c;
       parenthesis = true;
@@ -70,8 +69,7 @@ std::string FetchLine(const LineReader& reader, std::FILE* file, int32_t size, i
     case kSemicolon:
       if (reader.SemicolonComment) comment = true;
       break;
-    default:
-      line += c;
+    default: line += c;
     }
   }
   position = size;
@@ -83,12 +81,12 @@ UnendedText DescribeUnended(const LineReader& reader, std::FILE* file, int32_t s
   UnendedText found;
   if (size <= 0 || position >= size) return found;
   platform::MoveReadStream(file, position);
-  bool comment = false;      // FetchLine's comment mode, which only a carriage return ends
-  bool lineComment = false;  // a comment on the line as the writer sees it
-  bool words = false;        // the line so far holds a character outside blanks and comments
+  bool comment = false;     // FetchLine's comment mode, which only a carriage return ends
+  bool lineComment = false; // a comment on the line as the writer sees it
+  bool words = false;       // the line so far holds a character outside blanks and comments
   bool afterReturn = false;
-  int32_t parenthesis = -1;  // where FetchLine's parenthesis mode began
-  bool joined = false;       // a line end fell inside parenthesis mode
+  int32_t parenthesis = -1; // where FetchLine's parenthesis mode began
+  bool joined = false;      // a line end fell inside parenthesis mode
   const auto endLine = [&] {
     if (words) ++found.lines;
     words = lineComment = false;
@@ -107,8 +105,8 @@ UnendedText DescribeUnended(const LineReader& reader, std::FILE* file, int32_t s
       endLine();
       continue;
     }
-    const bool starts = (c == kSlash && !reader.SlashNoComment) ||
-                        (c == kSemicolon && reader.SemicolonComment);
+    const bool starts =
+        (c == kSlash && !reader.SlashNoComment) || (c == kSemicolon && reader.SemicolonComment);
     if (!lineComment && starts) lineComment = true;
     if (!lineComment && c != ' ' && c != kTab && c != kSlash && c != kSemicolon) words = true;
     if (comment) continue;

@@ -61,8 +61,7 @@ void MakeFolders(const char* format, ...) {
   if (path.find_first_of("/\\") == std::string::npos)
     path = FormatString("%s\\%s", current.c_str(), path.c_str());
   std::string folder = DirectoryOfPath(path);
-  if (!platform::HasDrive(folder))
-    folder = FormatString("%s\\%s", current.c_str(), folder.c_str());
+  if (!platform::HasDrive(folder)) folder = FormatString("%s\\%s", current.c_str(), folder.c_str());
   platform::CreateFolderChain(folder);
 }
 

@@ -16,7 +16,8 @@ namespace {
 struct Tree {
   fs::path root;
   Tree(int folders, int files) {
-    root = fs::temp_directory_path() / ("vellisk-bench-tree-" + std::to_string(folders) + "x" + std::to_string(files));
+    root = fs::temp_directory_path() /
+           ("vellisk-bench-tree-" + std::to_string(folders) + "x" + std::to_string(files));
     fs::remove_all(root);
     for (int f = 0; f < folders; ++f) {
       const fs::path folder = root / "disc" / ("F" + std::to_string(f)) / "SUB";

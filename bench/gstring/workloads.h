@@ -29,9 +29,7 @@ inline StdString Haystack(int length) {
 }
 
 // The text searched for in the find workload: not in the haystack before its very end.
-inline StdString Needle() {
-  return StdString(GTEXT("needle-at-the-end"));
-}
+inline StdString Needle() { return StdString(GTEXT("needle-at-the-end")); }
 
 inline StdString FindText() {
   StdString text = Haystack(FindUnits);
@@ -47,12 +45,8 @@ inline StdString ReplaceText() {
   return text;
 }
 
-inline const GChar* ReplacedFrom() {
-  return GTEXT("<x>");
-}
-inline const GChar* ReplacedTo() {
-  return GTEXT("[[y]]");
-}
+inline const GChar* ReplacedFrom() { return GTEXT("<x>"); }
+inline const GChar* ReplacedTo() { return GTEXT("[[y]]"); }
 
 inline void Load(GString& s, const StdString& text) {
   GChar* buffer = s.GetBuffer(static_cast<int>(text.size()));
@@ -72,17 +66,13 @@ inline int AppendStd() {
   return static_cast<int>(s.size());
 }
 
-inline int FindGString(const GString& s, const StdString& needle) {
-  return s.Find(needle.c_str());
-}
+inline int FindGString(const GString& s, const StdString& needle) { return s.Find(needle.c_str()); }
 
 inline int FindStd(const StdString& s, const StdString& needle) {
   return static_cast<int>(s.find(needle));
 }
 
-inline int ReplaceGString(GString& s) {
-  return s.Replace(ReplacedFrom(), ReplacedTo());
-}
+inline int ReplaceGString(GString& s) { return s.Replace(ReplacedFrom(), ReplacedTo()); }
 
 // The usual replace-all on a standard string: copy the stretches between matches into a new
 // string, then take it over.

@@ -21,12 +21,16 @@ void Measure(benchmark::State& state, uint64_t (*work)(), int64_t bytes) {
 }
 
 BENCHMARK_CAPTURE(Measure, UpdateEXE, UpdateEXEPass, ListedBytes())
-    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(Measure, UpdateEXEWithExe, UpdateEXEWithExePass, ListedBytes())
-    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(Measure, PlainReadFiles, PlainReadFiles, ListedBytes())
-    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(Measure, FetchLine, FetchAllLines, kFetchListBytes)->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(Measure, FetchLine, FetchAllLines, kFetchListBytes)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Measure, PlainBufferedRead, PlainBufferedRead, kFetchListBytes)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Measure, PlainBlockRead, PlainBlockRead, kFetchListBytes)
@@ -61,14 +65,15 @@ int main(int argc, char** argv) {
   reporter.SetErrorStream(&std::cerr);
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const double update = reporter.Time("Measure/UpdateEXE"), plain = reporter.Time("Measure/PlainReadFiles");
+  const double update = reporter.Time("Measure/UpdateEXE"),
+               plain = reporter.Time("Measure/PlainReadFiles");
   const double withExe = reporter.Time("Measure/UpdateEXEWithExe");
   const double fetch = reporter.Time("Measure/FetchLine");
   const double buffered = reporter.Time("Measure/PlainBufferedRead");
   const double block = reporter.Time("Measure/PlainBlockRead");
   std::cerr << "UpdateEXE / plain read of the files: " << update / plain << "x (target <= 1.5)\n"
-            << "UpdateEXE with the EXE line (written back, flushed) / plain read: " << withExe / plain
-            << "x\n"
+            << "UpdateEXE with the EXE line (written back, flushed) / plain read: "
+            << withExe / plain << "x\n"
             << "FetchLine throughput / byte-wise buffered read: " << buffered / fetch
             << " (target >= 0.25)\n"
             << "FetchLine throughput / 64 KiB block read: " << block / fetch << "\n";

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
   Show("FetchLine", fetch, double(kFetchListBytes));
   Show("PlainBufferedRead", buffered, double(kFetchListBytes));
   Show("PlainBlockRead", block, double(kFetchListBytes));
-  std::fprintf(stderr, "UpdateEXE / plain read of the files: %.2fx (target <= 1.5)\n", update / plain);
+  std::fprintf(stderr, "UpdateEXE / plain read of the files: %.2fx (target <= 1.5)\n",
+               update / plain);
   std::fprintf(stderr, "UpdateEXE with the EXE line (written back, flushed) / plain read: %.2fx\n",
                withExe / plain);
   std::fprintf(stderr, "FetchLine throughput / byte-wise buffered read: %.2f (target >= 0.25)\n",

@@ -60,7 +60,8 @@ std::vector<vellisk::fuzzing::FixtureTree::Range> TableRanges() {
   std::vector<vellisk::fuzzing::FixtureTree::Range> ranges;
   for (const vellisk::ProfileRow& row : vellisk::ProfileTable)
     if (row.EntryCount > 0)
-      ranges.push_back({size_t(row.TableOffset), size_t(row.TableOffset) + size_t(row.EntryCount) * 8});
+      ranges.push_back(
+          {size_t(row.TableOffset), size_t(row.TableOffset) + size_t(row.EntryCount) * 8});
   return ranges;
 }
 
@@ -72,7 +73,8 @@ std::string QuotedFirst(const std::string& word) {
 
 void CheckRoundTrip(const std::vector<std::string>& words) {
   std::string joined = QuotedFirst(words[0]);
-  for (size_t i = 1; i < words.size(); ++i) joined += " " + vellisk::platform::CommandLineWord(words[i]);
+  for (size_t i = 1; i < words.size(); ++i)
+    joined += " " + vellisk::platform::CommandLineWord(words[i]);
   FUZZ_CHECK(vellisk::platform::ApplyWordRules<char>(joined) == words);
 }
 
@@ -107,8 +109,10 @@ bool KnownFailure(const std::string& text) {
   return text == "UpdateEXE() Fail!" || text == "GetSize() Fail!" || text == "Extract() Fail!" ||
          // the utility folder of the fixture holds no tools
          (text.rfind("The utility folder ", 0) == 0 &&
-          (has(" lacks buildcd, stripiso: the disc cannot be built") || has(" lacks sectrim: nothing is stripped"))) ||
-         (text.rfind("BASE ", 0) == 0 && has(" is no sector number from 0 to 2147483647: the start sector stays ")) ||
+          (has(" lacks buildcd, stripiso: the disc cannot be built") ||
+           has(" lacks sectrim: nothing is stripped"))) ||
+         (text.rfind("BASE ", 0) == 0 &&
+          has(" is no sector number from 0 to 2147483647: the start sector stays ")) ||
          has(" FILE lines name ") || has(" were not read: ") ||
          (text.rfind("The last line of ", 0) == 0 && has(" was not read: it has no line end")) ||
          has(" is no sector number of 32 bits: ") || has(" is no count of 32 bits: ") ||
@@ -119,8 +123,8 @@ bool KnownFailure(const std::string& text) {
 struct Expected {
   std::vector<std::vector<std::string>> starts; // split words of each start, in order
   std::vector<std::string> startTimes;          // empty text: not predicted
-  int32_t region = 0;      // after the last position
-  int32_t builtRegion = 0; // when the last BUILD ran
+  int32_t region = 0;                           // after the last position
+  int32_t builtRegion = 0;                      // when the last BUILD ran
   bool built = false;
 };
 
@@ -182,7 +186,9 @@ void CheckBuildOutputs(const Expected& expected) {
   FUZZ_CHECK(Text(script) == ScriptFor(expected.builtRegion));
   const std::string ctl = Text(control);
   const int32_t region = expected.builtRegion;
-  const char* license = region == 1 ? "LICENSEA.DAT" : region == 2 ? "LICENSEE.DAT" : "LICENSEJ.DAT";
+  const char* license = region == 1   ? "LICENSEA.DAT"
+                        : region == 2 ? "LICENSEE.DAT"
+                                      : "LICENSEJ.DAT";
   FUZZ_CHECK(ctl.compare(0, 17, "Volume ISO9660\r\n\r") == 0);
   FUZZ_CHECK(ctl.find(std::string("\t.\\LICENSE\\") + license + "\r\n") != std::string::npos);
   FUZZ_CHECK(ctl.size() > 14 && ctl.compare(ctl.size() - 11, 11, "EndVolume\r\n") == 0);
@@ -220,7 +226,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A command line is a C string: it ends at its first zero byte.
-  const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  const std::string text(reinterpret_cast<const char*>(data),
+                         strnlen(reinterpret_cast<const char*>(data), size));
   const std::vector<std::string> words =
       text.empty() ? std::vector<std::string>{vellisk::platform::ProgramFilePath()}
                    : vellisk::platform::ApplyWordRules<char>(text);

@@ -22,7 +22,8 @@ namespace {
 
 } // namespace
 
-FixtureTree::FixtureTree(fs::path root, std::vector<Range> patchable, std::set<std::string> unchecked)
+FixtureTree::FixtureTree(fs::path root, std::vector<Range> patchable,
+                         std::set<std::string> unchecked)
     : root_(std::move(root)), patchable_(std::move(patchable)), unchecked_(std::move(unchecked)) {
   std::sort(patchable_.begin(), patchable_.end());
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {

@@ -28,7 +28,7 @@ int OpReader::Count(int limit) {
 }
 
 Units OpReader::Text(size_t most) {
-  static const char16_t kAlphabet[] = {u'a', u'b', u'A', u'B', u' ', 0, u'x', u'%',
+  static const char16_t kAlphabet[] = {u'a',   u'b',   u'A',   u'B',   u' ',  0,    u'x',   u'%',
                                        0x00A0, 0x3000, 0xFFFF, 0x00E9, u'\t', u'Z', 0xD800, u'z'};
   const size_t length = Byte() % (most + 1);
   Units text;
@@ -61,8 +61,8 @@ Units Widened(const std::string& bytes) {
 bool IsWhiteSpace(char16_t unit) {
   if ((unit >= 0x09 && unit <= 0x0D) || unit == 0x20 || unit == 0xA0) return true;
   // The spaces of the system's character types from U+0100 on (0xFFFF never).
-  return unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 ||
-         unit == 0x2029 || unit == 0x202F || unit == 0x205F || unit == 0x3000;
+  return unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 ||
+         unit == 0x202F || unit == 0x205F || unit == 0x3000;
 }
 
 std::string Utf8Of(const std::vector<char32_t>& points) {
@@ -100,8 +100,6 @@ Units Utf16Of(const std::vector<char32_t>& points) {
   return units;
 }
 
-Units Decimal(int value) {
-  return Widened(std::to_string(value));
-}
+Units Decimal(int value) { return Widened(std::to_string(value)); }
 
 } // namespace vellisk::fuzzing

@@ -95,7 +95,8 @@ void RemoveStaleFolders(const fs::path& base, const std::string& prefix) {
 } // namespace
 
 fs::path MakeScratchFolder(const std::string& name) {
-  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  const fs::path base =
+      fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
   const std::string prefix = "vellisk-fuzz-" + name + "-";
   RemoveStaleFolders(base, prefix);
   fs::path folder = base / (prefix + std::to_string(getpid()));
@@ -108,7 +109,8 @@ fs::path MakeScratchFolder(const std::string& name) {
 }
 
 void ConfineWrites(const std::vector<fs::path>& allowed, int argc, char** argv) {
-  const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+  const long abi =
+      syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
   if (abi < 1) {
     std::fprintf(stderr, "note: no Landlock in this kernel; writes are not confined\n");
     return;

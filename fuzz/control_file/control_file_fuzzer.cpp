@@ -273,8 +273,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       size_t at = 0;
       while (at < text.size() && at < model.text.size() && text[at] == model.text[at]) ++at;
       const size_t from = at > 200 ? at - 200 : 0;
-      std::fprintf(stderr, "disc.ctl differs at byte %zu\n--- written:\n%s\n--- expected:\n%s\n", at,
-                   text.substr(from, 400).c_str(), model.text.substr(from, 400).c_str());
+      std::fprintf(stderr, "disc.ctl differs at byte %zu\n--- written:\n%s\n--- expected:\n%s\n",
+                   at, text.substr(from, 400).c_str(), model.text.substr(from, 400).c_str());
     }
     FUZZ_CHECK(text == model.text);
     FUZZ_CHECK(session.Depth == 3);

@@ -31,7 +31,8 @@ std::vector<unsigned char> Pattern(size_t size, unsigned seed) {
   return bytes;
 }
 
-void Put(const fs::path& root, const std::string& relative, const std::vector<unsigned char>& bytes) {
+void Put(const fs::path& root, const std::string& relative,
+         const std::vector<unsigned char>& bytes) {
   fs::create_directories((root / relative).parent_path());
   vellisk::fuzzing::WriteWholeFile(root / relative, bytes.data(), bytes.size());
 }
@@ -41,19 +42,22 @@ std::vector<vellisk::fuzzing::FixtureTree::Range> TableRanges() {
   std::vector<vellisk::fuzzing::FixtureTree::Range> ranges;
   for (const vellisk::ProfileRow& row : vellisk::ProfileTable)
     if (row.EntryCount > 0)
-      ranges.push_back({size_t(row.TableOffset), size_t(row.TableOffset) + size_t(row.EntryCount) * 8});
+      ranges.push_back(
+          {size_t(row.TableOffset), size_t(row.TableOffset) + size_t(row.EntryCount) * 8});
   return ranges;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // What the end of a list tells: FILE lines of length 0, and text that no line end completed.
 bool ListNote(const std::string& text) {
-  return Has(text, " FILE lines name no file that can be read and got length 0; the first is on line ") ||
+  return Has(text,
+             " FILE lines name no file that can be read and got length 0; the first is on line ") ||
          Has(text, " FILE lines name files of 2 GiB or more, which the table cannot describe, ") ||
          Has(text, " lines of .\\filelist.txt were not read: ") ||
          text == "The last line of .\\filelist.txt was not read: it has no line end";
@@ -68,8 +72,10 @@ bool DropMessage(const std::string& text) {
 
 bool KnownMessage(const std::string& text) {
   return text == "GetSize() Fail!" || text == "Extract() Fail!" || ListNote(text) ||
-         (text.rfind("SADR ", 0) == 0 && Has(text, " is no sector number of 32 bits: the start sector stays ")) ||
-         (text.rfind("DIR ", 0) == 0 && EndsWith(text, " is no count of 32 bits: nothing is reserved")) ||
+         (text.rfind("SADR ", 0) == 0 &&
+          Has(text, " is no sector number of 32 bits: the start sector stays ")) ||
+         (text.rfind("DIR ", 0) == 0 &&
+          EndsWith(text, " is no count of 32 bits: nothing is reserved")) ||
          DropMessage(text) ||
          (text.find(" is too short for the file table: ") != std::string::npos &&
           text.find(" bytes, the table ends at ") != std::string::npos);
@@ -82,7 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   Put(root, "CD/DATA.BIN", Pattern(10000, 0x5A));
   Put(root, "CD/MOVIE.STR", Pattern(4096, 1));
   Put(root, "CD/EMPTY.DAT", {});
-  Put(root, "CD/SLUS_007.47", Pattern(570000, 0x33)); // reaches past every profile's table
+  Put(root, "CD/SLUS_007.47", Pattern(570000, 0x33));       // reaches past every profile's table
   Put(root, "CD/SLPS_015.13", Pattern(164396 + 49 * 8, 9)); // ends where its table ends
   Put(root, "CD/SHORT.EXE", Pattern(3000, 4));
   Put(root, "My CD/B C.BIN", Pattern(5, 2));
@@ -126,8 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One message per file list about the lines that did not fit, and it comes last; the other
   // notes of the list's end come once each, after every message of a line.
   FUZZ_CHECK(dropMessages <= 1);
-  if (dropMessages == 1)
-    FUZZ_CHECK(DropMessage(Recorded().boxes.back().text));
+  if (dropMessages == 1) FUZZ_CHECK(DropMessage(Recorded().boxes.back().text));
   bool noted = false;
   for (const auto& box : Recorded().boxes) {
     FUZZ_CHECK(!noted || ListNote(box.text) || DropMessage(box.text));

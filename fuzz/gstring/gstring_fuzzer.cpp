@@ -64,8 +64,7 @@ void CheckSlot(const Slot& slot) {
 }
 
 // Runs `operation` and compares what it threw with what the rules say it must throw.
-template <typename Operation>
-void Expect(Failure failure, Operation operation) {
+template <typename Operation> void Expect(Failure failure, Operation operation) {
   Failure got = Failure::None;
   try {
     operation();
@@ -83,7 +82,9 @@ void Expect(Failure failure, Operation operation) {
 struct TextArg {
   std::u16string units; // with its terminator
   bool null = false;
-  const GChar* Get() const { return null ? nullptr : reinterpret_cast<const GChar*>(units.c_str()); }
+  const GChar* Get() const {
+    return null ? nullptr : reinterpret_cast<const GChar*>(units.c_str());
+  }
   Units Read() const { return null ? Units() : UpToZero(units); }
 };
 
@@ -96,7 +97,9 @@ TextArg MakeText(OpReader& in, bool mayBeNull = true) {
 
 int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
-char16_t Fold(char16_t unit) { return unit >= 'A' && unit <= 'Z' ? char16_t(unit - 'A' + 'a') : unit; }
+char16_t Fold(char16_t unit) {
+  return unit >= 'A' && unit <= 'Z' ? char16_t(unit - 'A' + 'a') : unit;
+}
 
 int ModelCompare(const Units& text, const Units& other) {
   const size_t n = std::min(text.size(), other.size());
@@ -141,9 +144,7 @@ void Construct(OpReader& in, Slot& slot, const Slot& other) {
   const std::string bytes = in.Bytes(12);
   const TextArg text = MakeText(in);
   switch (in.Byte() % 8) {
-  case 0:
-    made = std::make_unique<GString>();
-    break;
+  case 0: made = std::make_unique<GString>(); break;
   case 1:
     made = std::make_unique<GString>(bytes.c_str());
     model = UpToZero(Widened(bytes));
@@ -157,7 +158,8 @@ void Construct(OpReader& in, Slot& slot, const Slot& other) {
   case 3: { // bytes and a count: exactly that many, zero bytes included
     const int count = in.Count(int(bytes.size()) + 1);
     made = std::make_unique<GString>(bytes.c_str(), count);
-    model = count < 0 ? UpToZero(Widened(bytes)) : Widened(std::string(bytes.c_str(), size_t(count)));
+    model =
+        count < 0 ? UpToZero(Widened(bytes)) : Widened(std::string(bytes.c_str(), size_t(count)));
     break;
   }
   case 4:
@@ -183,9 +185,7 @@ void Construct(OpReader& in, Slot& slot, const Slot& other) {
     model = Units(size_t(count), char16_t(ch));
     break;
   }
-  default:
-    made = std::make_unique<GString>(*other.string);
-    model = UpToZero(other.model);
+  default: made = std::make_unique<GString>(*other.string); model = UpToZero(other.model);
   }
   slot.string = std::move(made);
   slot.model = model;
@@ -256,8 +256,8 @@ void CopyBytes(OpReader& in, Slot& slot) {
   } else if (!(start > 0 && size_t(start) >= zero)) {
     expected = Widened(bytes.substr(size_t(start), size_t(count)));
   }
-  const char* source = own ? reinterpret_cast<const char*>(static_cast<const GChar*>(s)) + offset
-                           : bytes.c_str();
+  const char* source =
+      own ? reinterpret_cast<const char*>(static_cast<const GChar*>(s)) + offset : bytes.c_str();
   s.Copy(source, count, start);
   slot.model = expected;
 }
@@ -353,10 +353,14 @@ void Access(OpReader& in, Slot& slot) {
   const Failure failure = index < 0 ? Failure::BadPosition : Failure::None;
   switch (in.Byte() % 3) {
   case 0:
-    Expect(failure, [&] { FUZZ_CHECK(s.GetAt(index) == (index < length ? slot.model[size_t(index)] : 0)); });
+    Expect(failure,
+           [&] { FUZZ_CHECK(s.GetAt(index) == (index < length ? slot.model[size_t(index)] : 0)); });
     break;
   case 1:
-    Expect(failure, [&] { FUZZ_CHECK(static_cast<const GString&>(s)[index] == (index < length ? slot.model[size_t(index)] : 0)); });
+    Expect(failure, [&] {
+      FUZZ_CHECK(static_cast<const GString&>(s)[index] ==
+                 (index < length ? slot.model[size_t(index)] : 0));
+    });
     break;
   default:
     Expect(failure, [&] { s.SetAt(index, ch); });
@@ -555,7 +559,8 @@ void Replacing(OpReader& in, Slot& slot) {
     // model alone would take gigabytes and seconds, so such a replacement is not made.
     const size_t matches = fromModel.empty() ? 0 : m.size() / fromModel.size();
     if (fromPointer && toPointer && m.size() + matches * toModel.size() > (size_t(1) << 20)) break;
-    const int count = ModelReplace(m, fromPointer ? fromModel : Units(), toPointer ? &toModel : nullptr);
+    const int count =
+        ModelReplace(m, fromPointer ? fromModel : Units(), toPointer ? &toModel : nullptr);
     FUZZ_CHECK(s.Replace(fromPointer, toPointer) == count);
     break;
   }
@@ -571,9 +576,7 @@ void Replacing(OpReader& in, Slot& slot) {
       if (u >= 'A' && u <= 'Z') u = char16_t(u - 'A' + 'a');
     m = UpToZero(m);
     break;
-  default:
-    s.MakeReverse();
-    std::reverse(m.begin(), m.end());
+  default: s.MakeReverse(); std::reverse(m.begin(), m.end());
   }
 }
 
@@ -584,9 +587,7 @@ void Searching(OpReader& in, const Slot& slot) {
   const GChar ch = GChar(in.Text(1).c_str()[0]);
   const TextArg text = MakeText(in);
   switch (in.Byte() % 9) {
-  case 0:
-    FUZZ_CHECK(s.Find(ch) == FindIn(m, Units(1, ch), 0));
-    break;
+  case 0: FUZZ_CHECK(s.Find(ch) == FindIn(m, Units(1, ch), 0)); break;
   case 1: {
     const int start = in.Position(length);
     int expected = -1;
@@ -596,7 +597,8 @@ void Searching(OpReader& in, const Slot& slot) {
       const int found = FindIn(UpToZero(m.substr(size_t(start))), Units(1, ch), 0);
       expected = found < 0 ? -1 : start + found;
     }
-    Expect(start < 0 ? Failure::BadPosition : Failure::None, [&] { FUZZ_CHECK(s.Find(ch, start) == expected); });
+    Expect(start < 0 ? Failure::BadPosition : Failure::None,
+           [&] { FUZZ_CHECK(s.Find(ch, start) == expected); });
     break;
   }
   case 2: {
@@ -640,7 +642,8 @@ void Searching(OpReader& in, const Slot& slot) {
     break;
   }
   default:
-    FUZZ_CHECK(s.Collate(text.Get()) == (text.null ? 1 : Sign(ModelCompare(UpToZero(m), text.Read()))));
+    FUZZ_CHECK(s.Collate(text.Get()) ==
+               (text.null ? 1 : Sign(ModelCompare(UpToZero(m), text.Read()))));
   }
 }
 
@@ -670,11 +673,10 @@ void Extracting(OpReader& in, const Slot& slot) {
   }
   case 2: {
     const bool bad = first < 0 || first > length;
-    Expect(bad ? Failure::BadPosition : Failure::None,
-           [&] {
-             const Units got = RawOf(s.Mid(first));
-             FUZZ_CHECK(got == UpToZero(m.substr(size_t(first))));
-           });
+    Expect(bad ? Failure::BadPosition : Failure::None, [&] {
+      const Units got = RawOf(s.Mid(first));
+      FUZZ_CHECK(got == UpToZero(m.substr(size_t(first))));
+    });
     break;
   }
   case 3:
@@ -724,7 +726,8 @@ void Buffer(OpReader& in, Slot& slot) {
   case 0:
   case 1: { // GetBuffer, with its size or with the length
     const bool sized = in.Byte() & 1;
-    const int n = sized ? (in.Byte() % 8 == 0 ? -int(in.Byte() % 3) - 1 : int(in.Byte()) + int(in.Byte() % 4) * 256)
+    const int n = sized ? (in.Byte() % 8 == 0 ? -int(in.Byte() % 3) - 1
+                                              : int(in.Byte()) + int(in.Byte() % 4) * 256)
                         : int(slot.model.size());
     GChar* buffer = sized ? s.GetBuffer(n) : s.GetBuffer();
     slot.buffer = buffer;
@@ -759,7 +762,8 @@ void Buffer(OpReader& in, Slot& slot) {
     s.ReleaseBuffer(n);
     if (held) {
       // A length past the size given to GetBuffer is cut to that size (the implementer's choice).
-      slot.model = n < 0 ? UpToZero(slot.bufferModel) : slot.bufferModel.substr(0, size_t(std::min(n, size)));
+      slot.model = n < 0 ? UpToZero(slot.bufferModel)
+                         : slot.bufferModel.substr(0, size_t(std::min(n, size)));
     }
     slot.buffer = nullptr;
     slot.bufferModel.clear();
@@ -781,7 +785,8 @@ void System(OpReader& in, Slot& slot) {
   }
   case 1: {
     const Units old = in.Text(6);
-    GSysString target = GSysAllocStringLen(reinterpret_cast<const GChar*>(old.data()), unsigned(old.size()));
+    GSysString target =
+        GSysAllocStringLen(reinterpret_cast<const GChar*>(old.data()), unsigned(old.size()));
     FUZZ_CHECK(s.SetSysString(&target, 0) == target);
     FUZZ_CHECK(GSysStringLen(target) == slot.model.size());
     FUZZ_CHECK(Units(target, slot.model.size()) == slot.model);
@@ -803,7 +808,8 @@ void System(OpReader& in, Slot& slot) {
       unsetenv("VELLISK_FUZZ_VALUE");
     else
       putenv(const_cast<char*>(entry.c_str()));
-    const int found = s.GetEnvironmentVariableW(reinterpret_cast<const GChar*>(u"VELLISK_FUZZ_VALUE"));
+    const int found =
+        s.GetEnvironmentVariableW(reinterpret_cast<const GChar*>(u"VELLISK_FUZZ_VALUE"));
     slot.model = (choice & 8) ? Units() : Widened(entry.substr(entry.find('=') + 1));
     FUZZ_CHECK(found == (slot.model.empty() ? 0 : 1));
   }
@@ -816,7 +822,8 @@ void System(OpReader& in, Slot& slot) {
 void Trace(int step, uint8_t op, const Slot* slots) {
   static const bool on = std::getenv("GSTRING_TRACE") != nullptr;
   if (!on) return;
-  std::fprintf(stderr, "step %d: group %d on slot %d%s\n", step, (op >> 2) % 13, op & 1, op & 2 ? " (self)" : "");
+  std::fprintf(stderr, "step %d: group %d on slot %d%s\n", step, (op >> 2) % 13, op & 1,
+               op & 2 ? " (self)" : "");
   for (int i = 0; i < 2; ++i) {
     std::fprintf(stderr, "  slot %d model:", i);
     for (char16_t u : slots[i].model) std::fprintf(stderr, " %04x", unsigned(u));
@@ -850,9 +857,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 7: Inserting(in, slot); break;
     case 8: Removing(in, slot); break;
     case 9: Replacing(in, slot); break;
-    case 10: Searching(in, slot); Extracting(in, slot); break;
+    case 10:
+      Searching(in, slot);
+      Extracting(in, slot);
+      break;
     case 11: Formatting(in, slot); break;
-    default: if (op & 64) System(in, slot); else Buffer(in, slot);
+    default:
+      if (op & 64)
+        System(in, slot);
+      else
+        Buffer(in, slot);
     }
     Trace(step, op, slots);
     CheckSlot(slots[0]);

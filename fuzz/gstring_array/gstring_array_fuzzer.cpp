@@ -51,8 +51,7 @@ void CheckArray(const Array& a) {
   }
 }
 
-template <typename Operation>
-void Expect(bool tooLong, Operation operation) {
+template <typename Operation> void Expect(bool tooLong, Operation operation) {
   bool thrown = false;
   try {
     operation();
@@ -98,7 +97,8 @@ void Adding(OpReader& in, Array& a, const Loose& loose) {
     if (in.Byte() & 1)
       FUZZ_CHECK(array.Add(array.ElementAt(int(i))) == int(a.model.size()));
     else
-      FUZZ_CHECK(array.Add(static_cast<const GChar*>(array.ElementAt(int(i)))) == int(a.model.size()));
+      FUZZ_CHECK(array.Add(static_cast<const GChar*>(array.ElementAt(int(i)))) ==
+                 int(a.model.size()));
     a.model.push_back(element);
   }
   }
@@ -120,9 +120,7 @@ void Whole(OpReader& in, Array& a, const Array& other, bool self) {
     FUZZ_CHECK(&(*a.array = from) == a.array.get());
     a.model = source;
     break;
-  default:
-    a.array = std::make_unique<GStringArray>(from);
-    a.model = source;
+  default: a.array = std::make_unique<GStringArray>(from); a.model = source;
   }
 }
 
@@ -138,12 +136,14 @@ void Elements(OpReader& in, Array& a, const Loose& loose) {
     FUZZ_CHECK(RawOf(element) == (inside ? a.model[size_t(index)] : Units()));
     element.Append(Pointer(text));
     if (inside) a.model[size_t(index)] += text;
-    if (!inside) FUZZ_CHECK(RawOf(array.ElementAt(index)).empty()); // written into, handed out empty
+    if (!inside)
+      FUZZ_CHECK(RawOf(array.ElementAt(index)).empty()); // written into, handed out empty
     break;
   }
   case 1:
     FUZZ_CHECK(RawOf(array.GetAt(index)) == (inside ? a.model[size_t(index)] : Units()));
-    FUZZ_CHECK(RawOf(static_cast<const GStringArray&>(array)[index]) == (inside ? a.model[size_t(index)] : Units()));
+    FUZZ_CHECK(RawOf(static_cast<const GStringArray&>(array)[index]) ==
+               (inside ? a.model[size_t(index)] : Units()));
     break;
   case 2:
     array.SetAt(index, loose.string);
@@ -162,7 +162,8 @@ void Elements(OpReader& in, Array& a, const Loose& loose) {
     const size_t from = own ? in.Byte() % a.model.size() : 0;
     const Units value = own ? a.model[from] : UpToZero(loose.model);
     const bool tooLong = index >= kMaxCount;
-    Expect(tooLong, [&] { array.SetAtGrow(index, own ? array.ElementAt(int(from)) : loose.string); });
+    Expect(tooLong,
+           [&] { array.SetAtGrow(index, own ? array.ElementAt(int(from)) : loose.string); });
     if (tooLong || index < 0) break;
     if (index >= count) a.model.resize(size_t(index) + 1);
     a.model[size_t(index)] = value;
@@ -175,15 +176,15 @@ void Sizing(OpReader& in, Array& a) {
   switch (in.Byte() % 4) {
   case 0: {
     const uint8_t kind = in.Byte();
-    const int size = kind % 8 == 0 ? -int(kind % 3) - 1 : kind % 8 == 1 ? (kind & 8 ? INT_MAX : kMaxCount + 1) : int(kind % 70);
+    const int size = kind % 8 == 0   ? -int(kind % 3) - 1
+                     : kind % 8 == 1 ? (kind & 8 ? INT_MAX : kMaxCount + 1)
+                                     : int(kind % 70);
     const bool tooLong = size < 0 || size > kMaxCount;
     Expect(tooLong, [&] { array.SetSize(size, int(in.Byte()) - 1); });
     if (!tooLong) a.model.resize(size_t(size));
     break;
   }
-  case 1:
-    array.FreeExtra();
-    break;
+  case 1: array.FreeExtra(); break;
   case 2:
     array.RemoveAll();
     a.model.clear();

@@ -24,8 +24,8 @@ namespace {
 constexpr uint32_t kSectors = 30;
 fs::path gScratch;
 
-void Record(std::vector<uint8_t>& blocks, uint32_t sector, size_t& at, const std::string& name, uint32_t extent,
-            uint32_t size, bool directory, uint16_t xa) {
+void Record(std::vector<uint8_t>& blocks, uint32_t sector, size_t& at, const std::string& name,
+            uint32_t extent, uint32_t size, bool directory, uint16_t xa) {
   vellisk::cdxa::DirectoryRecordFacts facts;
   facts.identifier = name;
   facts.extent = extent;
@@ -52,7 +52,10 @@ std::vector<uint8_t> Blocks() {
   vellisk::cdxa::PutLittle32(pvd + 166, 2048);
   pvd[181] = 2;
   pvd[188] = 1;
-  std::memcpy(blocks.data() + 17 * 2048, "\xff" "CD001\x01", 7);
+  std::memcpy(blocks.data() + 17 * 2048,
+              "\xff"
+              "CD001\x01",
+              7);
   size_t at = 0;
   Record(blocks, 18, at, std::string(1, '\0'), 18, 2048, true, 0x8800);
   Record(blocks, 18, at, std::string(1, '\1'), 18, 2048, true, 0x8800);
@@ -76,8 +79,10 @@ std::vector<uint8_t> Raw(const std::vector<uint8_t>& blocks) {
     const bool stream = s == 23 || s == 24;
     vellisk::cdxa::WriteSectorHead(sector, s, {1, 1, uint8_t(stream ? 0x64 : 0x08), 0});
     std::memcpy(sector + 24, blocks.data() + s * 2048, 2048);
-    if (stream) vellisk::cdxa::EncodeForm2(sector);
-    else vellisk::cdxa::EncodeForm1(sector);
+    if (stream)
+      vellisk::cdxa::EncodeForm2(sector);
+    else
+      vellisk::cdxa::EncodeForm1(sector);
   }
   return raw;
 }
@@ -87,7 +92,8 @@ void Patch(std::vector<uint8_t>& image, const uint8_t* data, size_t size) {
     const size_t offset = (size_t(data[at]) << 8 | data[at + 1]) * 7 % image.size();
     const size_t length = data[at + 2];
     at += 3;
-    for (size_t i = 0; i < length && at < size; ++i, ++at) image[(offset + i) % image.size()] = data[at];
+    for (size_t i = 0; i < length && at < size; ++i, ++at)
+      image[(offset + i) % image.size()] = data[at];
   }
 }
 
@@ -105,7 +111,9 @@ void CheckList(const fs::path& out) {
     std::istringstream words(line.substr(0, line.find(';')));
     std::string keyword, argument, place;
     words >> keyword >> argument >> place;
-    const std::string path = keyword == "DIR" ? place : keyword == "FILE" || keyword == "EXE" ? argument : "";
+    const std::string path = keyword == "DIR"                        ? place
+                             : keyword == "FILE" || keyword == "EXE" ? argument
+                                                                     : "";
     if (path.empty()) continue;
     FUZZ_CHECK(path.rfind(".\\disc", 0) == 0);
     fs::path native = out;
@@ -148,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Patch(image, data + 1, size - 1);
     if (form == 2) {
-      const std::string cue = "FILE \"disc.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n";
+      const std::string cue =
+          "FILE \"disc.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n";
       vellisk::fuzzing::WriteWholeFile("disc.cue", cue.data(), cue.size());
     }
   }

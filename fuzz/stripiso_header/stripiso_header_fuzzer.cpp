@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(status == 1);
     const std::string message = err.str();
     FUZZ_CHECK(message.rfind("stripiso: ", 0) == 0 && message.find('\n') == message.size() - 1);
-    FUZZ_CHECK(message.find("; removed out.bin and out.cue of an earlier build\n") != std::string::npos);
+    FUZZ_CHECK(message.find("; removed out.bin and out.cue of an earlier build\n") !=
+               std::string::npos);
     FUZZ_CHECK(!fs::exists("out.bin") && !fs::exists("out.cue"));
     return 0;
   }

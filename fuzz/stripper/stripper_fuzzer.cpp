@@ -60,10 +60,13 @@ std::vector<unsigned char> ModelOutput(const std::vector<unsigned char>& in, boo
 std::string ModelShortfall(const std::vector<unsigned char>& in, bool riff) {
   const long long size = static_cast<long long>(in.size());
   const long long sectors = size / static_cast<long long>(kRaw);
-  const long long end = (riff ? static_cast<long long>(kHeader) : 0) + sectors * static_cast<long long>(kRaw);
+  const long long end =
+      (riff ? static_cast<long long>(kHeader) : 0) + sectors * static_cast<long long>(kRaw);
   if (sectors == 0)
-    return "the input holds " + std::to_string(size) + " bytes, less than one sector of 2352: the output is empty\n";
-  if (end < size) return std::to_string(size - end) + " bytes after the last whole sector were left out\n";
+    return "the input holds " + std::to_string(size) +
+           " bytes, less than one sector of 2352: the output is empty\n";
+  if (end < size)
+    return std::to_string(size - end) + " bytes after the last whole sector were left out\n";
   if (end > size)
     return "the last sector lacks its final " + std::to_string(end - size) +
            " bytes (the RIFF header takes 44 bytes of the counted size); they were written as zeros\n";
@@ -94,7 +97,8 @@ int Run(std::vector<std::string> args, Streams& streams, bool key) {
   for (const std::string& arg : args) pointers.push_back(arg.c_str());
   std::FILE* keys = std::fopen(key ? (gScratch / "key").c_str() : "/dev/null", "rb");
   FUZZ_CHECK(keys);
-  const int status = vellisk::RunSectrim(int(pointers.size()), pointers.data(), keys, streams.out, streams.err);
+  const int status =
+      vellisk::RunSectrim(int(pointers.size()), pointers.data(), keys, streams.out, streams.err);
   std::fclose(keys);
   streams.Close();
   return status;
@@ -142,7 +146,9 @@ void DriveWindow(const uint8_t* data, size_t size, const std::vector<unsigned ch
       const size_t count = size_t(value) % got.size();
       const size_t read = window.Read(got.data(), count);
       const int64_t from = std::max<int64_t>(position, 0);
-      const size_t available = position < 0 ? 0 : from >= int64_t(content.size()) ? 0 : content.size() - size_t(from);
+      const size_t available = position < 0                      ? 0
+                               : from >= int64_t(content.size()) ? 0
+                                                                 : content.size() - size_t(from);
       if (position >= 0) {
         FUZZ_CHECK(read == std::min(count, available));
         if (read > 0) FUZZ_CHECK(std::memcmp(got.data(), content.data() + from, read) == 0);
@@ -185,16 +191,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input = in.string();
   switch (data[0] & 7) {
   case 0:
-  case 1:
-    StripAndCompare(input, content);
-    break;
+  case 1: StripAndCompare(input, content); break;
   case 2: // the same text twice
     CheckRefused({input, input}, "input filenames must differ\n", content, false);
     break;
   case 3: { // the same file under another name: a link, or the path with a detour
     const bool hard = data[1] & 1;
     if (hard) fs::create_hard_link(in, link);
-    const std::string other = hard ? link.string() : (gScratch / "folder" / ".." / "in.bin").string();
+    const std::string other =
+        hard ? link.string() : (gScratch / "folder" / ".." / "in.bin").string();
     CheckRefused({input, other}, "input filenames must differ\n", content, false);
     if (hard) StripAndCompare(link.string(), content); // a link as input strips like the file
     break;
@@ -205,7 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     break;
   }
   case 5: { // the input is missing, or a folder
-    const std::string missing = (data[1] & 1) ? (gScratch / "missing.bin").string() : (gScratch / "folder").string();
+    const std::string missing =
+        (data[1] & 1) ? (gScratch / "missing.bin").string() : (gScratch / "folder").string();
     CheckRefused({missing, out.string()}, "fopen(" + missing + ",rb) failed\n", content, false);
     break;
   }
@@ -215,9 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (args.size() == 2) args.push_back(out.string());
     Streams streams;
     FUZZ_CHECK(Run(args, streams, data[2] & 1) == 1);
-    FUZZ_CHECK(streams.Out() == "\n  program <input> <output>\n\n  example: sectrim.exe infile outfile\n\n"
-                                "\n  Check number of arguments.\n"
-                                "\n  Press Enter to exit this program.\n");
+    FUZZ_CHECK(streams.Out() ==
+               "\n  program <input> <output>\n\n  example: sectrim.exe infile outfile\n\n"
+               "\n  Check number of arguments.\n"
+               "\n  Press Enter to exit this program.\n");
     FUZZ_CHECK(streams.Err().empty());
     FUZZ_CHECK(!fs::exists(out));
     FUZZ_CHECK(vellisk::fuzzing::ReadWholeFile(in) == content);

@@ -52,18 +52,20 @@ void MoveReadStream(std::FILE* stream, long offset) {
   // buffer and cost a read as well. A stream at its end seeks all the same, which clears the end
   // mark for data added since.
   const long descriptor = _lseek(_fileno(stream), 0, SEEK_CUR);
-  if (std::feof(stream) || descriptor < 0 || stream->_cnt < 0 || descriptor - stream->_cnt != offset)
+  if (std::feof(stream) || descriptor < 0 || stream->_cnt < 0 ||
+      descriptor - stream->_cnt != offset)
     std::fseek(stream, offset, SEEK_SET);
 }
 
 // The system resolves every link of a path when it opens it; the name it opened is the target.
 std::string FinalTarget(const std::string& path) {
-  const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return path;
   char buffer[MAX_PATH * 2];
-  const DWORD length =
-      GetFinalPathNameByHandleA(file, buffer, sizeof(buffer), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  const DWORD length = GetFinalPathNameByHandleA(file, buffer, sizeof(buffer),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   CloseHandle(file);
   if (length == 0 || length >= sizeof(buffer)) return path;
   std::string target(buffer, length);
@@ -94,7 +96,8 @@ bool RewriteInPlace(std::FILE* file, const unsigned char* data, size_t size) {
   wanted.QuadPart = LONGLONG(size);
   if (wanted.QuadPart > old.QuadPart) {
     // Extending the end takes the clusters; on a full disk it fails before a byte has changed.
-    const bool grown = SetFilePointerEx(handle, wanted, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+    const bool grown =
+        SetFilePointerEx(handle, wanted, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
     if (!grown) {
       SetFilePointerEx(handle, old, nullptr, FILE_BEGIN);
       SetEndOfFile(handle);
@@ -117,7 +120,8 @@ bool ReplaceFileWith(const std::string& source, const std::string& target) {
   // the attributes of the old file are given back where they did not stay.
   if (!ReplaceFileA(target.c_str(), source.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr,
                     nullptr) &&
-      !MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      !MoveFileExA(source.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return false;
   if (attributes != INVALID_FILE_ATTRIBUTES && GetFileAttributesA(target.c_str()) != attributes)
     SetFileAttributesA(target.c_str(), attributes);
@@ -134,7 +138,8 @@ bool FlushToDisk(std::FILE* stream) {
 bool ProgramFileAt(const std::string& path) {
   for (const std::string& name : {path, path + ".exe"}) {
     const DWORD attributes = GetFileAttributesA(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return true;
   }
   return false;
 }

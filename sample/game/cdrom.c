@@ -65,7 +65,9 @@ static int command(unsigned char code, const unsigned char* parameters, int coun
   return wait_for(INT_ACKNOWLEDGE);
 }
 
-static unsigned char bcd(unsigned long value) { return (unsigned char)((value / 10) << 4 | value % 10); }
+static unsigned char bcd(unsigned long value) {
+  return (unsigned char)((value / 10) << 4 | value % 10);
+}
 
 int cd_start_read(unsigned long lba, int whole) {
   const unsigned long address = lba + 150; /* the first 2 seconds hold no sector of the volume */
@@ -74,7 +76,8 @@ int cd_start_read(unsigned long lba, int whole) {
   location[0] = bcd(address / (60 * 75));
   location[1] = bcd(address / 75 % 60);
   location[2] = bcd(address % 75);
-  return command(CMD_SETMODE, &mode, 1) && command(CMD_SETLOC, location, 3) && command(CMD_READN, 0, 0);
+  return command(CMD_SETMODE, &mode, 1) && command(CMD_SETLOC, location, 3) &&
+         command(CMD_READN, 0, 0);
 }
 
 int cd_next_sector(unsigned char* buffer, unsigned long bytes) {

@@ -20,14 +20,16 @@ void sums_begin(struct file_sums* sums) {
   sums->crc = 0xFFFFFFFFu;
 }
 
-void sums_take(struct file_sums* sums, const unsigned char* bytes, unsigned long count, int counts_for_check) {
+void sums_take(struct file_sums* sums, const unsigned char* bytes, unsigned long count,
+               int counts_for_check) {
   unsigned long crc = sums->crc;
   unsigned long i;
   for (i = 0; i < count; ++i) crc = crc_table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
   sums->crc = crc;
   if (!counts_for_check) return;
   /* the first multiple of CHECK_STRIDE at or after the current offset */
-  for (i = (CHECK_STRIDE - sums->offset % CHECK_STRIDE) % CHECK_STRIDE; i < count; i += CHECK_STRIDE)
+  for (i = (CHECK_STRIDE - sums->offset % CHECK_STRIDE) % CHECK_STRIDE; i < count;
+       i += CHECK_STRIDE)
     sums->check ^= bytes[i];
   sums->offset += count;
 }

@@ -9,8 +9,8 @@
 #define TABLE_ENTRIES 983u
 #define ENTRY_BYTES 8u
 
-#define STREAM_CHECK_BYTE 0xFFu /* a stream's entry carries this in place of a check byte */
-#define CHECK_STRIDE 512u       /* the check byte combines every 512th byte of a file */
+#define STREAM_CHECK_BYTE 0xFFu   /* a stream's entry carries this in place of a check byte */
+#define CHECK_STRIDE 512u         /* the check byte combines every 512th byte of a file */
 #define STREAM_SECTOR_BYTES 2336u /* a stream file holds sub-header and data of whole sectors */
 
 /* Defined by game.ld at LOAD_ADDRESS + TABLE_FILE_OFFSET - 2048. */

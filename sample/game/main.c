@@ -30,13 +30,16 @@ static unsigned char sector_buffer[CD_WHOLE_BYTES];
 static struct entry entry_at(unsigned long index) {
   const volatile unsigned char* at = file_table + index * ENTRY_BYTES;
   struct entry e;
-  e.length = at[0] | (unsigned long)at[1] << 8 | (unsigned long)at[2] << 16 | (unsigned long)at[3] << 24;
+  e.length =
+      at[0] | (unsigned long)at[1] << 8 | (unsigned long)at[2] << 16 | (unsigned long)at[3] << 24;
   e.sector = at[4] | (unsigned long)at[5] << 8 | (unsigned long)at[6] << 16;
   e.check = at[7];
   return e;
 }
 
-static unsigned char from_bcd(unsigned char value) { return (unsigned char)((value >> 4) * 10 + (value & 15)); }
+static unsigned char from_bcd(unsigned char value) {
+  return (unsigned char)((value >> 4) * 10 + (value & 15));
+}
 
 static int header_names(const unsigned char* header, unsigned long lba) {
   const unsigned long address = lba + 150;
@@ -148,8 +151,10 @@ int main(void) {
     /* A table that was never written (0xEE throughout) names no sector of any disc. */
     if (e.sector >= DISC_SECTORS || e.length / CD_DATA_BYTES >= DISC_SECTORS - e.sector)
       fail(&out, "beyond the end of any disc", e.sector);
-    else if (e.check == STREAM_CHECK_BYTE) read_stream(&e, &out);
-    else read_data(&e, &out);
+    else if (e.check == STREAM_CHECK_BYTE)
+      read_stream(&e, &out);
+    else
+      read_data(&e, &out);
     report(index, &e, &out);
     ++read;
     bad += out.fault != 0;

@@ -17,12 +17,12 @@ static void draw(unsigned long word) {
 static int shown;
 
 static void show(void) {
-  GP1 = 0x00000000;                   /* reset */
-  GP1 = 0x08000001;                   /* 320 x 240, NTSC, 15-bit colour */
-  GP1 = 0x05000000;                   /* display from VRAM (0, 0) */
+  GP1 = 0x00000000;                         /* reset */
+  GP1 = 0x08000001;                         /* 320 x 240, NTSC, 15-bit colour */
+  GP1 = 0x05000000;                         /* display from VRAM (0, 0) */
   GP1 = 0x06000000 | 0xC60ul << 12 | 0x260; /* horizontal range */
   GP1 = 0x07000000 | 0x100ul << 10 | 0x010; /* vertical range: 240 lines */
-  GP1 = 0x03000000;                   /* display on */
+  GP1 = 0x03000000;                         /* display on */
   shown = 1;
 }
 

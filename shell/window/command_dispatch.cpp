@@ -15,8 +15,7 @@ namespace {
 
 // Open-dialog filters: description and pattern, double-zero terminated.
 constexpr char kFileListFilter[] = "File List (*.TXT)\0*.TXT\0";
-constexpr char kStreamFilter[] =
-    "File List (*.XA;*.XAS;*.STR;*.DAT)\0*.XA;*.XAS;*.STR;*.DAT\0";
+constexpr char kStreamFilter[] = "File List (*.XA;*.XAS;*.STR;*.DAT)\0*.XA;*.XAS;*.STR;*.DAT\0";
 
 void OpenWindowSizeDialog() {
   DialogBoxParamA(static_cast<HINSTANCE>(gMainWindowState->Instance),
@@ -40,24 +39,12 @@ void ExtractStream() {
 
 bool RunCommand(HWND window, int id) {
   switch (id) {
-  case IDM_EXIT:
-    DestroyWindow(window);
-    return true;
-  case IDM_RESIZE:
-    OpenWindowSizeDialog();
-    return true;
-  case IDM_CENTER:
-    Center(static_cast<HWND>(gMainWindowState->MainWindow));
-    return true;
-  case IDM_BUILD:
-    BuildFromFileList();
-    return true;
-  case IDM_XA_EXTRACT:
-    ExtractStream();
-    return true;
-  case IDM_BUILD_CD:
-    BuildCD(*gLayoutSession);
-    return true;
+  case IDM_EXIT: DestroyWindow(window); return true;
+  case IDM_RESIZE: OpenWindowSizeDialog(); return true;
+  case IDM_CENTER: Center(static_cast<HWND>(gMainWindowState->MainWindow)); return true;
+  case IDM_BUILD: BuildFromFileList(); return true;
+  case IDM_XA_EXTRACT: ExtractStream(); return true;
+  case IDM_BUILD_CD: BuildCD(*gLayoutSession); return true;
   default: // IDM_STATUS_BAR and IDM_ABOUT among them
     return false;
   }

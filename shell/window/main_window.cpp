@@ -42,10 +42,10 @@ int CreateMainWindow(HINSTANCE instance, int showCode) {
   state.WindowRect = {outer.left, outer.top, outer.right, outer.bottom};
 
   const WindowTexts& texts = LoadedWindowTexts();
-  HWND window = CreateWindowExW(
-      0, texts.ClassName, texts.Title, kMainStyle, 0, 0, outer.right - outer.left,
-      outer.bottom - outer.top + kStatusBarHeight, nullptr, static_cast<HMENU>(state.MainMenu),
-      instance, nullptr);
+  HWND window =
+      CreateWindowExW(0, texts.ClassName, texts.Title, kMainStyle, 0, 0, outer.right - outer.left,
+                      outer.bottom - outer.top + kStatusBarHeight, nullptr,
+                      static_cast<HMENU>(state.MainMenu), instance, nullptr);
   state.MainWindow = window;
   if (!window) return Failed("CreateWindow()");
 

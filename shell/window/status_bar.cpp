@@ -20,8 +20,8 @@ void ShowStatus(const StatusTexts& texts) {
 HWND StatusBar() {
   MainWindowState& state = *gMainWindowState;
   // Size and place 0: the control lays itself along the bottom of its parent at its own height.
-  HWND bar = CreateWindowExA(WS_EX_ACCEPTFILES, STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE,
-                             0, 0, 0, 0, static_cast<HWND>(state.MainWindow), nullptr,
+  HWND bar = CreateWindowExA(WS_EX_ACCEPTFILES, STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE, 0,
+                             0, 0, 0, static_cast<HWND>(state.MainWindow), nullptr,
                              static_cast<HINSTANCE>(state.Instance), nullptr);
   state.StatusWindow = bar;
   if (!bar) return nullptr;

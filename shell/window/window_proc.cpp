@@ -16,11 +16,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   case WM_INPUT:
   case WM_HOTKEY: // registered only to keep Alt+C from other programs
   case kJoy1ButtonDown:
-  case kJoy2ButtonDown:
-    return 0;
-  case WM_DESTROY:
-    PostQuitMessage(0);
-    return 0;
+  case kJoy2ButtonDown: return 0;
+  case WM_DESTROY: PostQuitMessage(0); return 0;
   case WM_PAINT: {
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
@@ -33,10 +30,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (!RunCommand(window, LOWORD(wParam))) return DefWindowProcW(window, message, wParam, lParam);
     ShowStatus(kIdleTexts);
     return 0;
-  case WM_DROPFILES:
-    return OnDropFiles(reinterpret_cast<HDROP>(wParam));
-  default:
-    return DefWindowProcW(window, message, wParam, lParam);
+  case WM_DROPFILES: return OnDropFiles(reinterpret_cast<HDROP>(wParam));
+  default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

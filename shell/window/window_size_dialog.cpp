@@ -26,19 +26,14 @@ void ApplySize(HWND dialog) {
 
 INT_PTR CALLBACK WindowSizeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-  case WM_INITDIALOG:
-    ShowWindow(dialog, SW_SHOW);
-    return TRUE;
+  case WM_INITDIALOG: ShowWindow(dialog, SW_SHOW); return TRUE;
   case WM_COMMAND:
     // Set (also Enter) applies the size and keeps the dialog open for further tries; every other
     // id, Escape's among them, does nothing, so only the close button ends the dialog.
     if (LOWORD(wParam) == IDC_SIZE_SET) ApplySize(dialog);
     return TRUE;
-  case WM_CLOSE:
-    EndDialog(dialog, 1);
-    return TRUE;
-  default:
-    return FALSE;
+  case WM_CLOSE: EndDialog(dialog, 1); return TRUE;
+  default: return FALSE;
   }
 }
 

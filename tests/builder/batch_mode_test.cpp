@@ -33,7 +33,8 @@ protected:
     gLineReader = &LineReaderInstance();
     gLayoutSession->SystemLink = gSystemInfo;
     gLayoutSession->ReaderLink = gLineReader;
-    for (const char* tool : {"buildcd", "stripiso", "sectrim"}) dir.WriteProgram(std::string("utility\\") + tool);
+    for (const char* tool : {"buildcd", "stripiso", "sectrim"})
+      dir.WriteProgram(std::string("utility\\") + tool);
   }
   LayoutSession& Session() { return *gLayoutSession; }
   std::string Script() const { return "\"" + dir.AppPath() + "\\disc.bat\""; }
@@ -56,7 +57,8 @@ TEST_F(BatchMode, BaseOutsideTheSectorNumbersIsRefusedAndTheStartSectorStays) {
     RunBatch(line.c_str());
     const std::string refusal =
         line + " is no sector number from 0 to 2147483647: the start sector stays 77";
-    EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"Vellisk", refusal}, {"", "Start Time 00:25:02"}}));
+    EXPECT_EQ(Recorded().boxes,
+              (std::vector<Box>{{"Vellisk", refusal}, {"", "Start Time 00:25:02"}}));
     EXPECT_EQ(session.StartSector, 77);
     EXPECT_EQ(session.RunningSector, 77);
   }
@@ -92,30 +94,57 @@ TEST_F(BatchMode, KeywordsActInCommandLineOrder) {
   };
   const Case cases[] = {
       // line, before {region, start, running, area}, boxes, starts, after
-      {"AREA eu BASE 4650", {0, 0, 1, {0, 0, 0}}, {"Start Time 01:02:00"}, {},
+      {"AREA eu BASE 4650",
+       {0, 0, 1, {0, 0, 0}},
+       {"Start Time 01:02:00"},
+       {},
        {2, 4650, 4650, {0, 0, 0}}},
       {"area na", {0, 0, 1, {0, 0, 0}}, {}, {}, {1, 0, 1, {0, 0, 0}}},
       {"AREA eu AREA", {0, 0, 1, {0, 0, 0}}, {}, {}, {0, 0, 1, {0, 0, 0}}},
       {"AREA xx", {2, 0, 1, {0, 0, 0}}, {}, {}, {0, 0, 1, {0, 0, 0}}},
-      {"BASE 4650", {0, 0, 1, {0, 24, 0}}, {"Start Time 01:26:00"}, {},
+      {"BASE 4650",
+       {0, 0, 1, {0, 24, 0}},
+       {"Start Time 01:26:00"},
+       {},
        {0, 4650, 4650, {0, 24, 0}}},
-      {"base 2250", {0, 0, 1, {0, 40, 0}}, {"Start Time 00:70:00"}, {},
+      {"base 2250",
+       {0, 0, 1, {0, 40, 0}},
+       {"Start Time 00:70:00"},
+       {},
        {0, 2250, 2250, {0, 40, 0}}},
       {"BASE 74", {0, 0, 1, {0, 0, 74}}, {"Start Time 00:00:148"}, {}, {0, 74, 74, {0, 0, 74}}},
-      {"BASE 16777216", {0, 0, 1, {0, 24, 0}}, {"Start Time 00:24:00"}, {},
+      {"BASE 16777216",
+       {0, 0, 1, {0, 24, 0}},
+       {"Start Time 00:24:00"},
+       {},
        {0, 16777216, 16777216, {0, 24, 0}}},
       {"BASE abc", {0, 77, 78, {0, 0, 0}}, {"Start Time 00:01:02"}, {}, {0, 77, 77, {0, 0, 0}}},
-      {"BUILD BASE 0 BUILD", {0, 0, 1, {0, 0, 0}}, {"Start Time 00:24:00"}, {kScript, kScript},
+      {"BUILD BASE 0 BUILD",
+       {0, 0, 1, {0, 0, 0}},
+       {"Start Time 00:24:00"},
+       {kScript, kScript},
        {0, 0, 0, {0, 0, 0}}},
-      {"XA BUILD out.bin", {0, 0, 1, {0, 0, 0}}, {},
-       {".\\utility\\sectrim \"BUILD\" \"out.bin\"", kScript}, {0, 0, 1, {0, 24, 0}}},
-      {"xa \"in put.XA\"", {0, 0, 1, {0, 0, 0}}, {}, {".\\utility\\sectrim \"in put.XA\" \"\""},
+      {"XA BUILD out.bin",
+       {0, 0, 1, {0, 0, 0}},
+       {},
+       {".\\utility\\sectrim \"BUILD\" \"out.bin\"", kScript},
+       {0, 0, 1, {0, 24, 0}}},
+      {"xa \"in put.XA\"",
+       {0, 0, 1, {0, 0, 0}},
+       {},
+       {".\\utility\\sectrim \"in put.XA\" \"\""},
        {0, 0, 1, {0, 0, 0}}},
       // 25 words: 20 and 21 serve the keyword at 19, and are never keywords themselves.
-      {Words("w", 19) + " BASE 75 BASE 150 XA x", {0, 0, 1, {0, 0, 0}}, {"Start Time 00:01:00"}, {},
+      {Words("w", 19) + " BASE 75 BASE 150 XA x",
+       {0, 0, 1, {0, 0, 0}},
+       {"Start Time 00:01:00"},
+       {},
        {0, 75, 75, {0, 0, 0}}},
-      {Words("w", 19) + " XA IN BUILD BUILD BUILD BUILD", {0, 0, 1, {0, 0, 0}}, {},
-       {".\\utility\\sectrim \"IN\" \"BUILD\""}, {0, 0, 1, {0, 0, 0}}},
+      {Words("w", 19) + " XA IN BUILD BUILD BUILD BUILD",
+       {0, 0, 1, {0, 0, 0}},
+       {},
+       {".\\utility\\sectrim \"IN\" \"BUILD\""},
+       {0, 0, 1, {0, 0, 0}}},
       {"nothing to do here", {1, 5, 6, {0, 2, 0}}, {}, {}, {1, 5, 6, {0, 2, 0}}},
   };
   for (const Case& c : cases) {
@@ -163,8 +192,8 @@ TEST(SetArea, UpperCasesItsCopyAndKnowsThreeNames) {
     int32_t region;
     const char* after;
   };
-  const Case cases[] = {{"JP", 0, "JP"}, {"na", 1, "NA"}, {"Eu", 2, "EU"}, {"", 0, ""},
-                        {"USA", 0, "USA"}, {"eu ", 0, "EU "}};
+  const Case cases[] = {{"JP", 0, "JP"}, {"na", 1, "NA"},   {"Eu", 2, "EU"},
+                        {"", 0, ""},     {"USA", 0, "USA"}, {"eu ", 0, "EU "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     LayoutSession session{};

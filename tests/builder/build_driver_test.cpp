@@ -19,7 +19,9 @@ using testing::Recorded;
 using testing::TempFolder;
 namespace fs = std::filesystem;
 
-std::string Text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const std::vector<unsigned char>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 // The current directory holds disc.ctl; the program folder, a different one, holds the tree and
 // the script. Its name has a blank, as "Program Files" has.
@@ -30,7 +32,8 @@ protected:
     fs::create_directories(dir.path() / "Program Folder");
     facts.ProgramFolder = dir.AppPath() + "\\Program Folder";
     session.SystemLink = &facts;
-    for (const char* tool : {"buildcd", "stripiso", "sectrim"}) dir.WriteProgram(std::string("utility\\") + tool);
+    for (const char* tool : {"buildcd", "stripiso", "sectrim"})
+      dir.WriteProgram(std::string("utility\\") + tool);
   }
   const std::string& Program() const { return *facts.ProgramFolder; }
   TempFolder dir;
@@ -44,7 +47,8 @@ TEST_F(BuildDriver, WritesTheSixLinesAndStartsTheScriptByItsQuotedPath) {
     const char* option;
     const char* systemArea;
   };
-  const Case cases[] = {{0, "-zjp", "LICENSEJ.DAT"}, {1, "-zus", "LICENSEA.DAT"}, {2, "-zeu", "LICENSEE.DAT"}};
+  const Case cases[] = {
+      {0, "-zjp", "LICENSEJ.DAT"}, {1, "-zus", "LICENSEA.DAT"}, {2, "-zeu", "LICENSEE.DAT"}};
   dir.Write("Program Folder\\disc\\SYSTEM.CNF", "cnf");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
@@ -53,16 +57,18 @@ TEST_F(BuildDriver, WritesTheSixLinesAndStartsTheScriptByItsQuotedPath) {
     BuildCD(session);
 
     EXPECT_EQ(Text(dir.Read("Program Folder\\disc.bat")),
-              std::string(".\\utility\\buildcd -e1 -i -l -m ") + c.option + " disc.cti\r\n"
-              "del .\\CDW900E.TOC\r\n"
-              "del .\\QSHEET.TOC\r\n"
-              ".\\utility\\stripiso s 2352 disc.img .\\disc.bin\r\n"
-              "del .\\disc.img\r\n"
-              "del .\\disc.bat\r\n");
+              std::string(".\\utility\\buildcd -e1 -i -l -m ") + c.option +
+                  " disc.cti\r\n"
+                  "del .\\CDW900E.TOC\r\n"
+                  "del .\\QSHEET.TOC\r\n"
+                  ".\\utility\\stripiso s 2352 disc.img .\\disc.bin\r\n"
+                  "del .\\disc.img\r\n"
+                  "del .\\disc.bat\r\n");
     const std::string script = Program() + "\\disc.bat";
     ASSERT_EQ(Recorded().starts, (std::vector<std::string>{"\"" + script + "\""}));
     // Split as the system splits it, the quoted command line names the script and nothing else.
-    EXPECT_EQ(platform::ApplyWordRules<char>(Recorded().starts[0]), (std::vector<std::string>{script}));
+    EXPECT_EQ(platform::ApplyWordRules<char>(Recorded().starts[0]),
+              (std::vector<std::string>{script}));
 
     // disc.ctl lies in the current directory and walks the program folder's tree.
     const std::string control = Text(dir.Read("disc.ctl"));
@@ -93,13 +99,15 @@ TEST_F(BuildDriver, UnwritableScriptIsReportedAndNothingStarts) {
 // script at "\\disc.bat": the root of the drive. Nothing is built there.
 TEST_F(BuildDriver, WithoutAProgramFolderNothingIsBuiltAndTheUserIsTold) {
   dir.Write("disc\\SYSTEM.CNF", "cnf"); // a tree in the current directory, not to be walked
-  for (const std::optional<std::string>& folder : {std::optional<std::string>(), std::optional<std::string>("")}) {
+  for (const std::optional<std::string>& folder :
+       {std::optional<std::string>(), std::optional<std::string>("")}) {
     Recorded().Clear();
     facts.ProgramFolder = folder;
     EXPECT_EQ(BuildCD(session), 0);
-    EXPECT_EQ(Recorded().boxes,
-              (std::vector<Box>{{"Vellisk", "The program's folder is not known, so neither the disc "
-                                            "folder nor disc.bat can be found: nothing is built"}}));
+    EXPECT_EQ(
+        Recorded().boxes,
+        (std::vector<Box>{{"Vellisk", "The program's folder is not known, so neither the disc "
+                                      "folder nor disc.bat can be found: nothing is built"}}));
     EXPECT_TRUE(Recorded().starts.empty());
     EXPECT_FALSE(dir.Exists("disc.ctl"));
   }
@@ -126,15 +134,18 @@ TEST_F(BuildDriver, AToolMissingFromTheUtilityFolderIsNamed) {
   fs::remove_all(dir.path() / "utility");
   dir.Write("utility\\buildcd\\KEEP", "a folder is no program");
   BuildCD(session);
-  EXPECT_EQ(Recorded().boxes,
-            (std::vector<Box>{{"Vellisk", "The utility folder " + utility +
-                                              " lacks buildcd, stripiso: the disc cannot be built"}}));
+  EXPECT_EQ(
+      Recorded().boxes,
+      (std::vector<Box>{{"Vellisk", "The utility folder " + utility +
+                                        " lacks buildcd, stripiso: the disc cannot be built"}}));
 
   Recorded().Clear();
   EXPECT_EQ(StripXA("in.XA", "out.bin"), 1);
   EXPECT_EQ(Recorded().boxes,
-            (std::vector<Box>{{"Vellisk", "The utility folder " + utility + " lacks sectrim: nothing is stripped"}}));
-  EXPECT_EQ(Recorded().starts, (std::vector<std::string>{".\\utility\\sectrim \"in.XA\" \"out.bin\""}));
+            (std::vector<Box>{{"Vellisk", "The utility folder " + utility +
+                                              " lacks sectrim: nothing is stripped"}}));
+  EXPECT_EQ(Recorded().starts,
+            (std::vector<std::string>{".\\utility\\sectrim \"in.XA\" \"out.bin\""}));
 }
 
 TEST(StripXA, QuotesBothPathsAndReportsTheLaunch) {
@@ -145,7 +156,8 @@ TEST(StripXA, QuotesBothPathsAndReportsTheLaunch) {
   };
   const Case cases[] = {
       {"C:\\in.XA", "C:\\out.bin", ".\\utility\\sectrim \"C:\\in.XA\" \"C:\\out.bin\""},
-      {"C:\\My Music\\in.XA", "D:\\a b.bin", ".\\utility\\sectrim \"C:\\My Music\\in.XA\" \"D:\\a b.bin\""},
+      {"C:\\My Music\\in.XA", "D:\\a b.bin",
+       ".\\utility\\sectrim \"C:\\My Music\\in.XA\" \"D:\\a b.bin\""},
       {"", "", ".\\utility\\sectrim \"\" \"\""},
       // A folder path ends in a backslash, which must not escape the closing quote.
       {"C:\\in\\", "D:\\out\\", ".\\utility\\sectrim \"C:\\in\\\\\" \"D:\\out\\\\\""},

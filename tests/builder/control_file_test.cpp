@@ -83,7 +83,8 @@ Lines ReadControlFile(const TempFolder& dir) {
 void ExpectLines(const Lines& actual, const Lines& expected) {
   for (size_t i = 0; i < std::max(actual.size(), expected.size()); ++i) {
     SCOPED_TRACE("line " + std::to_string(i + 1));
-    EXPECT_EQ(i < actual.size() ? actual[i] : "<missing>", i < expected.size() ? expected[i] : "<extra>");
+    EXPECT_EQ(i < actual.size() ? actual[i] : "<missing>",
+              i < expected.size() ? expected[i] : "<extra>");
   }
 }
 
@@ -103,11 +104,13 @@ TEST_F(ControlFile, WorkedExampleFollowsTheListingOrder) {
   const std::string root = Root();
   const std::map<std::string, Lines> blocks = {
       {"MOVIE",
-       {"\t\t\tDirectory MOVIE", "\t\t\t\tFile INTRO.STR", "\t\t\t\t\tXASource " + root + "\\MOVIE\\INTRO.STR",
-        "\t\t\t\tEndFile", "\t\t\tEndDirectory", ""}},
+       {"\t\t\tDirectory MOVIE", "\t\t\t\tFile INTRO.STR",
+        "\t\t\t\t\tXASource " + root + "\\MOVIE\\INTRO.STR", "\t\t\t\tEndFile",
+        "\t\t\tEndDirectory", ""}},
       {"SOUND",
-       {"\t\t\tDirectory SOUND", "\t\t\t\tFile BGM.XA", "\t\t\t\t\tXASource " + root + "\\SOUND\\BGM.XA",
-        "\t\t\t\tEndFile", "\t\t\tEndDirectory", ""}},
+       {"\t\t\tDirectory SOUND", "\t\t\t\tFile BGM.XA",
+        "\t\t\t\t\tXASource " + root + "\\SOUND\\BGM.XA", "\t\t\t\tEndFile", "\t\t\tEndDirectory",
+        ""}},
       {"SLUS_007.47",
        {"\t\t\tFile SLUS_007.47", "\t\t\t\tSource " + root + "\\SLUS_007.47", "\t\t\tEndFile"}},
       {"SYSTEM.CNF",
@@ -155,8 +158,9 @@ TEST_F(ControlFile, DotSkipsDirectoriesButNotFiles) {
   dir.Write("disc\\.svn\\DATA.BIN", "svn");
   dir.Write("disc\\.cfg", "cfg");
   CreateCtl(Root().c_str(), session);
-  ExpectLines(ReadControlFile(dir),
-              Whole(0, {"\t\t\tFile .cfg", "\t\t\t\tSource " + Root() + "\\.cfg", "\t\t\tEndFile"}));
+  ExpectLines(
+      ReadControlFile(dir),
+      Whole(0, {"\t\t\tFile .cfg", "\t\t\t\tSource " + Root() + "\\.cfg", "\t\t\tEndFile"}));
 }
 
 TEST_F(ControlFile, OnlyExactStreamExtensionsGetXASource) {
@@ -165,11 +169,16 @@ TEST_F(ControlFile, OnlyExactStreamExtensionsGetXASource) {
     const char* source;
   };
   const Case cases[] = {
-      {"MUSIC.XA", "XASource"}, {"MOVIE.STR", "XASource"}, {"VOICE.XAS", "XASource"},
-      {"music.xa", "Source"},   {"DATA.XA2", "Source"},    {"INTRO.Str", "Source"},
+      {"MUSIC.XA", "XASource"},
+      {"MOVIE.STR", "XASource"},
+      {"VOICE.XAS", "XASource"},
+      {"music.xa", "Source"},
+      {"DATA.XA2", "Source"},
+      {"INTRO.Str", "Source"},
       // A name without a dot is that name alone, with no extension: not ".README", and "XA" is
       // no stream.
-      {"README", "Source"},     {"XA", "Source"},
+      {"README", "Source"},
+      {"XA", "Source"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,21 +196,20 @@ TEST_F(ControlFile, NestedFoldersStepOneTabPerLevel) {
   dir.Write("disc\\A\\B\\C\\F.DAT", "f");
   const std::string c = Root() + "\\A\\B\\C";
   CreateCtl(Root().c_str(), session);
-  ExpectLines(ReadControlFile(dir),
-              Whole(0, {
-                           "\t\t\tDirectory A",
-                           "\t\t\t\tDirectory B",
-                           "\t\t\t\t\tDirectory C",
-                           "\t\t\t\t\t\tFile F.DAT",
-                           "\t\t\t\t\t\t\tSource " + c + "\\F.DAT",
-                           "\t\t\t\t\t\tEndFile",
-                           "\t\t\t\t\tEndDirectory",
-                           "",
-                           "\t\t\t\tEndDirectory",
-                           "",
-                           "\t\t\tEndDirectory",
-                           "",
-                       }));
+  ExpectLines(ReadControlFile(dir), Whole(0, {
+                                                 "\t\t\tDirectory A",
+                                                 "\t\t\t\tDirectory B",
+                                                 "\t\t\t\t\tDirectory C",
+                                                 "\t\t\t\t\t\tFile F.DAT",
+                                                 "\t\t\t\t\t\t\tSource " + c + "\\F.DAT",
+                                                 "\t\t\t\t\t\tEndFile",
+                                                 "\t\t\t\t\tEndDirectory",
+                                                 "",
+                                                 "\t\t\t\tEndDirectory",
+                                                 "",
+                                                 "\t\t\tEndDirectory",
+                                                 "",
+                                             }));
   EXPECT_EQ(session.Depth, 3u);
 }
 
@@ -254,8 +262,8 @@ TEST_F(ControlFile, LinkBackUpTheTreeIsClosedEmpty) {
   CreateCtl(Root().c_str(), session);
   ExpectLines(ReadControlFile(dir),
               Whole(0, {"\t\t\tDirectory A", "\t\t\t\tDirectory UP", "\t\t\t\tEndDirectory", "",
-                        "\t\t\t\tFile F.DAT", "\t\t\t\t\tSource " + a + "\\F.DAT", "\t\t\t\tEndFile",
-                        "\t\t\tEndDirectory", ""}));
+                        "\t\t\t\tFile F.DAT", "\t\t\t\t\tSource " + a + "\\F.DAT",
+                        "\t\t\t\tEndFile", "\t\t\tEndDirectory", ""}));
   EXPECT_TRUE(Recorded().boxes.empty());
   EXPECT_EQ(session.Depth, 3u);
 }

@@ -23,10 +23,13 @@ namespace fs = std::filesystem;
 constexpr int32_t kTableOffset = 0x87654; // profile of SLUS00747: 983 entries of 8 bytes
 constexpr int32_t kTableBytes = 983 * 8;
 
-std::string Text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const std::vector<unsigned char>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 std::string Script(const char* option) {
-  return std::string(".\\utility\\buildcd -e1 -i -l -m ") + option + " disc.cti\r\n"
+  return std::string(".\\utility\\buildcd -e1 -i -l -m ") + option +
+         " disc.cti\r\n"
          "del .\\CDW900E.TOC\r\n"
          "del .\\QSHEET.TOC\r\n"
          ".\\utility\\stripiso s 2352 disc.img .\\disc.bin\r\n"
@@ -34,7 +37,8 @@ std::string Script(const char* option) {
          "del .\\disc.bat\r\n";
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds allowed = std::chrono::seconds(60)) {
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::seconds allowed = std::chrono::seconds(60)) {
   const auto deadline = std::chrono::steady_clock::now() + allowed;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -95,12 +99,15 @@ protected:
     for (char& c : text)
       if (c == '/') c = '\\';
     std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
       lines.push_back(text.substr(start, end - start));
     return lines;
   }
 
-  bool ScriptDone() const { return !dir.Exists("disc.bat") && !dir.Exists("disc.img") && dir.Exists("disc.bin"); }
+  bool ScriptDone() const {
+    return !dir.Exists("disc.bat") && !dir.Exists("disc.img") && dir.Exists("disc.bin");
+  }
 
   TempFolder dir;
   std::string suffix_;
@@ -114,8 +121,9 @@ TEST_F(BatchE2E, WorkedExampleLaysOutTheGameAndRunsTheScript) {
   dir.Write("disc\\DATA.BIN", data);
   dir.Write("disc\\MOVIE\\INTRO.STR", movie);
   dir.Write("disc\\SLUS_007.47", exe);
-  dir.Write("filelist.txt", "; demo\r\nHOL SLUS00747\r\nSADR 23\r\nDIR 40\r\nFILE .\\disc\\DATA.BIN\r\n"
-                            "FILE .\\disc\\MOVIE\\INTRO.STR\r\nEXE .\\disc\\SLUS_007.47\r\n");
+  dir.Write("filelist.txt",
+            "; demo\r\nHOL SLUS00747\r\nSADR 23\r\nDIR 40\r\nFILE .\\disc\\DATA.BIN\r\n"
+            "FILE .\\disc\\MOVIE\\INTRO.STR\r\nEXE .\\disc\\SLUS_007.47\r\n");
 
   const ProgramRun run = Run("AREA eu BASE 4650 HOL .\\filelist.txt BUILD");
   EXPECT_EQ(run.boxes, (std::vector<Box>{{"", "Start Time 01:02:00"}}));
@@ -123,25 +131,32 @@ TEST_F(BatchE2E, WorkedExampleLaysOutTheGameAndRunsTheScript) {
   // The file list: DATA.BIN at 25 (after 2 directory sectors), 5 sectors; the stream at 30.
   const auto patched = dir.Read("disc\\SLUS_007.47");
   ASSERT_EQ(patched.size(), exe.size());
-  const std::vector<unsigned char> entries = {0x10, 0x27, 0x00, 0x00, 0x19, 0x00, 0x00, CheckByteOf(data),
-                                              0x00, 0x10, 0x00, 0x00, 0x1E, 0x00, 0x00, 0xFF};
-  EXPECT_EQ(std::vector<unsigned char>(patched.begin() + kTableOffset, patched.begin() + kTableOffset + 16), entries);
+  const std::vector<unsigned char> entries = {
+      0x10, 0x27, 0x00, 0x00, 0x19, 0x00, 0x00, CheckByteOf(data),
+      0x00, 0x10, 0x00, 0x00, 0x1E, 0x00, 0x00, 0xFF};
+  EXPECT_EQ(std::vector<unsigned char>(patched.begin() + kTableOffset,
+                                       patched.begin() + kTableOffset + 16),
+            entries);
   EXPECT_TRUE(std::equal(exe.begin(), exe.begin() + kTableOffset, patched.begin()));
   EXPECT_TRUE(std::equal(exe.begin() + kTableOffset + kTableBytes, exe.end(),
                          patched.begin() + kTableOffset + kTableBytes));
 
   const std::string control = Text(dir.Read("disc.ctl"));
   EXPECT_NE(control.find("\tSystemArea\t\t\t\t\t.\\LICENSE\\LICENSEE.DAT\r\n"), std::string::npos);
-  EXPECT_NE(control.find("\t\t\t\t\tXASource " + dir.AppPath() + "\\disc\\MOVIE\\INTRO.STR\r\n"), std::string::npos);
+  EXPECT_NE(control.find("\t\t\t\t\tXASource " + dir.AppPath() + "\\disc\\MOVIE\\INTRO.STR\r\n"),
+            std::string::npos);
 
   // The script ran to its end: each tool saw what the lines before it had left.
   ASSERT_TRUE(WaitUntil([&] { return ScriptDone(); }));
   EXPECT_EQ(Text(dir.Read("buildcd.script")), Script("-zeu"));
-  EXPECT_EQ(Log("buildcd"), (std::vector<std::string>{"buildcd|-e1|-i|-l|-m|-zeu|disc.cti|present: disc.ctl disc.bat"}));
+  EXPECT_EQ(Log("buildcd"), (std::vector<std::string>{
+                                "buildcd|-e1|-i|-l|-m|-zeu|disc.cti|present: disc.ctl disc.bat"}));
   EXPECT_EQ(Log("stripiso"),
-            (std::vector<std::string>{"stripiso|s|2352|disc.img|.\\disc.bin|present: disc.ctl disc.bat disc.img"}));
+            (std::vector<std::string>{
+                "stripiso|s|2352|disc.img|.\\disc.bin|present: disc.ctl disc.bat disc.img"}));
   EXPECT_EQ(Text(dir.Read("disc.bin")), "STRIPPED\nIMAGE OF\n" + control);
-  for (const char* gone : {"disc.img", "QSHEET.TOC", "CDW900E.TOC", "disc.bat"}) EXPECT_FALSE(dir.Exists(gone)) << gone;
+  for (const char* gone : {"disc.img", "QSHEET.TOC", "CDW900E.TOC", "disc.bat"})
+    EXPECT_FALSE(dir.Exists(gone)) << gone;
 }
 
 TEST_F(BatchE2E, ScriptInAProgramFolderWithBlanksRunsInTheCurrentDirectory) {
@@ -149,7 +164,8 @@ TEST_F(BatchE2E, ScriptInAProgramFolderWithBlanksRunsInTheCurrentDirectory) {
   const ProgramRun run = Run("BUILD", "Program Folder");
   EXPECT_TRUE(run.boxes.empty());
   const std::string tree = dir.AppPath() + "\\Program Folder\\disc";
-  EXPECT_NE(Text(dir.Read("disc.ctl")).find("\tSource " + tree + "\\SYSTEM.CNF\r\n"), std::string::npos);
+  EXPECT_NE(Text(dir.Read("disc.ctl")).find("\tSource " + tree + "\\SYSTEM.CNF\r\n"),
+            std::string::npos);
   EXPECT_FALSE(dir.Exists("Program Folder\\disc.ctl"));
 
   // Its last line deletes .\disc.bat of the current directory, so the program folder keeps it.
@@ -167,7 +183,8 @@ TEST_F(BatchE2E, BaseAddsTheAreaTimeWithoutCarry) {
 TEST_F(BatchE2E, BuildTwiceTogglesTheAreaTimeAndBuildsBothTimes) {
   dir.Write("disc\\SYSTEM.CNF", "cnf");
   const ProgramRun run = Run("BUILD BASE 0 build BASE 0");
-  EXPECT_EQ(run.boxes, (std::vector<Box>{{"", "Start Time 00:24:00"}, {"", "Start Time 00:00:00"}}));
+  EXPECT_EQ(run.boxes,
+            (std::vector<Box>{{"", "Start Time 00:24:00"}, {"", "Start Time 00:00:00"}}));
   EXPECT_TRUE(dir.Exists("disc.ctl"));
   // The two scripts share one file name and run side by side, so which of them gets how far is
   // up to the system; one of them deletes the script in the end.

@@ -35,7 +35,8 @@ void RedirectTo(int target, const fs::path& path, int flags) {
 
 } // namespace
 
-ProgramRun RunProgram(const fs::path& program, const std::string& arguments, const fs::path& folder) {
+ProgramRun RunProgram(const fs::path& program, const std::string& arguments,
+                      const fs::path& folder) {
   // Split as the entry point will join them again: the program sees the same words.
   auto words = platform::ApplyWordRules<char>("program " + arguments);
   words[0] = program.string();

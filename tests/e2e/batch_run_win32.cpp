@@ -56,7 +56,8 @@ bool Finish(HANDLE process, DWORD allowedMs) {
 
 } // namespace
 
-ProgramRun RunProgram(const fs::path& program, const std::string& arguments, const fs::path& folder) {
+ProgramRun RunProgram(const fs::path& program, const std::string& arguments,
+                      const fs::path& folder) {
   ProgramRun run;
   const fs::path log = folder / "boxwatch.log";
   const fs::path ready = log.wstring() + L".ready";
@@ -98,7 +99,8 @@ fs::path TestProgramFolder() {
 
 std::string MissingPrerequisite() {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return "no display for the message boxes (run under scripts/with-display)";
+  if (!display || !*display)
+    return "no display for the message boxes (run under scripts/with-display)";
   return {};
 }
 

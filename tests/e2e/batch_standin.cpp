@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kTool = STANDIN_TOOL;
-const char* const kWatched[] = {"disc.ctl", "disc.bat", "disc.img", "QSHEET.TOC", "CDW900E.TOC", "disc.bin"};
+const char* const kWatched[] = {"disc.ctl",   "disc.bat",    "disc.img",
+                                "QSHEET.TOC", "CDW900E.TOC", "disc.bin"};
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

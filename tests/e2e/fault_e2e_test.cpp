@@ -25,7 +25,8 @@ using Files = std::map<std::string, Bytes>;
 // The profile of SLPS01513: 49 entries at this offset, so a small executable holds its table.
 constexpr size_t kTableOffset = 0x2822C;
 constexpr size_t kExeSize = kTableOffset + 49 * 8 + 300;
-const char* const kList = "HOL SLPS01513\r\nSADR 23\r\nFILE .\\CD\\DATA.BIN\r\nEXE .\\CD\\SLPS_015.13\r\n";
+const char* const kList =
+    "HOL SLPS01513\r\nSADR 23\r\nFILE .\\CD\\DATA.BIN\r\nEXE .\\CD\\SLPS_015.13\r\n";
 const std::vector<Box> kExtractFailed = {{"Vellisk", "Extract() Fail!"}};
 
 class FaultE2E : public ::testing::Test {
@@ -41,7 +42,8 @@ protected:
     program_ = dir.path() / "prog" / ("vellisk" + suffix);
     fs::copy_file(bin / ("vellisk" + suffix), program_);
     // The disc tools BUILD and XA look for; none of the tests here needs them to work.
-    for (const char* tool : {"buildcd", "stripiso", "sectrim"}) dir.WriteProgram(std::string("utility\\") + tool);
+    for (const char* tool : {"buildcd", "stripiso", "sectrim"})
+      dir.WriteProgram(std::string("utility\\") + tool);
   }
 
   ProgramRun Run(const std::string& arguments) {
@@ -207,10 +209,11 @@ TEST_F(FaultE2E, DiscTreeThatLosesAFolderDuringTheWalkClosesItEmpty) {
   const std::string control(bytes.begin(), bytes.end());
   const std::string root = dir.AppPath() + "\\prog\\disc";
   const std::string first = "\t\t\tDirectory " + folders[0] + "\r\n\t\t\t\tFile " + folders[0] +
-                            ".BIN\r\n\t\t\t\t\tSource " + root + "\\" + folders[0] + "\\" + folders[0] +
-                            ".BIN\r\n\t\t\t\tEndFile\r\n\t\t\tEndDirectory\r\n\r\n";
+                            ".BIN\r\n\t\t\t\t\tSource " + root + "\\" + folders[0] + "\\" +
+                            folders[0] + ".BIN\r\n\t\t\t\tEndFile\r\n\t\t\tEndDirectory\r\n\r\n";
   const std::string lost = "\t\t\tDirectory " + folders[1] + "\r\n\t\t\tEndDirectory\r\n\r\n";
-  const std::string file = "\t\t\tFile SYSTEM.CNF\r\n\t\t\t\tSource " + root + "\\SYSTEM.CNF\r\n\t\t\tEndFile\r\n";
+  const std::string file =
+      "\t\t\tFile SYSTEM.CNF\r\n\t\t\t\tSource " + root + "\\SYSTEM.CNF\r\n\t\t\tEndFile\r\n";
   EXPECT_NE(control.find(first + lost + file), std::string::npos) << control;
   EXPECT_EQ(control.compare(control.size() - 11, 11, "EndVolume\r\n"), 0);
   const Bytes kept = dir.Read("prog\\disc\\" + folders[0] + "\\" + folders[0] + ".BIN");
@@ -223,7 +226,8 @@ TEST_F(FaultE2E, DiscBatThatCannotBeWrittenIsReportedAndNothingStarts) {
   const ProgramRun run = Run("BUILD");
   EXPECT_EQ(run.boxes, (std::vector<Box>{{"Vellisk", "BuildCD() Fail!"}}));
   EXPECT_TRUE(fs::is_directory(dir.path() / "prog" / "disc.bat"));
-  EXPECT_EQ(dir.Read("prog\\disc.bat\\KEEP.TXT"), (Bytes{'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
+  EXPECT_EQ(dir.Read("prog\\disc.bat\\KEEP.TXT"),
+            (Bytes{'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
   EXPECT_TRUE(dir.Exists("disc.ctl")); // written before the script, which is what failed
 }
 
@@ -263,7 +267,9 @@ TEST_F(FaultE2E, PatchingThroughLinksKeepsTheLinksTheModeAndOneFile) {
   // Where no symbolic link can be made (Wine), the list names the file itself: the hard link and
   // the mode are still shown.
   const bool symbolic = !failed;
-  if (!symbolic) dir.Write("filelist.txt", "HOL SLPS01513\r\nSADR 23\r\nFILE .\\CD\\DATA.BIN\r\nEXE .\\real\\GAME.EXE\r\n");
+  if (!symbolic)
+    dir.Write("filelist.txt",
+              "HOL SLPS01513\r\nSADR 23\r\nFILE .\\CD\\DATA.BIN\r\nEXE .\\real\\GAME.EXE\r\n");
   fs::create_hard_link(dir.path() / "real" / "GAME.EXE", dir.path() / "real" / "OTHER.EXE", failed);
   if (failed) GTEST_SKIP() << "no hard link can be made here: " << failed.message();
   const fs::perms mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
@@ -310,13 +316,15 @@ TEST_F(FaultE2E, FifosAsFileLinesOrAsTheListAreRefusedWithoutWaiting) {
   const std::string missing = MakeFifo(dir.path() / "CD" / "PIPE.BIN");
   if (!missing.empty()) GTEST_SKIP() << missing;
   ASSERT_EQ(MakeFifo(dir.path() / "pipe.txt"), "");
-  dir.Write("filelist.txt", "HOL SLPS01513\r\nSADR 23\r\nFILE .\\CD\\PIPE.BIN\r\nFILE .\\CD\\DATA.BIN\r\n"
-                            "EXE .\\CD\\SLPS_015.13\r\n");
+  dir.Write("filelist.txt",
+            "HOL SLPS01513\r\nSADR 23\r\nFILE .\\CD\\PIPE.BIN\r\nFILE .\\CD\\DATA.BIN\r\n"
+            "EXE .\\CD\\SLPS_015.13\r\n");
   const ProgramRun run = Run("HOL .\\filelist.txt HOL .\\pipe.txt");
-  EXPECT_EQ(run.boxes,
-            (std::vector<Box>{{"Vellisk", "1 FILE lines name no file that can be read and got length 0; "
-                                          "the first is on line 3: \".\\CD\\PIPE.BIN\""},
-                              {"Vellisk", "UpdateEXE() Fail!"}}));
+  EXPECT_EQ(
+      run.boxes,
+      (std::vector<Box>{{"Vellisk", "1 FILE lines name no file that can be read and got length 0; "
+                                    "the first is on line 3: \".\\CD\\PIPE.BIN\""},
+                        {"Vellisk", "UpdateEXE() Fail!"}}));
   const Bytes exe = dir.Read("CD\\SLPS_015.13");
   EXPECT_EQ(Bytes(exe.begin() + kTableOffset, exe.begin() + kTableOffset + 8), Bytes(8, 0));
   EXPECT_EQ(exe[kTableOffset + 8 + 4], 23); // DATA.BIN where the FIFO took no sector
@@ -329,9 +337,11 @@ TEST_F(FaultE2E, AUserWithoutANameStillBuildsFromTheProgramFolder) {
   const std::string missing = NamelessUser::Missing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   dir.Write("prog\\disc\\SYSTEM.CNF", "cnf");
-  for (const fs::path& folder : {dir.path(), dir.path() / "prog"}) fs::permissions(folder, fs::perms::all);
-  ProgramRun run = RunProgram(NamelessUser::Launcher(),
-                              NamelessUser::Arguments() + " " + program_.string() + " BUILD", dir.path());
+  for (const fs::path& folder : {dir.path(), dir.path() / "prog"})
+    fs::permissions(folder, fs::perms::all);
+  ProgramRun run =
+      RunProgram(NamelessUser::Launcher(),
+                 NamelessUser::Arguments() + " " + program_.string() + " BUILD", dir.path());
   EXPECT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0);
   std::vector<Box> boxes;
@@ -339,7 +349,9 @@ TEST_F(FaultE2E, AUserWithoutANameStillBuildsFromTheProgramFolder) {
     if (box.caption != "InitializeDevices()") boxes.push_back(box);
   EXPECT_EQ(boxes, std::vector<Box>{});
   const Bytes script = dir.Read("prog\\disc.bat");
-  EXPECT_EQ(std::string(script.begin(), script.end()).rfind(".\\utility\\buildcd -e1 -i -l -m -zjp disc.cti\r\n", 0), 0u);
+  EXPECT_EQ(std::string(script.begin(), script.end())
+                .rfind(".\\utility\\buildcd -e1 -i -l -m -zjp disc.cti\r\n", 0),
+            0u);
   const Bytes control = dir.Read("disc.ctl");
   const std::string source = "\tSource " + dir.AppPath() + "\\prog\\disc\\SYSTEM.CNF\r\n";
   EXPECT_NE(std::string(control.begin(), control.end()).find(source), std::string::npos);

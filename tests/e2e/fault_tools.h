@@ -38,8 +38,8 @@ public:
 private:
   std::filesystem::path path_;
   std::string missing_;
-  bool locked_ = false;     // posix: made immutable
-  void* held_ = nullptr;    // Win32: a handle that shares the file for reading only
+  bool locked_ = false;  // posix: made immutable
+  void* held_ = nullptr; // Win32: a handle that shares the file for reading only
 };
 
 // Holds every open (or read) of a file or folder by another process until `action` has run for
@@ -48,7 +48,8 @@ private:
 class AccessWatch {
 public:
   enum class Event { Open, Read };
-  AccessWatch(const std::filesystem::path& path, Event event, int nth, std::function<bool()> action);
+  AccessWatch(const std::filesystem::path& path, Event event, int nth,
+              std::function<bool()> action);
   ~AccessWatch();
   AccessWatch(const AccessWatch&) = delete;
   AccessWatch& operator=(const AccessWatch&) = delete;

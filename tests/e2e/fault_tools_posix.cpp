@@ -79,7 +79,8 @@ ReadOnlyFile::ReadOnlyFile(const fs::path& path) : path_(path) {
 ReadOnlyFile::~ReadOnlyFile() {
   if (locked_) SetImmutable(path_, false);
   std::error_code ignored;
-  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ignored);
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                  ignored);
 }
 
 namespace {
@@ -93,8 +94,8 @@ int OpenEvents() {
 std::string AccessWatch::Missing() {
   const int fd = OpenEvents();
   if (fd < 0)
-    return "fanotify cannot hold another process's open here (" + std::string(std::strerror(errno)) +
-           "; it needs root on Linux)";
+    return "fanotify cannot hold another process's open here (" +
+           std::string(std::strerror(errno)) + "; it needs root on Linux)";
   close(fd);
   return {};
 }

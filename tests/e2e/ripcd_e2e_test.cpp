@@ -66,9 +66,10 @@ TEST_F(RipcdE2E, ARippedGameBuildsAgainIntoTheSameSectors) {
   dir.Write("orig\\disc\\ALPHA\\A1.BIN", Pattern(3000, 3));
   dir.Write("orig\\disc\\ALPHA\\A2.DAT", Pattern(40000, 4));
   dir.Write("orig\\LICENSE\\LICENSEA.DAT", Pattern(12 * 2336, 5));
-  dir.Write("orig\\filelist.txt", "HOL SLUS00747\r\nSADR 22\r\nDIR 6\r\nDIR 5\r\nDIR 3\r\n"
-                                  "FILE .\\disc\\ZETA\\Z1.BIN\r\nDIR 64\r\nFILE .\\disc\\ALPHA\\A2.DAT\r\n"
-                                  "FILE .\\disc\\ALPHA\\A1.BIN\r\nEXE .\\disc\\SLUS_007.47\r\n");
+  dir.Write("orig\\filelist.txt",
+            "HOL SLUS00747\r\nSADR 22\r\nDIR 6\r\nDIR 5\r\nDIR 3\r\n"
+            "FILE .\\disc\\ZETA\\Z1.BIN\r\nDIR 64\r\nFILE .\\disc\\ALPHA\\A2.DAT\r\n"
+            "FILE .\\disc\\ALPHA\\A1.BIN\r\nEXE .\\disc\\SLUS_007.47\r\n");
   Equip(dir.path() / "orig");
   Build(dir.path() / "orig");
 
@@ -91,9 +92,11 @@ TEST_F(RipcdE2E, ARippedGameBuildsAgainIntoTheSameSectors) {
     EXPECT_EQ(again->size, entry.size);
     if (entry.isDirectory || again->start != entry.start || again->size != entry.size) continue;
     const size_t bytes = size_t((entry.size + 2047) / 2048) * 2352;
-    EXPECT_TRUE(std::equal(original.Sector(entry.start), original.Sector(entry.start) + bytes, rebuilt.Sector(entry.start)));
+    EXPECT_TRUE(std::equal(original.Sector(entry.start), original.Sector(entry.start) + bytes,
+                           rebuilt.Sector(entry.start)));
   }
-  EXPECT_TRUE(std::equal(original.Sector(0), original.Sector(16), rebuilt.Sector(0))) << "the system area";
+  EXPECT_TRUE(std::equal(original.Sector(0), original.Sector(16), rebuilt.Sector(0)))
+      << "the system area";
   // The table names Z1.BIN first, at the sector the image gives it.
   const auto executable = rebuilt.ReadFile(*rebuilt.Find("/SLUS_007.47"));
   EXPECT_EQ(Little32(&executable[0x87654]), 5000u);

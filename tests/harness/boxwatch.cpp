@@ -12,8 +12,8 @@ namespace {
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return {};
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                        nullptr, nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(size_t(bytes), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), bytes, nullptr,
                       nullptr);
@@ -36,7 +36,8 @@ std::wstring TextOf(HWND window) {
 
 BOOL CALLBACK FindEditor(HWND child, LPARAM found) {
   const std::wstring name = ClassOf(child);
-  if (name == L"Edit" || name == L"ComboBox" || name == L"ComboBoxEx32" || name == L"SysListView32") {
+  if (name == L"Edit" || name == L"ComboBox" || name == L"ComboBoxEx32" ||
+      name == L"SysListView32") {
     *reinterpret_cast<bool*>(found) = true;
     return FALSE;
   }
@@ -67,15 +68,19 @@ BOOL CALLBACK Visit(HWND window, LPARAM param) {
   std::string line;
   for (char c : text) {
     if (c == '\r') continue;
-    if (c == '\n') line += "\\n";
-    else line += c;
+    if (c == '\n')
+      line += "\\n";
+    else
+      line += c;
   }
   std::fprintf(watch->log, "%s\t%s\n", Utf8(TextOf(window)).c_str(), line.c_str());
   std::fflush(watch->log);
   watch->handled.insert(window);
   HWND ok = GetDlgItem(window, IDOK);
-  if (ok) PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(ok));
-  else PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  if (ok)
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(ok));
+  else
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   return TRUE;
 }
 

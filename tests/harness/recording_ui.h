@@ -12,9 +12,7 @@ namespace vellisk::testing {
 struct Box {
   std::string caption;
   std::string text;
-  bool operator==(const Box& other) const {
-    return caption == other.caption && text == other.text;
-  }
+  bool operator==(const Box& other) const { return caption == other.caption && text == other.text; }
 };
 
 struct DialogCall {
@@ -26,10 +24,10 @@ struct DialogCall {
 
 struct Recorder {
   std::vector<Box> boxes;
-  std::vector<std::string> starts;  // command lines handed to the process start
-  bool startSucceeds = true;        // what the process start reports
+  std::vector<std::string> starts; // command lines handed to the process start
+  bool startSucceeds = true;       // what the process start reports
   std::vector<DialogCall> dialogs;
-  std::deque<std::string> answers;  // paths the dialogs return, in order; empty when none left
+  std::deque<std::string> answers; // paths the dialogs return, in order; empty when none left
   void Clear() { *this = Recorder{}; }
 };
 

@@ -17,7 +17,7 @@ namespace {
 // /dev/null or /dev/full gone would break every later program on the machine. So root gets nodes
 // of the same devices in a folder of its own, which a fault can only spoil there.
 class DeviceNodes {
- public:
+public:
   DeviceNodes() {
     if (geteuid() != 0) return;
     std::error_code error;
@@ -38,7 +38,7 @@ class DeviceNodes {
   const char* Null() const { return null_.empty() ? "/dev/null" : null_.c_str(); }
   const char* Full() const { return full_.empty() ? "/dev/full" : full_.c_str(); }
 
- private:
+private:
   // The memory devices' major number is 1: minor 3 is the null device, 7 the full one.
   std::string Make(const char* name, unsigned minor) const {
     const std::string path = folder_ + "/" + name;

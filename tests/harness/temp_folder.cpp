@@ -13,9 +13,8 @@ TempFolder::TempFolder() {
   static std::atomic<unsigned> counter{0};
   std::random_device random;
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  path_ = fs::temp_directory_path() /
-          ("vellisk-test-" + std::to_string(stamp) + "-" + std::to_string(random()) + "-" +
-           std::to_string(counter++));
+  path_ = fs::temp_directory_path() / ("vellisk-test-" + std::to_string(stamp) + "-" +
+                                       std::to_string(random()) + "-" + std::to_string(counter++));
   fs::create_directories(path_);
   path_ = fs::canonical(path_);
   previous_ = fs::current_path();
@@ -36,7 +35,8 @@ std::string TempFolder::AppPath() const {
   return text;
 }
 
-fs::path TempFolder::Write(const std::string& relative, const std::vector<unsigned char>& bytes) const {
+fs::path TempFolder::Write(const std::string& relative,
+                           const std::vector<unsigned char>& bytes) const {
   std::string rel = relative;
   for (char& c : rel)
     if (c == '\\') c = '/';
@@ -75,7 +75,8 @@ bool TempFolder::Exists(const std::string& relative) const {
 
 std::vector<unsigned char> Pattern(size_t size, unsigned seed) {
   std::vector<unsigned char> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>((i * 7 + i / 251 + seed) & 0xFF);
+  for (size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<unsigned char>((i * 7 + i / 251 + seed) & 0xFF);
   return bytes;
 }
 

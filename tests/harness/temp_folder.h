@@ -18,7 +18,8 @@ public:
   std::string AppPath() const;
 
   // Writes a file below the folder, creating its folders; returns its full path.
-  std::filesystem::path Write(const std::string& relative, const std::vector<unsigned char>& bytes) const;
+  std::filesystem::path Write(const std::string& relative,
+                              const std::vector<unsigned char>& bytes) const;
   std::filesystem::path Write(const std::string& relative, const std::string& text) const;
   std::vector<unsigned char> Read(const std::string& relative) const;
   // Writes a file that the system takes for a program (an executable script that does nothing, on

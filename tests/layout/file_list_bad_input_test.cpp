@@ -55,7 +55,8 @@ protected:
     std::map<std::string, Bytes> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
       const std::string relative = fs::relative(entry.path(), dir.path()).generic_string();
-      if (entry.is_regular_file() && relative != "filelist.txt") files[relative] = dir.Read(relative);
+      if (entry.is_regular_file() && relative != "filelist.txt")
+        files[relative] = dir.Read(relative);
     }
     return files;
   }
@@ -71,7 +72,8 @@ TEST_F(BadList, BinaryBytesChangeNothing) {
   // No line is a keyword line, and those are skipped without a word; what follows the last
   // carriage return was never a line, and the user hears of it.
   ASSERT_EQ(Recorded().boxes.size(), 1u);
-  EXPECT_NE(Recorded().boxes[0].text.find(" of .\\filelist.txt were not read: "), std::string::npos);
+  EXPECT_NE(Recorded().boxes[0].text.find(" of .\\filelist.txt were not read: "),
+            std::string::npos);
   EXPECT_EQ(session.ProfileIndex, 0);
   EXPECT_EQ(session.StartSector, 7);
   EXPECT_EQ(session.RunningSector, 9);
@@ -88,11 +90,12 @@ TEST_F(BadList, AFolderInPlaceOfAFileIsReportedAsOneThatCannotBeOpened) {
   Recorded().Clear();
   Run("HOL SLPS01513\r\nFILE .\\CD\r\nEXE .\\CD\r\n");
   EXPECT_EQ(session.RunningSector, 9); // a folder is no file of the disc
-  EXPECT_EQ(Recorded().boxes,
-            (std::vector<Box>{{"Vellisk", "GetSize() Fail!"},
-                              {"Vellisk", "Extract() Fail!"},
-                              {"Vellisk", "1 FILE lines name no file that can be read and got length "
-                                          "0; the first is on line 2: \".\\CD\""}}));
+  EXPECT_EQ(
+      Recorded().boxes,
+      (std::vector<Box>{{"Vellisk", "GetSize() Fail!"},
+                        {"Vellisk", "Extract() Fail!"},
+                        {"Vellisk", "1 FILE lines name no file that can be read and got length "
+                                    "0; the first is on line 2: \".\\CD\""}}));
   EXPECT_EQ(Files(), before);
   EXPECT_TRUE(fs::is_directory(dir.path() / "CD"));
 }
@@ -110,19 +113,32 @@ TEST_F(BadList, LinesFarLongerThanTheLineBufferAreKeptWhole) {
     line.append(length - line.size() - std::strlen(number), ' ');
     return line + number + "\r\n";
   };
-  const std::vector<Box> missingExe = {{"Vellisk", "GetSize() Fail!"}, {"Vellisk", "Extract() Fail!"}};
+  const std::vector<Box> missingExe = {{"Vellisk", "GetSize() Fail!"},
+                                       {"Vellisk", "Extract() Fail!"}};
   const Case cases[] = {
       {"1023 characters", sadrOf(1023, "77"), 77, 77, {}},
       {"1024 characters", sadrOf(1024, "78"), 78, 78, {}},
       {"1025 characters", sadrOf(1025, "79"), 79, 79, {}},
       {"3000 characters", sadrOf(3000, "42"), 42, 42, {}},
-      {"a comment of 100,000 characters", "; " + std::string(100000, 'c') + "\r\nSADR 5\r\n", 5, 5, {}},
-      {"a missing file of a long name", "FILE .\\CD\\" + std::string(3000, 'F') + ".BIN\r\n", 7, 9,
+      {"a comment of 100,000 characters",
+       "; " + std::string(100000, 'c') + "\r\nSADR 5\r\n",
+       5,
+       5,
+       {}},
+      {"a missing file of a long name",
+       "FILE .\\CD\\" + std::string(3000, 'F') + ".BIN\r\n",
+       7,
+       9,
        {{"Vellisk", "1 FILE lines name no file that can be read and got length 0; the first is on "
-                    "line 1: \".\\CD\\" + std::string(3000, 'F') + ".BIN\""}}},
-      {"a missing executable of a long name", "EXE .\\CD\\" + std::string(5000, 'E') + ".EXE\r\n", 7, 9,
-       missingExe},
-      {"a long line before a FILE line", std::string(5000, 'x') + "\r\nFILE .\\CD\\A.BIN\r\n", 7, 11, {}},
+                    "line 1: \".\\CD\\" +
+                        std::string(3000, 'F') + ".BIN\""}}},
+      {"a missing executable of a long name", "EXE .\\CD\\" + std::string(5000, 'E') + ".EXE\r\n",
+       7, 9, missingExe},
+      {"a long line before a FILE line",
+       std::string(5000, 'x') + "\r\nFILE .\\CD\\A.BIN\r\n",
+       7,
+       11,
+       {}},
   };
   const auto before = Files();
   for (const Case& c : cases) {
@@ -189,10 +205,11 @@ TEST_F(BadList, FilesOf2GiBOrMoreGetLengthZeroAndTheFirstIsNamed) {
   EXPECT_EQ(Slice(table, 8, 4), (Bytes{0xB8, 0x0B, 0, 0})); // 3000 bytes at sector 10
   EXPECT_EQ(table[12], 10);
   EXPECT_EQ(table[32 + 4], 12);
-  EXPECT_EQ(Recorded().boxes,
-            (std::vector<Box>{{"Vellisk", "3 FILE lines name files of 2 GiB or more, which the table "
-                                          "cannot describe, and got length 0; the first is on line 4: "
-                                          "\".\\CD\\BIG0.BIN\""}}));
+  EXPECT_EQ(
+      Recorded().boxes,
+      (std::vector<Box>{{"Vellisk", "3 FILE lines name files of 2 GiB or more, which the table "
+                                    "cannot describe, and got length 0; the first is on line 4: "
+                                    "\".\\CD\\BIG0.BIN\""}}));
 }
 
 // "%d" would overflow on these (undefined behaviour); read without overflow, a number beyond 32
@@ -220,8 +237,9 @@ TEST_F(BadList, AHundredThousandFileLinesFillTheTableAndSaySoOnce) {
   const Bytes exe = dir.Read("CD\\SLPS_015.13");
   Run(list);
 
-  EXPECT_EQ(Recorded().boxes,
-            (std::vector<Box>{{"Vellisk", "99951 FILE lines did not fit the table of 49 entries"}}));
+  EXPECT_EQ(
+      Recorded().boxes,
+      (std::vector<Box>{{"Vellisk", "99951 FILE lines did not fit the table of 49 entries"}}));
   EXPECT_EQ(session.RunningSector, 23 + 2 * 100000); // every line moved it, stored or not
   const Bytes written = dir.Read("CD\\SLPS_015.13");
   ASSERT_EQ(written.size(), exe.size());
@@ -229,7 +247,8 @@ TEST_F(BadList, AHundredThousandFileLinesFillTheTableAndSaySoOnce) {
   for (size_t i = 0; i < kEntries; ++i) {
     SCOPED_TRACE(i);
     const uint32_t sector = uint32_t(23 + 2 * i);
-    const Bytes entry = {0xB8, 0x0B, 0x00, 0x00, uint8_t(sector), uint8_t(sector >> 8), 0x00, check};
+    const Bytes entry = {0xB8, 0x0B, 0x00, 0x00, uint8_t(sector), uint8_t(sector >> 8),
+                         0x00, check};
     EXPECT_EQ(Slice(written, kTableOffset + 8 * i, 8), entry);
   }
   EXPECT_EQ(Slice(written, 0, kTableOffset), Slice(exe, 0, kTableOffset));
@@ -262,7 +281,8 @@ bool Reachable(const std::string& path) {
 // are ASCII).
 fs::path WidePath(const std::string& path) {
   const std::string system = SystemForm(path);
-  if (fs::path::preferred_separator == '\\' && system.size() >= 260) return fs::path("\\\\?\\" + system);
+  if (fs::path::preferred_separator == '\\' && system.size() >= 260)
+    return fs::path("\\\\?\\" + system);
   return fs::path(system);
 }
 
@@ -343,7 +363,8 @@ TEST_F(BadList, NamesWithBytesAbove127AreFound) {
   after.resize(std::fread(after.data(), 1, after.size(), file));
   std::fclose(file);
   ASSERT_EQ(after.size(), exe.size());
-  EXPECT_EQ(Slice(after, kTableOffset, 8), (Bytes{0xBC, 0x02, 0x00, 0x00, 30, 0x00, 0x00, XorEvery512(data)}));
+  EXPECT_EQ(Slice(after, kTableOffset, 8),
+            (Bytes{0xBC, 0x02, 0x00, 0x00, 30, 0x00, 0x00, XorEvery512(data)}));
 }
 
 } // namespace

@@ -12,12 +12,12 @@ namespace vellisk {
 namespace {
 
 using testing::Box;
+using testing::Bytes;
 using testing::Pattern;
 using testing::Recorded;
-using testing::TempFolder;
-using testing::Bytes;
-using testing::XorEvery512;
 using testing::Slice;
+using testing::TempFolder;
+using testing::XorEvery512;
 
 // Lines joined with carriage return and line feed, each line ended.
 std::string ListOf(std::initializer_list<const char*> lines) {
@@ -98,19 +98,24 @@ TEST_F(FileList, InterpretsOnlyWhatItShould) {
   struct Case {
     const char* name;
     std::string list;
-    State after; // from profile 0, StartSector 7, RunningSector 9
+    State after;               // from profile 0, StartSector 7, RunningSector 9
     const char* box = nullptr; // what the user is told at the end, under the product caption
   };
   const Case cases[] = {
       {"keywords are case-sensitive", ListOf({"hol SLUS00747", "sadr 5"}), {0, 7, 9}},
       {"further words are ignored", ListOf({"HOL SLUS00747 extra"}), {14, 7, 9}},
       {"an indented line is ignored", ListOf({" HOL SLUS00747", "\tSADR 5"}), {0, 7, 9}},
-      {"a last line without a line end", "SADR 5\r\nHOL SLUS00747", {0, 5, 5},
+      {"a last line without a line end",
+       "SADR 5\r\nHOL SLUS00747",
+       {0, 5, 5},
        "The last line of .\\filelist.txt was not read: it has no line end"},
-      {"line feeds alone end no line", "HOL SLUS00747\nSADR 5\n\n; note\n", {0, 7, 9},
+      {"line feeds alone end no line",
+       "HOL SLUS00747\nSADR 5\n\n; note\n",
+       {0, 7, 9},
        "2 lines of .\\filelist.txt were not read: its lines end in a line feed alone, and only a "
        "carriage return ends a line"},
-      {"an open parenthesis swallows the rest", ListOf({"SADR 5 (", "SADR 6", "", "HOL SLUS00747"}),
+      {"an open parenthesis swallows the rest",
+       ListOf({"SADR 5 (", "SADR 6", "", "HOL SLUS00747"}),
        {0, 7, 9},
        "3 lines of .\\filelist.txt were not read: the parenthesis opened on line 1 is never "
        "closed, so they were joined into one line that never ends"},
@@ -127,13 +132,15 @@ TEST_F(FileList, InterpretsOnlyWhatItShould) {
       {"DIR without a number", ListOf({"DIR x", "DIR"}), {0, 7, 9}},
       {"no SADR goes on from the last sector", ListOf({"FILE .\\CD\\A.BIN"}), {0, 7, 11}},
       {"a quoted path with blanks", ListOf({"FILE \".\\My CD\\B C.BIN\""}), {0, 7, 10}},
-      {"a missing file takes no sector", ListOf({"FILE .\\CD\\NONE.BIN"}), {0, 7, 9},
+      {"a missing file takes no sector",
+       ListOf({"FILE .\\CD\\NONE.BIN"}),
+       {0, 7, 9},
        "1 FILE lines name no file that can be read and got length 0; the first is on line 1: "
        "\".\\CD\\NONE.BIN\""},
       {"CNF and ZNULL do nothing", ListOf({"CNF x", "ZNULL", "CNF"}), {0, 7, 9}},
       {"an unknown identifier is row 0", ListOf({"HOL SLUS00747", "HOL NOPE"}), {0, 7, 9}},
   };
-  dir.Write("CD\\A.BIN", Pattern(3000, 1));  // 2 sectors
+  dir.Write("CD\\A.BIN", Pattern(3000, 1));   // 2 sectors
   dir.Write("My CD\\B C.BIN", Pattern(5, 2)); // 1 sector
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,7 +189,8 @@ TEST_F(FileList, AListThatCannotBeOpenedChangesNothing) {
 
 TEST_F(FileList, GoesOnAfterAnExecutableThatCannotBeOpened) {
   Run(ListOf({"HOL SLUS00747", "EXE .\\CD\\NONE.47", "SADR 12"}));
-  const std::vector<Box> expected = {{"Vellisk", "GetSize() Fail!"}, {"Vellisk", "Extract() Fail!"}};
+  const std::vector<Box> expected = {{"Vellisk", "GetSize() Fail!"},
+                                     {"Vellisk", "Extract() Fail!"}};
   EXPECT_EQ(Recorded().boxes, expected);
   EXPECT_FALSE(dir.Exists("CD\\NONE.47"));
   EXPECT_EQ(session.StartSector, 12);
@@ -204,11 +212,14 @@ protected:
   // Entry bytes of CD\<name>.BIN (name - 'A' + 1 sectors) placed at `sector`.
   Bytes EntryFor(char name, int32_t sector) const {
     const uint32_t length = 2048u * uint32_t(name - 'A' + 1);
-    return {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), 0,
-            uint8_t(sector), uint8_t(sector >> 8), uint8_t(sector >> 16),
-            XorEvery512(Pattern(length, unsigned(name)))};
+    return {uint8_t(length),       uint8_t(length >> 8),
+            uint8_t(length >> 16), 0,
+            uint8_t(sector),       uint8_t(sector >> 8),
+            uint8_t(sector >> 16), XorEvery512(Pattern(length, unsigned(name)))};
   }
-  Bytes TableWritten() const { return Slice(dir.Read("CD\\SLPS_015.13"), kSmallOffset, kSmallEntries * 8); }
+  Bytes TableWritten() const {
+    return Slice(dir.Read("CD\\SLPS_015.13"), kSmallOffset, kSmallEntries * 8);
+  }
 
   Bytes exe;
 };
@@ -249,8 +260,8 @@ TEST_F(SmallTable, LinesBeforeTheHolLineWorkAsWithNoProfile) {
 }
 
 TEST_F(SmallTable, ASecondHolLineStartsANewTable) {
-  Run(ListOf({"HOL SLPS01513", "SADR 10", "FILE .\\CD\\A.BIN", "FILE .\\CD\\B.BIN",
-              "HOL SLPS01513", "FILE .\\CD\\C.BIN", "EXE .\\CD\\SLPS_015.13"}));
+  Run(ListOf({"HOL SLPS01513", "SADR 10", "FILE .\\CD\\A.BIN", "FILE .\\CD\\B.BIN", "HOL SLPS01513",
+              "FILE .\\CD\\C.BIN", "EXE .\\CD\\SLPS_015.13"}));
   const Bytes table = TableWritten();
   EXPECT_EQ(Slice(table, 0, 8), EntryFor('C', 13));
   EXPECT_EQ(Slice(table, 8, 8), Bytes(8, 0));

@@ -43,7 +43,9 @@ protected:
     folder.Write("filelist.txt", "SADR " + std::to_string(sector) + "\r\n");
   }
 
-  std::string Inside(const std::string& relative) const { return folder.AppPath() + "\\" + relative; }
+  std::string Inside(const std::string& relative) const {
+    return folder.AppPath() + "\\" + relative;
+  }
 
   TempFolder folder;
 };

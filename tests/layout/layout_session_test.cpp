@@ -76,10 +76,10 @@ TEST(SetAreaTime, SubtractsTheCurrentTimeAndWraps) {
   };
   const Case cases[] = {
       {{0, 0, 0}, "00:02:00", {0, 2, 0}},
-      {{0, 2, 0}, "00:02:00", {0, 0, 0}},    // the same time twice comes back to zero
+      {{0, 2, 0}, "00:02:00", {0, 0, 0}},     // the same time twice comes back to zero
       {{0, 2, 0}, "00:01:00", {144, 15, 16}}, // -75 frames wrap at 24 bits
       {{0, 0, 0}, "-1:0:0", {143, 16, 16}},
-      {{0, 0, 0}, "300:00:00", {44, 0, 0}},   // minutes modulo 256
+      {{0, 0, 0}, "300:00:00", {44, 0, 0}}, // minutes modulo 256
       {{0, 0, 0}, "0:0:80", {0, 1, 5}},
       {{0, 2, 0}, "00:24:00", {0, 22, 0}},
       {{0, 0, 0}, "1:2", {1, 2, 0}},
@@ -101,13 +101,14 @@ TEST(AreaDelta, CountsFramesFromTheCurrentTime) {
     const char* text;
     int32_t frames;
   };
-  const Case cases[] = {
-      {{0, 0, 0}, "00:02:00", 150},
-      {{0, 2, 0}, "00:01:00", -75},
-      {{0, 2, 0}, "1:2", 4500},
-      {{1, 0, 10}, "1:0:0", -10},
-      {{0, 0, 0}, " 5:00:00", 375}, // a leading blank makes the minutes word empty
-  };
+  const Case
+      cases
+          [] =
+              {
+                  {{0, 0, 0}, "00:02:00", 150}, {{0, 2, 0}, "00:01:00", -75},
+                  {{0, 2, 0}, "1:2", 4500},     {{1, 0, 10}, "1:0:0", -10},
+                  {{0, 0, 0}, " 5:00:00", 375}, // a leading blank makes the minutes word empty
+              };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.from << " to " << c.text);
     const LayoutSession session = At(c.from);

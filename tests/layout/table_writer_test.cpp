@@ -13,10 +13,10 @@ namespace vellisk {
 namespace {
 
 using testing::Box;
+using testing::Bytes;
 using testing::Pattern;
 using testing::Recorded;
 using testing::TempFolder;
-using testing::Bytes;
 using testing::XorEvery512;
 using EntryBytes = std::array<uint8_t, 8>;
 
@@ -49,20 +49,20 @@ protected:
 TEST_F(TableWriter, BuildsEachEntryFromTheFile) {
   struct Case {
     const char* path;
-    int size;      // -1: no such file
-    bool stream;   // check byte 0xFF whatever the content
+    int size;    // -1: no such file
+    bool stream; // check byte 0xFF whatever the content
     int32_t sectors;
   };
   const Case cases[] = {
-      {"CD\\ONE.BIN", 1, false, 1},       {"CD\\FULL.BIN", 2048, false, 1},
-      {"CD\\OVER.BIN", 2049, false, 2},   {"CD\\HALF.BIN", 512, false, 1},
-      {"CD\\ODD.BIN", 513, false, 1},     {"CD\\BIG.BIN", 100000, false, 49},
-      {"CD\\MOVIE.STR", 5000, true, 3},   {"CD\\VOICE.XA", 2352, true, 2},
-      {"CD\\A.XAS", 10, true, 1},         {"CD\\A.BSS", 10, true, 1},
-      {"CD\\A.ITP", 10, true, 1},         {"CD\\A.VBS", 10, true, 1},
-      {"CD\\A.EMS", 10, true, 1},         {"CD\\movie.str", 5000, false, 3},
-      {"CD\\A.STRX", 10, false, 1},       {"CD\\EMPTY.DAT", 0, false, 0},
-      {"CD\\EMPTY.STR", 0, true, 0},      {"CD\\MISSING.BIN", -1, false, 0},
+      {"CD\\ONE.BIN", 1, false, 1},     {"CD\\FULL.BIN", 2048, false, 1},
+      {"CD\\OVER.BIN", 2049, false, 2}, {"CD\\HALF.BIN", 512, false, 1},
+      {"CD\\ODD.BIN", 513, false, 1},   {"CD\\BIG.BIN", 100000, false, 49},
+      {"CD\\MOVIE.STR", 5000, true, 3}, {"CD\\VOICE.XA", 2352, true, 2},
+      {"CD\\A.XAS", 10, true, 1},       {"CD\\A.BSS", 10, true, 1},
+      {"CD\\A.ITP", 10, true, 1},       {"CD\\A.VBS", 10, true, 1},
+      {"CD\\A.EMS", 10, true, 1},       {"CD\\movie.str", 5000, false, 3},
+      {"CD\\A.STRX", 10, false, 1},     {"CD\\EMPTY.DAT", 0, false, 0},
+      {"CD\\EMPTY.STR", 0, true, 0},    {"CD\\MISSING.BIN", -1, false, 0},
       {"CD\\MISSING.XA", -1, true, 0},
   };
   unsigned seed = 1;
@@ -107,12 +107,14 @@ TEST_F(TableWriter, AppendsInOrderAndCountsARepeatedFileTwice) {
   EXPECT_EQ(session.TableFill, 24);
   EXPECT_EQ(session.RunningSector, 10 + 2 + 1 + 2);
   const EntryBytes expected[] = {MakeEntry(3000, 10, XorEvery512(Pattern(3000, 1))),
-                                 MakeEntry(10, 12, 2), MakeEntry(3000, 13, XorEvery512(Pattern(3000, 1)))};
+                                 MakeEntry(10, 12, 2),
+                                 MakeEntry(3000, 13, XorEvery512(Pattern(3000, 1)))};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(std::equal(expected[i].begin(), expected[i].end(), session.Table->begin() + 8 * i));
   }
-  EXPECT_TRUE(std::all_of(session.Table->begin() + 24, session.Table->end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(session.Table->begin() + 24, session.Table->end(),
+                          [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(TableWriter, StoresNothingWithoutATableOrAProfile) {
@@ -175,7 +177,8 @@ TEST_F(TableWriter, ANameWithoutADotIsThatNameAlone) {
     const char* path;
     size_t size;
   };
-  const Case cases[] = {{"CD\\README", 300}, {"pack.2\\README", 301}, {"CD\\XA", 302}, {"LICENSE", 303}};
+  const Case cases[] = {
+      {"CD\\README", 300}, {"pack.2\\README", 301}, {"CD\\XA", 302}, {"LICENSE", 303}};
   unsigned seed = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -202,7 +205,8 @@ protected:
   // A table of varied bytes, so that a shifted or partial copy shows.
   static LayoutSession Filled(const char* discId) {
     LayoutSession session = WithProfile(discId);
-    for (size_t i = 0; i < session.Table->size(); ++i) (*session.Table)[i] = uint8_t(0x80 ^ (i * 13));
+    for (size_t i = 0; i < session.Table->size(); ++i)
+      (*session.Table)[i] = uint8_t(0x80 ^ (i * 13));
     return session;
   }
 };
@@ -265,7 +269,8 @@ TEST_F(ExecutableWriter, WithoutATableTheExecutableComesBackUnchanged) {
 TEST_F(ExecutableWriter, AMissingExecutableShowsBothMessages) {
   LayoutSession session = Filled("SLUS00747");
   WriteExecutableTable(session, ".\\CD\\NONE.EXE");
-  const std::vector<Box> expected = {{"Vellisk", "GetSize() Fail!"}, {"Vellisk", "Extract() Fail!"}};
+  const std::vector<Box> expected = {{"Vellisk", "GetSize() Fail!"},
+                                     {"Vellisk", "Extract() Fail!"}};
   EXPECT_EQ(Recorded().boxes, expected);
   EXPECT_FALSE(dir.Exists("CD\\NONE.EXE"));
   EXPECT_FALSE(dir.Exists("CD"));

@@ -28,8 +28,9 @@ TEST(FilesPosix, FifosDevicesAndFoldersAreRefusedWithoutBlocking) {
     const char* mode;
   };
   // Devices only for reading: a writing open creates what is missing, and /dev is not ours.
-  const Case cases[] = {{"pipe", "rb"},   {"pipe", "r+b"},      {"pipe", "wb"},      {"folder", "rb"},
-                        {"folder", "wb"}, {"/dev/zero", "rb"}, {"/dev/zero", "r+b"}};
+  const Case cases[] = {{"pipe", "rb"},      {"pipe", "r+b"},  {"pipe", "wb"},
+                        {"folder", "rb"},    {"folder", "wb"}, {"/dev/zero", "rb"},
+                        {"/dev/zero", "r+b"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " " + c.mode);
     std::FILE* file = platform::OpenStream(c.path, c.mode);
@@ -50,7 +51,7 @@ TEST(FilesPosix, FifosDevicesAndFoldersAreRefusedWithoutBlocking) {
 TEST(FilesPosix, FinalTargetFollowsEveryLinkOfTheChain) {
   TempFolder dir;
   dir.Write("sub\\real.bin", "x");
-  fs::create_symlink("sub/real.bin", dir.path() / "first");      // relative to its folder
+  fs::create_symlink("sub/real.bin", dir.path() / "first");        // relative to its folder
   fs::create_symlink(dir.path() / "first", dir.path() / "second"); // absolute
   fs::create_symlink("sub/none.bin", dir.path() / "dangling");
   fs::create_symlink("loop", dir.path() / "loop");

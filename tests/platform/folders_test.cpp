@@ -37,7 +37,8 @@ TEST(Folders, ListingGivesNamesAndTheDirectoryFlag) {
 // between the upper- and the lower-case letters, so a plain ordinal order would differ.
 TEST(Folders, ListingIsInTheOrdinalOrderOfTheUpperCasedNames) {
   TempFolder dir;
-  const std::vector<std::string> expected = {"1.BIN", "a.bin", "A2", "B", "bA", "b_c", "Z.X", "_X", "~T"};
+  const std::vector<std::string> expected = {"1.BIN", "a.bin", "A2", "B", "bA",
+                                             "b_c",   "Z.X",   "_X", "~T"};
   for (auto it = expected.rbegin(); it != expected.rend(); ++it) dir.Write("tree\\" + *it, "x");
   const auto entries = platform::ListFolder(dir.AppPath() + "\\tree\\*");
   ASSERT_TRUE(entries);

@@ -44,17 +44,20 @@ TEST(Process, StartsTheNamedProgramWithItsWords) {
   TempFolder dir;
   const std::string line = "\"" + ProbePath() + "\" out.txt one \"two words\" a\\\"b";
   ASSERT_TRUE(platform::StartHidden(line));
-  EXPECT_EQ(WaitForText(dir.path() / "out.txt", "one\ntwo words\na\"b\n"), "one\ntwo words\na\"b\n");
+  EXPECT_EQ(WaitForText(dir.path() / "out.txt", "one\ntwo words\na\"b\n"),
+            "one\ntwo words\na\"b\n");
 }
 
 TEST(Process, AScriptRunsItsLinesInOrderInTheCurrentDirectory) {
   TempFolder dir;
   const std::string probe = ProbePath();
   dir.Write("gone.txt", "x");
-  dir.Write("run.bat", probe + " log.txt first\r\n"
+  dir.Write("run.bat", probe +
+                           " log.txt first\r\n"
                            "del .\\gone.txt\r\n"
                            "\r\n" +
-                           probe + " log.txt second\r\n"
+                           probe +
+                           " log.txt second\r\n"
                            "del .\\run.bat\r\n");
   ASSERT_TRUE(platform::StartHidden(dir.AppPath() + "\\run.bat"));
   EXPECT_EQ(WaitForText(dir.path() / "log.txt", "first\nsecond\n"), "first\nsecond\n");

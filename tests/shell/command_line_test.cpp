@@ -17,7 +17,9 @@ TEST(CommandLine, TextAfterTheProgramName) {
       {"\"C:\\Program Files\\vellisk.exe\" BUILD", "BUILD"},
       {"\"C:\\Program Files\\vellisk.exe\"", ""},
       {"C:\\a\"b c\"d.exe HOL x", "HOL x"}, // quotes switch inside the name too
-      {"vellisk.exe\t\x01\x1f" "BASE 23", "BASE 23"},
+      {"vellisk.exe\t\x01\x1f"
+       "BASE 23",
+       "BASE 23"},
       {"vellisk.exe\nBUILD", "BUILD"},
       {"", ""},
   };

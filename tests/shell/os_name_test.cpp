@@ -14,7 +14,7 @@ const OsCase kCases[] = {
     {{1, 5, 0, 0, false, 0}, "Windows 2000"},
     {{1, 5, 1, 0, false, 0}, "Windows XP"},
     {{1, 5, 2, 9, false, 0}, "Windows XP Professional x64 Edition"},
-    {{1, 5, 2, 0, false, 0}, nullptr},  // 5.2 workstation on another processor
+    {{1, 5, 2, 0, false, 0}, nullptr},      // 5.2 workstation on another processor
     {{1, 5, 1, 9, false, 0}, "Windows XP"}, // the exact row comes first
     {{1, 6, 0, 0, false, 0}, "Windows Vista"},
     {{1, 6, 1, 9, false, 0}, "Windows 7"},

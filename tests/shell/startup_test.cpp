@@ -30,7 +30,8 @@ bool IsTestFolder(const std::string& folder) {
 TEST(Startup, RecordsAreLinkedAndSurveyed) {
   Recorded().Clear();
   InitializeGlobals();
-  ASSERT_TRUE(gLayoutSession && gLineReader && gMainWindowState && gSystemInfo && gInputDeviceTable);
+  ASSERT_TRUE(gLayoutSession && gLineReader && gMainWindowState && gSystemInfo &&
+              gInputDeviceTable);
   EXPECT_EQ(gLayoutSession->ReaderLink, gLineReader);
   EXPECT_EQ(gLayoutSession->SystemLink, gSystemInfo);
   EXPECT_EQ(gLayoutSession, &LayoutSessionInstance());

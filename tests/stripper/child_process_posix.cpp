@@ -15,7 +15,7 @@ namespace vellisk::testing {
 
 struct ChildProcess::System {
   pid_t pid = -1;
-  int keys = -1;  // write end of the standard-input pipe
+  int keys = -1; // write end of the standard-input pipe
   std::optional<int> status;
 };
 
@@ -38,22 +38,27 @@ int ExitStatus(int wait_status) {
 
 } // namespace
 
-ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
-                           ChildInput input, const std::filesystem::path& out_file,
+ChildProcess::ChildProcess(const std::filesystem::path& program,
+                           const std::vector<std::string>& args, ChildInput input,
+                           const std::filesystem::path& out_file,
                            const std::filesystem::path& err_file)
     : system_(std::make_unique<System>()) {
   FileActions actions;
   int pipe_ends[2] = {-1, -1};
   switch (input) {
   case ChildInput::Closed: posix_spawn_file_actions_addclose(actions.get(), 0); break;
-  case ChildInput::Empty: posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0); break;
+  case ChildInput::Empty:
+    posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
+    break;
   case ChildInput::Pipe:
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
     posix_spawn_file_actions_adddup2(actions.get(), pipe_ends[0], 0);
     break;
   }
-  posix_spawn_file_actions_addopen(actions.get(), 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(actions.get(), 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(actions.get(), 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(actions.get(), 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
 
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), args.begin(), args.end());
@@ -61,7 +66,8 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  const int failed = posix_spawn(&system_->pid, argv[0], actions.get(), nullptr, argv.data(), environ);
+  const int failed =
+      posix_spawn(&system_->pid, argv[0], actions.get(), nullptr, argv.data(), environ);
   if (pipe_ends[0] >= 0) close(pipe_ends[0]);
   system_->keys = pipe_ends[1];
   if (failed != 0) throw std::runtime_error("posix_spawn failed for " + program.string());

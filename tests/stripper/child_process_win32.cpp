@@ -7,7 +7,7 @@ namespace vellisk::testing {
 
 struct ChildProcess::System {
   PROCESS_INFORMATION process{};
-  HANDLE keys = nullptr;  // write end of the standard-input pipe
+  HANDLE keys = nullptr; // write end of the standard-input pipe
   std::optional<int> status;
 };
 
@@ -38,16 +38,18 @@ void AppendArgument(std::string& line, const std::string& arg) {
 
 HANDLE InheritableFile(const std::filesystem::path& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path.string());
   return file;
 }
 
 } // namespace
 
-ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
-                           ChildInput input, const std::filesystem::path& out_file,
+ChildProcess::ChildProcess(const std::filesystem::path& program,
+                           const std::vector<std::string>& args, ChildInput input,
+                           const std::filesystem::path& out_file,
                            const std::filesystem::path& err_file)
     : system_(std::make_unique<System>()) {
   STARTUPINFOA start{};
@@ -56,10 +58,13 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
   HANDLE pipe_read = nullptr;
   switch (input) {
   case ChildInput::Closed: start.hStdInput = nullptr; break;
-  case ChildInput::Empty: start.hStdInput = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING); break;
+  case ChildInput::Empty:
+    start.hStdInput = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    break;
   case ChildInput::Pipe: {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    if (!CreatePipe(&pipe_read, &system_->keys, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+    if (!CreatePipe(&pipe_read, &system_->keys, &inherit, 0))
+      throw std::runtime_error("CreatePipe failed");
     SetHandleInformation(system_->keys, HANDLE_FLAG_INHERIT, 0);
     start.hStdInput = pipe_read;
     break;
@@ -71,8 +76,8 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
   std::string line;
   AppendArgument(line, program.string());
   for (const std::string& arg : args) AppendArgument(line, arg);
-  const BOOL started = CreateProcessA(program.string().c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &start, &system_->process);
+  const BOOL started = CreateProcessA(program.string().c_str(), line.data(), nullptr, nullptr, TRUE,
+                                      0, nullptr, nullptr, &start, &system_->process);
   for (HANDLE handle : {start.hStdInput, start.hStdOutput, start.hStdError})
     if (handle) CloseHandle(handle);
   if (!started) throw std::runtime_error("CreateProcess failed for " + program.string());
@@ -98,7 +103,8 @@ void ChildProcess::Type(const std::string& text) {
 
 std::optional<int> ChildProcess::WaitFor(std::chrono::milliseconds limit) {
   if (system_->status) return system_->status;
-  if (WaitForSingleObject(system_->process.hProcess, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)
+  if (WaitForSingleObject(system_->process.hProcess, static_cast<DWORD>(limit.count())) !=
+      WAIT_OBJECT_0)
     return std::nullopt;
   DWORD code = 0;
   GetExitCodeProcess(system_->process.hProcess, &code);

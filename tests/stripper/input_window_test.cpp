@@ -17,7 +17,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 struct Step {
-  std::int64_t seek;  // where to position, or -1 to read on from where the last read ended
+  std::int64_t seek; // where to position, or -1 to read on from where the last read ended
   std::size_t count;
 };
 
@@ -52,7 +52,8 @@ TEST_P(InputWindowTest, EveryByteComesFromItsOffset) {
     const std::size_t n = window.Read(got.data(), step.count);
     const std::size_t from = std::min(std::size_t(at), file.size());
     ASSERT_EQ(n, std::min(step.count, file.size() - from));
-    EXPECT_TRUE(Bytes(got.begin(), got.begin() + n) == Bytes(file.begin() + from, file.begin() + from + n));
+    EXPECT_TRUE(Bytes(got.begin(), got.begin() + n) ==
+                Bytes(file.begin() + from, file.begin() + from + n));
     at += std::int64_t(n);
   }
   std::fclose(stream);
@@ -84,7 +85,10 @@ const WindowCase kWindowCases[] = {
     // Sector walks: skip 16, read 2336, with windows smaller than, near and larger than a sector.
     {"SectorWalkOneByteWindow", 1, 3 * 2352, {{16, 2336}, {2368, 2336}, {4720, 2336}}},
     {"SectorWalkOddWindow", 1000, 3 * 2352, {{16, 2336}, {2368, 2336}, {4720, 2336}}},
-    {"SectorWalkWindowEndsInSkippedBytes", 2360, 3 * 2352, {{16, 2336}, {2368, 2336}, {4720, 2336}}},
+    {"SectorWalkWindowEndsInSkippedBytes",
+     2360,
+     3 * 2352,
+     {{16, 2336}, {2368, 2336}, {4720, 2336}}},
     {"SectorWalkLargeWindow", 65536, 3 * 2352, {{16, 2336}, {2368, 2336}, {4720, 2336}}},
     {"ReadsOnWithoutSeeking", 7, 100, {{0, 5}, {-1, 5}, {-1, 13}, {-1, 1}}},
     {"BackwardBeforeTheWindow", 64, 1000, {{500, 40}, {10, 40}, {490, 80}}},

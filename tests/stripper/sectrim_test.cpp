@@ -68,7 +68,8 @@ Bytes KeptParts(const Bytes& input, std::size_t first, std::size_t sectors) {
 // Equal bytes, or where they part: a misplaced sector shows as the offset of its first byte.
 ::testing::AssertionResult SameBytes(const Bytes& got, const Bytes& want) {
   const auto parted = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
-  if (parted.first == got.end() && parted.second == want.end()) return ::testing::AssertionSuccess();
+  if (parted.first == got.end() && parted.second == want.end())
+    return ::testing::AssertionSuccess();
   const std::size_t at = std::size_t(parted.first - got.begin());
   auto failure = ::testing::AssertionFailure() << got.size() << " bytes where " << want.size()
                                                << " were due; they part at offset " << at;
@@ -78,7 +79,7 @@ Bytes KeptParts(const Bytes& input, std::size_t first, std::size_t sectors) {
 }
 
 struct Outcome {
-  std::optional<int> status;  // none when the program did not end
+  std::optional<int> status; // none when the program did not end
   std::string out;
   std::string err;
 };
@@ -178,7 +179,9 @@ const RefusalCase kRefusalCases[] = {
     {"TwoEmptyArguments", {"", ""}, "fopen(,rb) failed\n"},
     {"InputIsAFolder", {"folder", "out.bin"}, "fopen(folder,rb) failed\n"},
     {"SameText", {"in.bin", "in.bin"}, "input filenames must differ\n"},
-    {"OutputInMissingFolder", {"in.bin", "no-such-folder/out.bin"}, "fopen(no-such-folder/out.bin,wb+) failed\n"},
+    {"OutputInMissingFolder",
+     {"in.bin", "no-such-folder/out.bin"},
+     "fopen(no-such-folder/out.bin,wb+) failed\n"},
     {"OutputIsAFolder", {"in.bin", "folder"}, "fopen(folder,wb+) failed\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Checks, RefusalTest, ::testing::ValuesIn(kRefusalCases),
@@ -241,12 +244,12 @@ constexpr char kShort[] = "less than one sector of 2352: the output is empty\n";
 
 struct StripCase {
   const char* name;
-  const char* signature;  // the input's first bytes
-  std::size_t size;       // the input's whole size
-  const char* progress;   // standard output
-  std::size_t first;      // input offset of the first kept byte
-  std::size_t sectors;    // kept parts in the output
-  const char* err;        // what standard error says was left out or filled in
+  const char* signature; // the input's first bytes
+  std::size_t size;      // the input's whole size
+  const char* progress;  // standard output
+  std::size_t first;     // input offset of the first kept byte
+  std::size_t sectors;   // kept parts in the output
+  const char* err;       // what standard error says was left out or filled in
 };
 void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
 
@@ -275,17 +278,19 @@ const StripCase kStripCases[] = {
     {"ShorterThanASector", "", kRaw - 1, "done\n", 16, 0, "the input holds 2351 bytes, "},
     {"EmptyInput", "", 0, "done\n", 16, 0, "the input holds 0 bytes, "},
     {"ThreeBytesOfTheSignature", "RIF", 3, "done\n", 16, 0, "the input holds 3 bytes, "},
-    {"RiffHeaderInLessThanASector", "RIFF", 100, "RIFF header found\ndone\n", 60, 0, "the input holds 100 bytes, "},
+    {"RiffHeaderInLessThanASector", "RIFF", 100, "RIFF header found\ndone\n", 60, 0,
+     "the input holds 100 bytes, "},
     {"TrailingBytesIgnored", "", 2 * kRaw + 100, "done\n", 16, 2,
      "100 bytes after the last whole sector were left out\n"},
     // Larger than the program's input window, so sectors straddle its refills.
     {"SectorsAcrossWindows", "", 150 * kRaw + 7, "done\n", 16, 150,
      "7 bytes after the last whole sector were left out\n"},
-    {"SectorsAcrossWindowsBehindRiffHeader", "RIFF", 44 + 150 * kRaw, "RIFF header found\ndone\n", 60, 150, ""},
+    {"SectorsAcrossWindowsBehindRiffHeader", "RIFF", 44 + 150 * kRaw, "RIFF header found\ndone\n",
+     60, 150, ""},
     // More than one output block of 1 MiB: a kept part runs on from one block into the next.
     {"SectorsAcrossOutputBlocks", "", 460 * kRaw, "done\n", 16, 460, ""},
-    {"TrailingBytesBehindRiffHeaderIgnored", "RIFF", 44 + 2 * kRaw + 100, "RIFF header found\ndone\n", 60, 2,
-     "100 bytes after the last whole sector were left out\n"},
+    {"TrailingBytesBehindRiffHeaderIgnored", "RIFF", 44 + 2 * kRaw + 100,
+     "RIFF header found\ndone\n", 60, 2, "100 bytes after the last whole sector were left out\n"},
     // The header takes 44 bytes of the counted size: the last sector lacks its final 24 bytes,
     // which the output holds as zeros.
     {"RiffHeaderLeavesLastSectorShort", "RIFF", 3 * kRaw + 20, "RIFF header found\ndone\n", 60, 3,
@@ -323,10 +328,11 @@ TEST_F(SectrimTest, RefusesWhatIsNotARegularFile) {
       {"null device as output", "in.bin", null_device, "fopen(" + null_device + ",wb+) failed\n"},
   };
   if (!full_device.empty())
-    cases.push_back({"full device as output", "in.bin", full_device, "fopen(" + full_device + ",wb+) failed\n"});
+    cases.push_back({"full device as output", "in.bin", full_device,
+                     "fopen(" + full_device + ",wb+) failed\n"});
   if (std::string(STANDARD_INPUT_PATH) != "")
-    cases.push_back({"pipe as input", STANDARD_INPUT_PATH, "out.bin", "fopen(" STANDARD_INPUT_PATH ",rb) failed\n",
-                     ChildInput::Pipe});
+    cases.push_back({"pipe as input", STANDARD_INPUT_PATH, "out.bin",
+                     "fopen(" STANDARD_INPUT_PATH ",rb) failed\n", ChildInput::Pipe});
   if (MakeFifo(folder_.path() / "fifo").empty()) {
     cases.push_back({"FIFO as input", "fifo", "out.bin", "fopen(fifo,rb) failed\n"});
     cases.push_back({"FIFO as output", "in.bin", "fifo", "fopen(fifo,wb+) failed\n"});

@@ -22,7 +22,7 @@ TEST(Decimal, ReadsAsPercentDReadsAndNeverOverflows) {
       {"-2147483648", INT32_MIN},
       {"99999999999", 99999999999},
       {"9223372036854775807", INT64_MAX},
-      {"9223372036854775808", INT64_MAX},          // one beyond: the nearest 64-bit value
+      {"9223372036854775808", INT64_MAX}, // one beyond: the nearest 64-bit value
       {"-9223372036854775808", INT64_MIN},
       {"-99999999999999999999999999999", INT64_MIN},
       {"123456789012345678901234567890", INT64_MAX},

@@ -21,19 +21,19 @@ TEST(SplitWords, AppliesTheCommandLineRules) {
   };
   const Case cases[] = {
       {"HOL SLUS00747", {"HOL", "SLUS00747"}},
-      {"  FILE x", {"", "FILE", "x"}},         // a leading blank gives an empty first word
+      {"  FILE x", {"", "FILE", "x"}}, // a leading blank gives an empty first word
       {"   ", {""}},
-      {"a\tb  \t", {"a", "b"}},                 // blanks at the end are no word
+      {"a\tb  \t", {"a", "b"}}, // blanks at the end are no word
       {"\"C:\\a b\\p.exe\" arg", {"C:\\a b\\p.exe", "arg"}},
-      {"\"C:\\dir\\\" x", {"C:\\dir\\", "x"}},  // the first word takes backslashes as they are
+      {"\"C:\\dir\\\" x", {"C:\\dir\\", "x"}}, // the first word takes backslashes as they are
       {"\"ab\"cd e", {"ab", "cd", "e"}},       // the first word ends at its closing quote
       {"a \"b c\" d", {"a", "b c", "d"}},
       {"a x\"y z\"w", {"a", "xy zw"}},
-      {"a \"b", {"a", "b"}},                    // an open quote runs to the end
-      {"a b\\\\\"c d\"", {"a", "b\\c d"}},     // 2n backslashes: n, and the quote switches
-      {"a b\\\"c", {"a", "b\"c"}},             // 2n+1 backslashes: n and a literal quote
+      {"a \"b", {"a", "b"}},               // an open quote runs to the end
+      {"a b\\\\\"c d\"", {"a", "b\\c d"}}, // 2n backslashes: n, and the quote switches
+      {"a b\\\"c", {"a", "b\"c"}},         // 2n+1 backslashes: n and a literal quote
       {"a b\\\\\\\"c", {"a", "b\\\"c"}},
-      {"a b\\c\\\\", {"a", "b\\c\\\\"}},        // backslashes before no quote stand for themselves
+      {"a b\\c\\\\", {"a", "b\\c\\\\"}}, // backslashes before no quote stand for themselves
       {"a \"\\\\srv\\x y\\\\\" z", {"a", "\\\\srv\\x y\\", "z"}},
   };
   for (const Case& c : cases) {
@@ -63,10 +63,14 @@ TEST(WordAt, PicksOneWordOrNothing) {
     const char* word;
   };
   const Case cases[] = {
-      {0, "HOL SLUS00747", "HOL"}, {1, "HOL SLUS00747", "SLUS00747"},
-      {0, " HOL X", ""},           {1, " HOL X", "HOL"},
-      {2, "HOL X", ""},            {5, "HOL X", ""},
-      {-1, "HOL X", ""},           {1, "a \"b c\"", "b c"},
+      {0, "HOL SLUS00747", "HOL"},
+      {1, "HOL SLUS00747", "SLUS00747"},
+      {0, " HOL X", ""},
+      {1, " HOL X", "HOL"},
+      {2, "HOL X", ""},
+      {5, "HOL X", ""},
+      {-1, "HOL X", ""},
+      {1, "a \"b c\"", "b c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.index << " of " << c.text);

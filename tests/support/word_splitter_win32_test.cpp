@@ -19,8 +19,7 @@ std::vector<std::u16string> SystemSplit(const std::string& text) {
   LPWSTR* args = CommandLineToArgvW(wide.c_str(), &count);
   std::vector<std::u16string> words;
   if (!args) return words;
-  for (int i = 0; i < count; ++i)
-    words.emplace_back(reinterpret_cast<const char16_t*>(args[i]));
+  for (int i = 0; i < count; ++i) words.emplace_back(reinterpret_cast<const char16_t*>(args[i]));
   LocalFree(args);
   return words;
 }

@@ -20,7 +20,7 @@ using vellisk::testing::Pattern;
 using vellisk::testing::TempFolder;
 
 class WholeFileTest : public ::testing::Test {
- protected:
+protected:
   TempFolder folder;
   fs::path At(const std::string& name) const { return folder.path() / name; }
 };
@@ -31,17 +31,18 @@ Bytes BytesOf(const void* data, int size) {
 }
 
 // Units up to and including the first zero unit.
-Units Terminated(const GChar* text) {
-  return Units(text, text + Units(text).size() + 1);
-}
+Units Terminated(const GChar* text) { return Units(text, text + Units(text).size() + 1); }
 
 TEST_F(WholeFileTest, StoreFileLoadsExactlyTheFile) {
   struct Case {
     const char* name;
-    Bytes content;  // missing when the name is "missing"
+    Bytes content; // missing when the name is "missing"
   };
-  const Case cases[] = {{"ten.bin", Pattern(10)}, {"one.bin", {0x00}}, {"big.bin", Pattern(70001, 5)},
-                        {"empty.bin", {}}, {"missing", {}}};
+  const Case cases[] = {{"ten.bin", Pattern(10)},
+                        {"one.bin", {0x00}},
+                        {"big.bin", Pattern(70001, 5)},
+                        {"empty.bin", {}},
+                        {"missing", {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (std::string(c.name) != "missing") WriteBytes(At(c.name), c.content);
@@ -73,7 +74,7 @@ TEST_F(WholeFileTest, BufferFileLoadsResetsAndCopies) {
   EXPECT_EQ(BytesOf(loaded.GetBuffer(), 10), Pattern(10));
   loaded.Reset();
   EXPECT_EQ(loaded.GetBuffer(), nullptr);
-  EXPECT_EQ(loaded.GetSize(), 10);  // the recorded size stays until the next load
+  EXPECT_EQ(loaded.GetSize(), 10); // the recorded size stays until the next load
   EXPECT_EQ(loaded.StoreFile(Name("three.bin").c_str()), 3);
   EXPECT_EQ(BytesOf(loaded.GetBuffer(), 3), Pattern(3, 1));
   EXPECT_EQ(loaded.StoreFile(Name("missing").c_str()), 0);
@@ -102,7 +103,7 @@ TEST_F(WholeFileTest, FlushFileWritesOrLeavesTheFileAlone) {
     bool data;
     int size;
     bool existing;
-    Bytes after;  // what the file holds afterwards
+    Bytes after; // what the file holds afterwards
     bool exists;
   };
   const Bytes old = {'o', 'l', 'd'};
@@ -144,17 +145,21 @@ TEST_F(WholeFileTest, TextsWidenBytesOrDecodeUtf8AfterTheMark) {
   struct Case {
     const char* what;
     Bytes file;
-    Units ascii;  // StoreAsciiText, up to and including the terminator
-    Units utf8;   // StoreUtf8Text
+    Units ascii; // StoreAsciiText, up to and including the terminator
+    Units utf8;  // StoreUtf8Text
   };
   const Case cases[] = {
       {"latin", {0x41, 0xE9}, {0x41, 0xE9, 0}, {0x41, 0xE9, 0}},
-      {"marked", {0xEF, 0xBB, 0xBF, 0x41, 0xC3, 0xA9}, {0xEF, 0xBB, 0xBF, 0x41, 0xC3, 0xA9, 0},
+      {"marked",
+       {0xEF, 0xBB, 0xBF, 0x41, 0xC3, 0xA9},
+       {0xEF, 0xBB, 0xBF, 0x41, 0xC3, 0xA9, 0},
        {0x41, 0xE9, 0}},
       {"mark only", {0xEF, 0xBB, 0xBF}, {0xEF, 0xBB, 0xBF, 0}, {0}},
       {"no mark", {0x41, 0x42}, {0x41, 0x42, 0}, {0x41, 0x42, 0}},
       {"part of a mark", {0xEF, 0xBB}, {0xEF, 0xBB, 0}, {0xEF, 0xBB, 0}},
-      {"astral", {0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 0x98, 0x80}, {0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 0x98, 0x80, 0},
+      {"astral",
+       {0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 0x98, 0x80},
+       {0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 0x98, 0x80, 0},
        {0xD83D, 0xDE00, 0}},
       {"zero byte ends the text", {0x41, 0x00, 0x42}, {0x41, 0}, {0x41, 0}},
       {"empty", {}, {0}, {0}},
@@ -192,8 +197,10 @@ TEST_F(WholeFileTest, TextsLeaveTheArrayAloneWhenTheFileCannotBeOpened) {
 
   // "rb+" refuses a file that may not be written, where the rights in use honour that.
   WriteBytes(At("read-only.txt"), {0x41});
-  fs::permissions(At("read-only.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const bool writable = static_cast<bool>(std::fstream(At("read-only.txt"), std::ios::in | std::ios::out));
+  fs::permissions(At("read-only.txt"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const bool writable =
+      static_cast<bool>(std::fstream(At("read-only.txt"), std::ios::in | std::ios::out));
   if (writable) GTEST_SKIP() << "these rights write read-only files";
   EXPECT_EQ(StoreAsciiText(Name("read-only.txt").c_str(), text), 0);
   EXPECT_EQ(StoreUtf8Text(Name("read-only.txt").c_str(), text), 0);

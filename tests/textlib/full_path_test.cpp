@@ -21,9 +21,9 @@ TEST(PathRoot, NetworkDriveAndPlainRoots) {
       {"/tmp/dir/file", "/"},
       {"\\\\server\\share\\dir\\file", "\\\\server\\share\\"},
       {"//server/share/file", "//server/share/"},
-      {"\\\\server\\share", "\\\\server\\share"},  // ends before the separator after the share
+      {"\\\\server\\share", "\\\\server\\share"}, // ends before the separator after the share
       {"\\\\server", "\\\\server"},
-      {"file.txt", "file.txt"},                    // no separator: its own root
+      {"file.txt", "file.txt"}, // no separator: its own root
       {"", ""},
       // The first pair of separators starts a network root wherever it lies.
       {"C:\\a\\\\b\\c\\d", "C:\\a\\\\b\\c\\"},

@@ -22,7 +22,7 @@ using vellisk::testing::TempFolder;
 const Bytes Old = {'o', 'l', 'd', 0x00, 0xFF};
 
 class GFileTest : public ::testing::Test {
- protected:
+protected:
   TempFolder folder;
   fs::path At(const std::string& name) const { return folder.path() / name; }
 };
@@ -32,7 +32,8 @@ enum class After { Missing, Kept, Emptied };
 
 After StateOf(const fs::path& path) {
   if (!fs::exists(path)) return After::Missing;
-  return ReadBytes(path) == Old ? After::Kept : (fs::file_size(path) == 0 ? After::Emptied : After::Kept);
+  return ReadBytes(path) == Old ? After::Kept
+                                : (fs::file_size(path) == 0 ? After::Emptied : After::Kept);
 }
 
 TEST_F(GFileTest, OpenFlagsChooseWhatHappensToTheFile) {
@@ -149,11 +150,12 @@ TEST_F(GFileTest, AFailedOpenLeavesTheObjectClosed) {
 
 TEST_F(GFileTest, ASecondOpenClosesTheFirstFile) {
   WriteBytes(At("second.bin"), Old);
-  GFile file(Name("first.tmp").c_str(), GFile::AccessReadWrite | GFile::Create | GFile::DeleteOnClose);
+  GFile file(Name("first.tmp").c_str(),
+             GFile::AccessReadWrite | GFile::Create | GFile::DeleteOnClose);
   ASSERT_NE(file.GetHandle(), textlib::NoFile());
   EXPECT_TRUE(fs::exists(At("first.tmp")));
   ASSERT_EQ(file.Open(Name("second.bin").c_str(), GFile::AccessRead), 1);
-  EXPECT_FALSE(fs::exists(At("first.tmp")));  // deleted when its handle was closed
+  EXPECT_FALSE(fs::exists(At("first.tmp"))); // deleted when its handle was closed
   unsigned char got[5] = {};
   EXPECT_EQ(file.Read(got, 5), 5u);
   EXPECT_EQ(Bytes(got, got + 5), Old);
@@ -173,9 +175,9 @@ TEST_F(GFileTest, SeekMovesByOriginAndRefusesOthers) {
       {static_cast<unsigned long long>(-3), GFile::FromCurrent, 7, 7},
       {0, GFile::FromEnd, 100, 100},
       {static_cast<unsigned long long>(-1), GFile::FromEnd, 99, 99},
-      {5, 3, 0xFFFFFFFFull, 99},                                       // no such origin
-      {static_cast<unsigned long long>(-200), GFile::FromCurrent, 0, 99},  // before the start
-      {150, GFile::FromBegin, 150, 150},                               // past the end is allowed
+      {5, 3, 0xFFFFFFFFull, 99},                                          // no such origin
+      {static_cast<unsigned long long>(-200), GFile::FromCurrent, 0, 99}, // before the start
+      {150, GFile::FromBegin, 150, 150},                                  // past the end is allowed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
@@ -190,12 +192,13 @@ TEST_F(GFileTest, SeekMovesByOriginAndRefusesOthers) {
   EXPECT_EQ(file.Seek(98, GFile::FromBegin), 98u);
   EXPECT_EQ(file.Read(got, 4), 2u);
   EXPECT_EQ(got[1], Pattern(100)[99]);
-  EXPECT_EQ(file.Read(got, 4), 0u);  // at the end
+  EXPECT_EQ(file.Read(got, 4), 0u); // at the end
   EXPECT_EQ(file.SeekToEnd(), 100u);
 }
 
 TEST_F(GFileTest, PositionsAndLengthsPast4GiBOnASparseFile) {
-  GFile file(Name("sparse.bin").c_str(), GFile::AccessReadWrite | GFile::Create | GFile::DeleteOnClose);
+  GFile file(Name("sparse.bin").c_str(),
+             GFile::AccessReadWrite | GFile::Create | GFile::DeleteOnClose);
   ASSERT_NE(file.GetHandle(), textlib::NoFile());
   // Lengths whose low half is all ones, or zero, are where a 32-bit slip shows.
   const unsigned long long lengths[] = {0xFFFFFFFFull, 0x100000000ull, 0x1FFFFFFFFull,
@@ -208,7 +211,7 @@ TEST_F(GFileTest, PositionsAndLengthsPast4GiBOnASparseFile) {
     EXPECT_EQ(file.SeekToEnd(), length);
   }
   const Bytes mark = Pattern(16, 3);
-  const unsigned long long at = 0x13FFFFFF8ull;  // straddles 5 GiB - 8 .. 5 GiB + 8
+  const unsigned long long at = 0x13FFFFFF8ull; // straddles 5 GiB - 8 .. 5 GiB + 8
   EXPECT_EQ(file.Seek(at, GFile::FromBegin), at);
   file.WriteHuge(mark.data(), static_cast<unsigned long>(mark.size()));
   EXPECT_EQ(file.GetPosition(), at + 16);
@@ -246,7 +249,7 @@ TEST_F(GFileTest, AnObjectMadeFromAHandleLeavesItOpen) {
     EXPECT_EQ(borrowed.Seek(3, GFile::FromBegin), 3u);
   }
   unsigned char byte = 0;
-  EXPECT_EQ(owner.Read(&byte, 1), 1u);  // the shared position, on a handle still open
+  EXPECT_EQ(owner.Read(&byte, 1), 1u); // the shared position, on a handle still open
   EXPECT_EQ(byte, Pattern(8)[3]);
   GFile closer(static_cast<long long>(value));
   closer.Close();
@@ -269,13 +272,14 @@ TEST_F(GFileTest, DuplicateSharesThePositionAndTheNames) {
   EXPECT_EQ(copy->Read(got, 4), 4u);
   EXPECT_EQ(got[0], Pattern(64)[20]);
   EXPECT_EQ(file.GetPosition(), 24u);
-  copy.reset();  // closes its own handle only
+  copy.reset(); // closes its own handle only
   EXPECT_EQ(file.Read(got, 4), 4u);
   EXPECT_EQ(got[0], Pattern(64)[24]);
 }
 
 TEST_F(GFileTest, DeleteOnCloseWaitsForTheLastHandle) {
-  GFile file(Name("temp.bin").c_str(), GFile::AccessReadWrite | GFile::Create | GFile::DeleteOnClose);
+  GFile file(Name("temp.bin").c_str(),
+             GFile::AccessReadWrite | GFile::Create | GFile::DeleteOnClose);
   ASSERT_NE(file.GetHandle(), textlib::NoFile());
   std::unique_ptr<GFile> copy(file.Duplicate());
   ASSERT_NE(copy, nullptr);
@@ -331,9 +335,8 @@ TEST_F(GFileTest, LockingIsSeenFromASecondHandle) {
     bool locked;
   };
   const Case cases[] = {
-      {15, 2, true}, {5, 6, true}, {29, 10, true}, {30, 4, false}, {0, 10, false},
-      {high + 108, 1, true},
-      {108, 1, false},  // the same low half without the high half
+      {15, 2, true},  {5, 6, true},          {29, 10, true},  {30, 4, false},
+      {0, 10, false}, {high + 108, 1, true}, {108, 1, false}, // the same low half without the high half
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
@@ -364,13 +367,13 @@ TEST_F(GFileTest, RenameAndRemoveWorkByName) {
   GFile::Rename(Name("a.bin").c_str(), Name("b.bin").c_str());
   EXPECT_FALSE(fs::exists(At("a.bin")));
   EXPECT_EQ(ReadBytes(At("b.bin")), Old);
-  GFile::Rename(Name("b.bin").c_str(), Name("taken.bin").c_str());  // an existing target stays
+  GFile::Rename(Name("b.bin").c_str(), Name("taken.bin").c_str()); // an existing target stays
   EXPECT_EQ(ReadBytes(At("b.bin")), Old);
   EXPECT_EQ(ReadBytes(At("taken.bin")), Pattern(3));
   GFile::Remove(Name("b.bin").c_str());
   EXPECT_FALSE(fs::exists(At("b.bin")));
   fs::create_directory(At("folder"));
-  GFile::Remove(Name("folder").c_str());  // only files are removed
+  GFile::Remove(Name("folder").c_str()); // only files are removed
   EXPECT_TRUE(fs::is_directory(At("folder")));
 }
 

@@ -16,7 +16,8 @@ using Bytes = std::vector<unsigned char>;
 
 inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline Bytes ReadBytes(const std::filesystem::path& path) {
@@ -31,8 +32,6 @@ inline Units UnitsOfPath(const std::filesystem::path& path) {
 }
 
 // ASCII names as the library takes them.
-inline Units Name(const std::string& ascii) {
-  return Units(ascii.begin(), ascii.end());
-}
+inline Units Name(const std::string& ascii) { return Units(ascii.begin(), ascii.end()); }
 
 } // namespace gfile_testing

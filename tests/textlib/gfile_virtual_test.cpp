@@ -20,8 +20,7 @@ using vellisk::testing::TempFolder;
 
 // The slot of a virtual member in the virtual table, read from the member pointer as GCC lays it
 // out on x86 (the Itanium C++ ABI, also used by MinGW): the table offset in bytes plus 1.
-template <typename Member>
-size_t Slot(Member member) {
+template <typename Member> size_t Slot(Member member) {
   struct Representation {
     uintptr_t pointer;
     ptrdiff_t adjustment;
@@ -34,19 +33,32 @@ size_t Slot(Member member) {
 
 TEST(GFileVirtualTable, OperationsAreInTheDocumentedOrder) {
   const size_t slots[] = {
-      Slot(&GFile::operator int),        Slot(&GFile::Abort),
-      Slot(&GFile::Close),               Slot(&GFile::Duplicate),
-      Slot(&GFile::Flush),               Slot(&GFile::GetFileName),
-      Slot(&GFile::GetFilePath),         Slot(&GFile::GetFileTitleW),
-      Slot(&GFile::GetHandle),           Slot(&GFile::GetInformation),
-      Slot(&GFile::GetLength),           Slot(&GFile::GetPosition),
-      Slot(&GFile::GetSecurityAttributes), Slot(&GFile::GetSecurityDescriptor),
-      Slot(&GFile::LockRange),           Slot(&GFile::Open),
-      Slot(&GFile::Read),                Slot(&GFile::ReadHuge),
-      Slot(&GFile::Seek),                Slot(&GFile::SeekToBegin),
-      Slot(&GFile::SeekToEnd),           Slot(&GFile::SetEndOfFile),
-      Slot(&GFile::SetFilePath),         Slot(&GFile::SetLength),
-      Slot(&GFile::UnlockRange),         Slot(&GFile::Write),
+      Slot(&GFile::operator int),
+      Slot(&GFile::Abort),
+      Slot(&GFile::Close),
+      Slot(&GFile::Duplicate),
+      Slot(&GFile::Flush),
+      Slot(&GFile::GetFileName),
+      Slot(&GFile::GetFilePath),
+      Slot(&GFile::GetFileTitleW),
+      Slot(&GFile::GetHandle),
+      Slot(&GFile::GetInformation),
+      Slot(&GFile::GetLength),
+      Slot(&GFile::GetPosition),
+      Slot(&GFile::GetSecurityAttributes),
+      Slot(&GFile::GetSecurityDescriptor),
+      Slot(&GFile::LockRange),
+      Slot(&GFile::Open),
+      Slot(&GFile::Read),
+      Slot(&GFile::ReadHuge),
+      Slot(&GFile::Seek),
+      Slot(&GFile::SeekToBegin),
+      Slot(&GFile::SeekToEnd),
+      Slot(&GFile::SetEndOfFile),
+      Slot(&GFile::SetFilePath),
+      Slot(&GFile::SetLength),
+      Slot(&GFile::UnlockRange),
+      Slot(&GFile::Write),
       Slot(&GFile::WriteHuge),
   };
   for (size_t i = 0; i < sizeof slots / sizeof slots[0]; ++i) EXPECT_EQ(slots[i], i);
@@ -55,7 +67,7 @@ TEST(GFileVirtualTable, OperationsAreInTheDocumentedOrder) {
 // Records the calls that reach it. Read serves bytes of its own when given some, and Write keeps
 // what it is given, so that their effect shows without a file.
 class Recording : public GFile {
- public:
+public:
   std::vector<std::string> calls;
   Bytes served;
   Bytes written;
@@ -105,7 +117,12 @@ TEST(GFileVirtualCalls, TheClassReachesTheReplacedOperations) {
     Calls calls;
   };
   const Case cases[] = {
-      {"ReadHuge", [](Recording& f) { unsigned char b[7]; f.ReadHuge(b, 7); }, {"Read 7"}},
+      {"ReadHuge",
+       [](Recording& f) {
+         unsigned char b[7];
+         f.ReadHuge(b, 7);
+       },
+       {"Read 7"}},
       {"WriteHuge", [](Recording& f) { f.WriteHuge("12345", 5); }, {"Write 5"}},
       {"SeekToBegin", [](Recording& f) { f.SeekToBegin(); }, {"Seek 0 0"}},
       {"SeekToEnd", [](Recording& f) { f.SeekToEnd(); }, {"Seek 0 2"}},
@@ -114,7 +131,8 @@ TEST(GFileVirtualCalls, TheClassReachesTheReplacedOperations) {
       {"ReadBOM", [](Recording& f) { ReadBOM(f); }, {"Read 3"}},
       {"WriteBOM", [](Recording& f) { WriteBOM(f); }, {"Write 3"}},
       {"WriteUtf8", [](Recording& f) { WriteUtf8(GString(GTEXT("ab\u00E9")), f); }, {"Write 4"}},
-      {"Open", [](Recording& f) { f.Open(Name("w.bin").c_str(), GFile::AccessWrite | GFile::Create); },
+      {"Open",
+       [](Recording& f) { f.Open(Name("w.bin").c_str(), GFile::AccessWrite | GFile::Create); },
        {"Close", "GetSecurityAttributes"}},
   };
   for (const Case& c : cases) {
@@ -127,7 +145,7 @@ TEST(GFileVirtualCalls, TheClassReachesTheReplacedOperations) {
 }
 
 TEST(GFileVirtualCalls, ReplacedReadDecidesTheMark) {
-  Recording file;  // no file open: only the replacement can give bytes
+  Recording file; // no file open: only the replacement can give bytes
   file.served_set = true;
   file.served = {0xEF, 0xBB, 0xBF, 'x'};
   EXPECT_EQ(ReadBOM(file), 1);

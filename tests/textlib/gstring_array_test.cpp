@@ -28,8 +28,7 @@ List Elements(const GStringArray& array) {
   return elements;
 }
 
-template <typename Operation>
-void ExpectTooLong(Operation operation) {
+template <typename Operation> void ExpectTooLong(Operation operation) {
   try {
     operation();
     ADD_FAILURE() << "expected a length error";
@@ -97,7 +96,7 @@ TEST(GStringArraySize, SetSizeCutsAndFills) {
   array.SetSize(4, 100);
   EXPECT_EQ(Elements(array), (List{GTEXT("a"), GTEXT("b"), Units(), Units()}));
   ExpectTooLong([&] { array.SetSize(-1); });
-  ExpectTooLong([&] { array.SetSize(0x8000000); });  // one past the largest count
+  ExpectTooLong([&] { array.SetSize(0x8000000); }); // one past the largest count
   EXPECT_EQ(array.GetSize(), 4);
   array.FreeExtra();
   EXPECT_EQ(Elements(array), (List{GTEXT("a"), GTEXT("b"), Units(), Units()}));
@@ -117,12 +116,12 @@ TEST(GStringArrayInsert, InsertAtWithOneString) {
       {{a, b, c}, 1, 2, {a, s, s, b, c}},
       {{a, b, c}, 0, 1, {s, a, b, c}},
       {{a, b, c}, 2, 3, {a, b, s, s, s, c}},
-      {{a, b, c}, 3, 1, {a, b, c, s}},  // past the upper bound: appended
+      {{a, b, c}, 3, 1, {a, b, c, s}}, // past the upper bound: appended
       {{a}, 7, 2, {a, s, s}},
       {{a}, 7, -1, {a}},
       {{a, b}, 1, 0, {a, b}},
       {{}, 0, 2, {s, s}},
-      {{a, b}, -1, 2, {a, b}},  // below 0: nothing
+      {{a, b}, -1, 2, {a, b}}, // below 0: nothing
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.index << "," << k.count);
@@ -143,9 +142,9 @@ TEST(GStringArrayInsert, InsertAtWithAnArray) {
   };
   const Units a = GTEXT("a"), b = GTEXT("b"), x = GTEXT("x"), y = GTEXT("y");
   const Case cases[] = {
-      {0, {x, y, a, b}}, {1, {a, x, y, b}}, {2, {a, b, x, y}},
-      {5, {a, b, x, y}},  // past the end: appended
-      {-1, {a, b}},       // below 0: nothing
+      {0, {x, y, a, b}}, {1, {a, x, y, b}},
+      {2, {a, b, x, y}}, {5, {a, b, x, y}}, // past the end: appended
+      {-1, {a, b}},                         // below 0: nothing
   };
   GStringArray other = Make({x, y});
   for (const Case& k : cases) {
@@ -168,12 +167,11 @@ TEST(GStringArrayRemove, RemoveAtTakesOnlyWhatLiesInside) {
   };
   const Units a = GTEXT("a"), b = GTEXT("b"), c = GTEXT("c");
   const Case cases[] = {
-      {0, 2, {c}},       {1, 1, {a, c}},      {2, 1, {a, b}},      {1, 0, {a, b, c}},
-      {3, 1, {a, b, c}}, {0, -1, {a, b, c}},
-      {1, 5, {a}},                  // runs past the end: removed to the end
-      {-1, 2, {b, c}},              // starts before 0: the part from 0 on
-      {-5, 2, {a, b, c}},           // entirely before 0
-      {1, INT_MAX, {a}},            // index + count beyond int
+      {0, 2, {c}},        {1, 1, {a, c}},     {2, 1, {a, b}}, {1, 0, {a, b, c}},
+      {3, 1, {a, b, c}},  {0, -1, {a, b, c}}, {1, 5, {a}}, // runs past the end: removed to the end
+      {-1, 2, {b, c}},                                     // starts before 0: the part from 0 on
+      {-5, 2, {a, b, c}},                                  // entirely before 0
+      {1, INT_MAX, {a}},                                   // index + count beyond int
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.index << "," << k.count);
@@ -237,7 +235,7 @@ TEST(GStringArrayZeroStop, ElementCopiesEndAtTheFirstZeroUnit) {
   // An element given a zero unit through its reference keeps it where it stays in place, and is
   // cut where it is handed out or moved by an insertion or a removal.
   array = Make({GTEXT("x"), GTEXT("y"), GTEXT("z"), GTEXT("w")});
-  array.RemoveAt(3, 1);  // room for the insertion below without growing
+  array.RemoveAt(3, 1); // room for the insertion below without growing
   Fill(array[0], U("p#q"));
   Fill(array[2], U("r#s"));
   EXPECT_EQ(UnitsOf(array[0]), U("p#q"));
@@ -271,11 +269,12 @@ std::vector<int> CountsWhereStorageMoved(GStringArray& array, int upTo) {
 TEST(GStringArrayGrowth, CapacityGrowsByHalfOrToWhatIsNeeded) {
   GStringArray added;
   // Capacities 1, 2, 3, 4, 6, 9, 13, 19, 28, 42: the storage moves on the add after each.
-  EXPECT_EQ(CountsWhereStorageMoved(added, 45), (std::vector<int>{2, 3, 4, 5, 7, 10, 14, 20, 29, 43}));
+  EXPECT_EQ(CountsWhereStorageMoved(added, 45),
+            (std::vector<int>{2, 3, 4, 5, 7, 10, 14, 20, 29, 43}));
 
-  GStringArray sized = Make({GTEXT("a"), GTEXT("b"), GTEXT("c"), GTEXT("d")});  // capacity 4
-  sized.SetSize(10);  // more than 4 + 2: exactly 10
-  EXPECT_EQ(CountsWhereStorageMoved(sized, 16), (std::vector<int>{11, 16}));  // then 15
+  GStringArray sized = Make({GTEXT("a"), GTEXT("b"), GTEXT("c"), GTEXT("d")}); // capacity 4
+  sized.SetSize(10); // more than 4 + 2: exactly 10
+  EXPECT_EQ(CountsWhereStorageMoved(sized, 16), (std::vector<int>{11, 16})); // then 15
 
   // Capacity is never given back: after RemoveAll the same storage is used again.
   const GString* before = &sized.ElementAt(0);

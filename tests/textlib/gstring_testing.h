@@ -47,13 +47,11 @@ void ExpectFailure(Operation operation, const char* kind, const char* message) {
   }
 }
 
-template <typename Operation>
-void ExpectLengthError(Operation operation) {
+template <typename Operation> void ExpectLengthError(Operation operation) {
   ExpectFailure(operation, "length error", "string too long");
 }
 
-template <typename Operation>
-void ExpectPositionError(Operation operation) {
+template <typename Operation> void ExpectPositionError(Operation operation) {
   ExpectFailure(operation, "position error", "invalid string position");
 }
 

@@ -35,7 +35,9 @@ const Utf8Case Utf8Cases[] = {
     {"empty", {}, {}},
     {"ascii", {'A', 'b'}, {0x41, 0x62}},
     {"latin", {0x00E9}, {0xC3, 0xA9}},
-    {"two and three bytes", {0x07FF, 0x0800, 0x20AC, 0xFFFD}, {0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xE2, 0x82, 0xAC, 0xEF, 0xBF, 0xBD}},
+    {"two and three bytes",
+     {0x07FF, 0x0800, 0x20AC, 0xFFFD},
+     {0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xE2, 0x82, 0xAC, 0xEF, 0xBF, 0xBD}},
     {"surrogate pair", {0xD83D, 0xDE00}, {0xF0, 0x9F, 0x98, 0x80}},
     {"last plane", {0xDBFF, 0xDFFF}, {0xF4, 0x8F, 0xBF, 0xBF}},
 };
@@ -48,7 +50,11 @@ TEST(Utf8, ConversionsRoundTrip) {
     const std::unique_ptr<char[]> ownedBytes(bytes);
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(length, static_cast<int>(c.bytes.size()));
-    EXPECT_EQ(BytesOf(bytes, length + 1), [&] { Bytes b = c.bytes; b.push_back(0); return b; }());
+    EXPECT_EQ(BytesOf(bytes, length + 1), [&] {
+      Bytes b = c.bytes;
+      b.push_back(0);
+      return b;
+    }());
 
     GChar* text = nullptr;
     EXPECT_EQ(Utf8ToUnicode(text, bytes), static_cast<int>(c.text.size()));
@@ -66,7 +72,11 @@ TEST(Utf8, MalformedInputAndNullPointers) {
   EXPECT_EQ(UnicodeToUtf8(lone, bytes), 4);
   const std::unique_ptr<char[]> ownedBytes(bytes);
   EXPECT_EQ(BytesOf(bytes, 4), (Bytes{0xEF, 0xBF, 0xBD, 'x'}));
-  char malformed[] = "\x80" "a" "\xE0\x80" "b" "\xED\xA0\x80";
+  char malformed[] = "\x80"
+                     "a"
+                     "\xE0\x80"
+                     "b"
+                     "\xED\xA0\x80";
   GChar* text = nullptr;
   EXPECT_EQ(Utf8ToUnicode(text, malformed), 6);
   const std::unique_ptr<GChar[]> ownedText(text);
@@ -82,19 +92,19 @@ TEST(Utf8, MalformedInputAndNullPointers) {
 
 TEST(ReadLine, StopsAtACarriageReturnAndSkipsALineFeedAfterIt) {
   struct Case {
-    const char* text;  // '#' stands for a zero unit
+    const char* text; // '#' stands for a zero unit
     int result;
-    const char* line;  // appended to "old"
+    const char* line; // appended to "old"
   };
   const Case cases[] = {
       {"ab\r\ncd", 4, "oldab"},
       {"ab\rcd", 3, "oldab"},
-      {"ab\ncd", -1, "oldab\ncd"},  // a line feed alone is not a line end
+      {"ab\ncd", -1, "oldab\ncd"}, // a line feed alone is not a line end
       {"\r\n", 2, "old"},
       {"\r", 1, "old"},
       {"\n\r", 2, "old\n"},
       {"abc", -1, "oldabc"},
-      {"ab#\rcd", -1, "oldab"},     // the text ends at its first zero unit
+      {"ab#\rcd", -1, "oldab"}, // the text ends at its first zero unit
       {"", -1, "old"},
   };
   for (const Case& c : cases) {
@@ -115,9 +125,11 @@ TEST(ByteOrderMark, ArraysAreComparedAndWrittenInPlace) {
     int marked;
   };
   const Case cases[] = {
-      {{0xEF, 0xBB, 0xBF}, 1}, {{0xEF, 0xBB, 0xBF, 0x41}, 1}, {{0xEF, 0xBB, 0x00}, 0},
+      {{0xEF, 0xBB, 0xBF}, 1},
+      {{0xEF, 0xBB, 0xBF, 0x41}, 1},
+      {{0xEF, 0xBB, 0x00}, 0},
       {{0xBF, 0xBB, 0xEF}, 0},
-      {{0x41}, 0},  // a shorter array is read only up to the first difference
+      {{0x41}, 0}, // a shorter array is read only up to the first difference
       {{0xEF, 0x00}, 0},
   };
   for (const Case& c : cases) {
@@ -134,7 +146,7 @@ TEST(ByteOrderMark, ArraysAreComparedAndWrittenInPlace) {
 }
 
 class TextFileTest : public ::testing::Test {
- protected:
+protected:
   TempFolder folder;
   fs::path At(const std::string& name) const { return folder.path() / name; }
   FILE* OpenStream(const std::string& name, const char* mode) {
@@ -155,7 +167,8 @@ TEST_F(TextFileTest, StreamsReadAndWriteTheMarkAndUtf8) {
     Bytes file;
     int marked;
   };
-  const Case cases[] = {{{0xEF, 0xBB, 0xBF, 0x41, 0x42}, 1}, {{0x41, 0x42, 0x43, 0x44}, 0}, {{0xEF, 0xBB}, 0}};
+  const Case cases[] = {
+      {{0xEF, 0xBB, 0xBF, 0x41, 0x42}, 1}, {{0x41, 0x42, 0x43, 0x44}, 0}, {{0xEF, 0xBB}, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.size());
     WriteBytes(At("in.txt"), c.file);
@@ -175,7 +188,7 @@ TEST_F(TextFileTest, GFileReadsAndWritesTheMarkAndUtf8) {
     WriteBOM(file);
     GString withZero;
     gstring_testing::Fill(withZero, U("a\xE9#b"));
-    WriteUtf8(withZero, file);  // up to the zero unit
+    WriteUtf8(withZero, file); // up to the zero unit
     WriteUtf8(GString(), file);
   }
   EXPECT_EQ(ReadBytes(At("g.txt")), (Bytes{0xEF, 0xBB, 0xBF, 'a', 0xC3, 0xA9}));
@@ -190,13 +203,14 @@ TEST_F(TextFileTest, GFileReadsAndWritesTheMarkAndUtf8) {
 }
 
 TEST_F(TextFileTest, CreateFileListNamesFilesOnly) {
-  for (const char* name : {"a.txt", "b.dat", "d.txt", ".h.txt", "noext"}) WriteBytes(At(name), {0x41});
+  for (const char* name : {"a.txt", "b.dat", "d.txt", ".h.txt", "noext"})
+    WriteBytes(At(name), {0x41});
   fs::create_directories(At("c.txt") / "inner.txt");
   WriteBytes(At("c.txt") / "deep.txt", {0x41});
 
   struct Case {
     const char* pattern;
-    std::vector<std::string> names;  // in any order
+    std::vector<std::string> names; // in any order
   };
   const Case cases[] = {
       {"*.txt", {".h.txt", "a.txt", "d.txt"}},
@@ -210,7 +224,7 @@ TEST_F(TextFileTest, CreateFileListNamesFilesOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     GStringArray list;
-    list.Add(GTEXT("kept"));  // the list is not cleared first
+    list.Add(GTEXT("kept")); // the list is not cleared first
     CreateFileList(here.c_str(), Name(c.pattern).c_str(), list);
     ASSERT_GE(list.GetSize(), 1);
     EXPECT_EQ(UnitsOf(list.GetAt(0)), Name("kept"));
@@ -224,7 +238,7 @@ TEST_F(TextFileTest, CreateFileListNamesFilesOnly) {
   GStringArray list;
   CreateFileList(Name("no such folder").c_str(), Name("*").c_str(), list);
   EXPECT_EQ(list.GetSize(), 0);
-  CreateFileList(Name(".").c_str(), Name("b.dat").c_str(), list);  // a relative folder
+  CreateFileList(Name(".").c_str(), Name("b.dat").c_str(), list); // a relative folder
   EXPECT_EQ(list.GetSize(), 1);
 }
 
@@ -235,11 +249,18 @@ TEST(Align, RoundsUpToAMultiple) {
     int result;
   };
   const Case cases[] = {
-      {5, 4, 8},   {8, 4, 8},     {4, 4, 4},       {0, 4, 4},    {0, 1, 0},
-      {-3, 4, 0},  {-4, 4, 0},   {1, 2048, 2048}, {2049, 2048, 4096},
-      {7, -4, 0},  // ((7 - 1) / -4 + 1) * -4
-      {5, 0, 5},   // no alignment: unchanged
-      {INT_MIN, -1, INT_MAX - 1},  // wraps as 32-bit arithmetic does
+      {5, 4, 8},
+      {8, 4, 8},
+      {4, 4, 4},
+      {0, 4, 4},
+      {0, 1, 0},
+      {-3, 4, 0},
+      {-4, 4, 0},
+      {1, 2048, 2048},
+      {2049, 2048, 4096},
+      {7, -4, 0},                 // ((7 - 1) / -4 + 1) * -4
+      {5, 0, 5},                  // no alignment: unchanged
+      {INT_MIN, -1, INT_MAX - 1}, // wraps as 32-bit arithmetic does
       {INT_MAX, 4, INT_MIN},
   };
   for (const Case& c : cases) {

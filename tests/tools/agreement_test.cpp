@@ -72,7 +72,8 @@ ControlFacts ReadControlFile() {
 TEST(Agreement, TheExecutablesTableNamesTheSectorsOfTheImage) {
   TempFolder dir;
   testing::Recorded().Clear();
-  dir.Write("disc\\SLUS_007.47", Pattern(600000, 1)); // room for the table of 983 entries at 0x87654
+  dir.Write("disc\\SLUS_007.47",
+            Pattern(600000, 1)); // room for the table of 983 entries at 0x87654
   dir.Write("disc\\SYSTEM.CNF", std::string("BOOT = cdrom:\\SLUS_007.47;1\r\n"));
   dir.Write("disc\\EMPTY.DAT", std::vector<uint8_t>());
   dir.Write("disc\\EXACT.BIN", Pattern(2048, 2));
@@ -80,7 +81,8 @@ TEST(Agreement, TheExecutablesTableNamesTheSectorsOfTheImage) {
   dir.Write("disc\\DATA\\ONE.BIN", Pattern(1, 4));
   dir.Write("disc\\MOVIE\\INTRO.STR", testing::MakeStream(45, 5));
   dir.Write("disc\\SOUND\\BGM.XA", testing::MakeStream(8, 6));
-  for (int i = 0; i < 40; ++i) dir.Write("disc\\MANY\\F" + std::to_string(100 + i) + ".BIN", Pattern(size_t(i) * 700, 7));
+  for (int i = 0; i < 40; ++i)
+    dir.Write("disc\\MANY\\F" + std::to_string(100 + i) + ".BIN", Pattern(size_t(i) * 700, 7));
   dir.Write("LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
   dir.Write("disc.cti", testing::DefaultDescriptionText());
 
@@ -103,8 +105,10 @@ TEST(Agreement, TheExecutablesTableNamesTheSectorsOfTheImage) {
 
   CreateCtl(root.c_str(), session); // as the build does, after the executable was patched
   std::ostringstream out, err;
-  ASSERT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zjp", "disc.cti"}, out, err), 0) << err.str();
-  ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0) << err.str();
+  ASSERT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zjp", "disc.cti"}, out, err), 0)
+      << err.str();
+  ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0)
+      << err.str();
   const testing::RawDisc disc(testing::ReadBytes("disc.bin"));
 
   const auto executable = dir.Read("disc\\SLUS_007.47");

@@ -31,8 +31,10 @@ protected:
     fixture.AddFile("SLUS_007.47", Pattern(600000, 5));
     fixture.Write();
     std::ostringstream out, err;
-    ASSERT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zjp", "disc.cti"}, out, err), 0) << err.str();
-    ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0) << err.str();
+    ASSERT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zjp", "disc.cti"}, out, err), 0)
+        << err.str();
+    ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0)
+        << err.str();
   }
 
   TempFolder dir;
@@ -41,7 +43,8 @@ protected:
 
 TEST_F(LibcdioReaders, CdInfoListsEveryFileWithItsSectorSizeAndAttributes) {
   int status = 0;
-  const std::string text = RunTool("cd-info --no-header --no-device-info --cue-file disc.cue --iso9660", status);
+  const std::string text =
+      RunTool("cd-info --no-header --no-device-info --cue-file disc.cue --iso9660", status);
   ASSERT_EQ(status, 0) << text;
   const auto listed = ParseListing(text);
   for (const auto& place : fixture.ExpectedPlaces()) {
@@ -60,9 +63,10 @@ TEST_F(LibcdioReaders, CdInfoListsEveryFileWithItsSectorSizeAndAttributes) {
 TEST_F(LibcdioReaders, IsoReadGivesBackTheSources) {
   int status = 0;
   const std::string volume = std::to_string(ReadBytes("disc.bin").size() / 2352);
-  std::string text = RunTool("cd-read --no-header --cue-file disc.cue --mode m2f1 --start 0 --number " + volume +
-                             " --output-file disc.iso",
-                         status);
+  std::string text =
+      RunTool("cd-read --no-header --cue-file disc.cue --mode m2f1 --start 0 --number " + volume +
+                  " --output-file disc.iso",
+              status);
   ASSERT_EQ(status, 0) << text;
   text = RunTool("iso-info --no-header -i disc.iso -l", status);
   ASSERT_EQ(status, 0) << text;
@@ -71,7 +75,9 @@ TEST_F(LibcdioReaders, IsoReadGivesBackTheSources) {
     const char* discPath;
     const char* source;
   };
-  const Case cases[] = {{"/A/B/DEEP.DAT", "A\\B\\DEEP.DAT"}, {"/EXACT.BIN", "EXACT.BIN"}, {"/SLUS_007.47", "SLUS_007.47"},
+  const Case cases[] = {{"/A/B/DEEP.DAT", "A\\B\\DEEP.DAT"},
+                        {"/EXACT.BIN", "EXACT.BIN"},
+                        {"/SLUS_007.47", "SLUS_007.47"},
                         {"/EMPTY.DAT", "EMPTY.DAT"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.discPath);

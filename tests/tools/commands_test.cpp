@@ -75,7 +75,8 @@ TEST_F(OneFileDisc, AFaultInTheDescriptionLeavesNoImageNotEvenAnOldOne) {
   std::ostringstream out, err;
   EXPECT_EQ(Buildcd("-zjp", out, err), 1);
   EXPECT_EQ(err.str().rfind("buildcd: disc.ctl:", 0), 0u) << err.str();
-  EXPECT_NE(err.str().find("unknown keyword \"Files\" in the Hierarchy"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("unknown keyword \"Files\" in the Hierarchy"), std::string::npos)
+      << err.str();
   EXPECT_FALSE(dir.Exists("disc.img"));
   EXPECT_FALSE(dir.Exists("QSHEET.TOC"));
 }
@@ -91,7 +92,8 @@ TEST_F(OneFileDisc, WhatCannotStandOnADiscIsRefusedWithItsLine) {
   const std::string source = dir.AppPath() + "\\disc\\DATA.BIN";
   const std::string device = testing::NullDevice();
   const std::string shipped = testing::DefaultDescriptionText();
-  const size_t trackLine = size_t(std::count(shipped.begin(), shipped.begin() + shipped.find("Track XA"), '\n')) + 1;
+  const size_t trackLine =
+      size_t(std::count(shipped.begin(), shipped.begin() + shipped.find("Track XA"), '\n')) + 1;
   auto replaceInControl = [&](const std::string& from, const std::string& to) {
     std::string control = fixture.ControlText();
     control.replace(control.find(from), from.size(), to);
@@ -142,9 +144,11 @@ TEST_F(OneFileDisc, BuildcdSaysWhatItWrote) {
   Write(10);
   std::ostringstream out, err;
   ASSERT_EQ(Buildcd("-zeu", out, err), 0) << err.str();
-  EXPECT_NE(out.str().find("buildcd: wrote disc.img (174 sectors of 2352 bytes, 24 of them the volume, region -zeu), "
-                           "QSHEET.TOC and CDW900E.TOC\n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.str().find(
+          "buildcd: wrote disc.img (174 sectors of 2352 bytes, 24 of them the volume, region -zeu), "
+          "QSHEET.TOC and CDW900E.TOC\n"),
+      std::string::npos)
       << out.str();
   EXPECT_TRUE(err.str().empty());
 }
@@ -156,17 +160,20 @@ TEST_F(OneFileDisc, TheMessagesOfABuildStandInDiscLog) {
   dir.Write("disc.log", "the log of an earlier build\n");
   std::ostringstream out, err, stripOut, stripErr;
   ASSERT_EQ(Buildcd("-zus", out, err), 0) << err.str();
-  ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "disc.bin"}, stripOut, stripErr), 0) << stripErr.str();
+  ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "disc.bin"}, stripOut, stripErr), 0)
+      << stripErr.str();
   EXPECT_EQ(LogText(), out.str() + stripOut.str());
   EXPECT_NE(LogText().find("stripiso: wrote disc.bin"), std::string::npos);
 
   std::string control = fixture.ControlText();
   const char withControlBytes[] = "\t\t\tFi\0\x1b[2Jle DATA.BIN";
-  control.replace(control.find("\t\t\tFile DATA.BIN"), 16, std::string(withControlBytes, sizeof withControlBytes - 1));
+  control.replace(control.find("\t\t\tFile DATA.BIN"), 16,
+                  std::string(withControlBytes, sizeof withControlBytes - 1));
   dir.Write("disc.ctl", control);
   std::ostringstream failedOut, failedErr;
   EXPECT_EQ(Buildcd("-zus", failedOut, failedErr), 1);
-  EXPECT_NE(failedErr.str().find("unknown keyword \"Fi\\x00\\x1B[2Jle\" in the Hierarchy\n"), std::string::npos)
+  EXPECT_NE(failedErr.str().find("unknown keyword \"Fi\\x00\\x1B[2Jle\" in the Hierarchy\n"),
+            std::string::npos)
       << failedErr.str();
   EXPECT_EQ(LogText(), failedOut.str() + failedErr.str());
 }
@@ -178,12 +185,14 @@ TEST_F(OneFileDisc, ASecondRunReplacesTheOutputsOfTheFirst) {
   for (const char* region : {"-zjp", "-zeu"}) {
     SCOPED_TRACE(region);
     ASSERT_EQ(Buildcd(region, out, err), 0) << err.str();
-    ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "disc.bin"}, out, err), 0) << err.str();
+    ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "disc.bin"}, out, err), 0)
+        << err.str();
   }
   EXPECT_NE(testing::ReadText("QSHEET.TOC").find("REGION -zeu"), std::string::npos);
   EXPECT_EQ(testing::ReadBytes("disc.img")[40], 2); // the region in the header: Europe
   EXPECT_EQ(testing::ReadBytes("disc.bin").size(), 174u * 2352);
-  for (const char* name : {"disc.img.part", "QSHEET.TOC.part", "CDW900E.TOC.part", "disc.bin.part", "disc.cue.part"})
+  for (const char* name :
+       {"disc.img.part", "QSHEET.TOC.part", "CDW900E.TOC.part", "disc.bin.part", "disc.cue.part"})
     EXPECT_FALSE(dir.Exists(name)) << name;
 }
 
@@ -231,10 +240,13 @@ TEST_F(OneFileDisc, StripisoLeavesNoOutputForAnImageItCannotUse) {
   const Case cases[] = {
       {"not an image", Pattern(5000), "stripiso: in.img: not an image of buildcd\n"},
       {"cut short", cut, "stripiso: in.img ends after fewer than its 174 sectors\n"},
-      {"a sector more", longer, "stripiso: in.img holds 415696 bytes, more than its header and 174 sectors\n"},
+      {"a sector more", longer,
+       "stripiso: in.img holds 415696 bytes, more than its header and 174 sectors\n"},
       {"no sectors", noSectors, "stripiso: in.img: the header counts no sectors\n"},
-      {"catalog of other bytes", injected, "stripiso: in.img: the catalog number in the header is not 13 digits\n"},
-      {"catalog of 10 digits", partDigits, "stripiso: in.img: the catalog number in the header is not 13 digits\n"},
+      {"catalog of other bytes", injected,
+       "stripiso: in.img: the catalog number in the header is not 13 digits\n"},
+      {"catalog of 10 digits", partDigits,
+       "stripiso: in.img: the catalog number in the header is not 13 digits\n"},
       {"other sectors", otherSize, "stripiso: in.img: sectors are not 2352 bytes\n"},
   };
   for (const auto& c : cases) {
@@ -257,13 +269,17 @@ TEST(StripisoCommand, TheCueSheetStandsBesideTheOutput) {
     const char* output;
     const char* cue;
   };
-  const Case cases[] = {{".\\disc.bin", ".\\disc.cue"}, {"./disc.bin", "./disc.cue"}, {"disc", "disc.cue"},
-                        {"some.dir/disc", "some.dir/disc.cue"}, {"C:\\PS\\image.raw", "C:\\PS\\image.cue"}};
+  const Case cases[] = {{".\\disc.bin", ".\\disc.cue"},
+                        {"./disc.bin", "./disc.cue"},
+                        {"disc", "disc.cue"},
+                        {"some.dir/disc", "some.dir/disc.cue"},
+                        {"C:\\PS\\image.raw", "C:\\PS\\image.cue"}};
   for (const auto& c : cases) EXPECT_EQ(stripiso::CuePathFor(c.output), c.cue) << c.output;
   cdxa::ImageFacts facts;
   facts.catalog = "4006381333931";
-  EXPECT_EQ(stripiso::CueSheetText(facts, "disc.bin"),
-            "CATALOG 4006381333931\r\nFILE \"disc.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+  EXPECT_EQ(
+      stripiso::CueSheetText(facts, "disc.bin"),
+      "CATALOG 4006381333931\r\nFILE \"disc.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
 }
 
 // Output naming the input itself: the copy is made whole before the input is replaced.
@@ -273,7 +289,8 @@ TEST_F(OneFileDisc, StripisoWritesAnOutputThatIsTheInputWhole) {
   ASSERT_EQ(Buildcd("-zjp", out, err), 0);
   const auto image = testing::ReadBytes("disc.img");
   ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", "disc.img"}, out, err), 0) << err.str();
-  EXPECT_EQ(testing::ReadBytes("disc.img"), std::vector<uint8_t>(image.begin() + 4096, image.end()));
+  EXPECT_EQ(testing::ReadBytes("disc.img"),
+            std::vector<uint8_t>(image.begin() + 4096, image.end()));
 }
 
 // The outputs of an earlier run and what a later failure does to them.
@@ -324,7 +341,8 @@ TEST_F(StripisoOutputs, AnOutputThatIsAFolderIsRefused) {
 TEST_F(StripisoOutputs, WithoutAValidImageTheEarlierOutputsAreRemoved) {
   std::remove("disc.img");
   EXPECT_EQ(Strip("disc.img", "out.bin"), 1);
-  EXPECT_EQ(err.str(), "stripiso: cannot open disc.img; removed out.bin and out.cue of an earlier build\n");
+  EXPECT_EQ(err.str(),
+            "stripiso: cannot open disc.img; removed out.bin and out.cue of an earlier build\n");
   EXPECT_FALSE(dir.Exists("out.bin"));
   EXPECT_FALSE(dir.Exists("out.cue"));
 }
@@ -334,8 +352,10 @@ TEST_F(StripisoOutputs, AnOutputNamedLikeACueSheetGetsASheetOfItsOwn) {
   ASSERT_EQ(Strip("disc.img", "x.cue"), 0) << err.str();
   const auto image = testing::ReadBytes("disc.img");
   EXPECT_EQ(testing::ReadBytes("x.cue"), std::vector<uint8_t>(image.begin() + 4096, image.end()));
-  EXPECT_EQ(testing::ReadText("x.cue.cue"), "FILE \"x.cue\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
-  EXPECT_NE(out.str().find("stripiso: wrote x.cue (176 sectors of 2352 bytes) and x.cue.cue\n"), std::string::npos);
+  EXPECT_EQ(testing::ReadText("x.cue.cue"),
+            "FILE \"x.cue\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+  EXPECT_NE(out.str().find("stripiso: wrote x.cue (176 sectors of 2352 bytes) and x.cue.cue\n"),
+            std::string::npos);
 }
 
 // The track sheet cannot be made after the image was: no output of the build stays, not even
@@ -347,7 +367,8 @@ TEST_F(OneFileDisc, ABuildThatCannotFinishLeavesNoOutputAndNoTemporary) {
   std::ostringstream out, err;
   EXPECT_EQ(Buildcd("-zjp", out, err), 1);
   EXPECT_EQ(err.str(), "buildcd: cannot write QSHEET.TOC and CDW900E.TOC\n");
-  for (const char* name : {"disc.img", "disc.img.part", "QSHEET.TOC", "CDW900E.TOC", "CDW900E.TOC.part"})
+  for (const char* name :
+       {"disc.img", "disc.img.part", "QSHEET.TOC", "CDW900E.TOC", "CDW900E.TOC.part"})
     EXPECT_FALSE(dir.Exists(name)) << name;
 }
 

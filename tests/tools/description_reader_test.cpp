@@ -17,27 +17,27 @@ using testing::TempFolder;
 
 // A volume section in the layout of Vellisk's walk, small enough to read in a case.
 const char kVolume[] =
-    "Volume ISO9660\r\n"                                // 1
-    "\tSystemArea\t\t\t\t\t.\\LICENSE\\LICENSEJ.DAT\r\n" // 2
-    "\tPrimaryVolume\r\n"                               // 3
-    "\t\tSystemIdentifier\t\tPLAYSTATION\r\n"           // 4
-    "\t\tVolumeIdentifier\t\tDEDEZAVIVU\r\n"            // 5
+    "Volume ISO9660\r\n"                                    // 1
+    "\tSystemArea\t\t\t\t\t.\\LICENSE\\LICENSEJ.DAT\r\n"    // 2
+    "\tPrimaryVolume\r\n"                                   // 3
+    "\t\tSystemIdentifier\t\tPLAYSTATION\r\n"               // 4
+    "\t\tVolumeIdentifier\t\tDEDEZAVIVU\r\n"                // 5
     "\t\tPublisherIdentifier\t\t\"Vozara Interactive\"\r\n" // 6
-    "\t\tLpath\r\n\t\tMpath\r\n"                        // 7, 8
-    "\t\tHierarchy\r\n"                                 // 9
-    "\t\t\tXAFilePermissions World_Read Owner_Read\r\n" // 10
-    "\t\t\tDirectory MOVIE\r\n"                         // 11
-    "\t\t\t\tAttributes Hidden\r\n"                     // 12
-    "\t\t\t\tFile INTRO.STR\r\n"                        // 13
+    "\t\tLpath\r\n\t\tMpath\r\n"                            // 7, 8
+    "\t\tHierarchy\r\n"                                     // 9
+    "\t\t\tXAFilePermissions World_Read Owner_Read\r\n"     // 10
+    "\t\t\tDirectory MOVIE\r\n"                             // 11
+    "\t\t\t\tAttributes Hidden\r\n"                         // 12
+    "\t\t\t\tFile INTRO.STR\r\n"                            // 13
     "\t\t\t\t\tXASource C:\\Program Files\\PS\\disc\\MOVIE\\INTRO.STR ; a path with a blank\r\n" // 14
-    "\t\t\t\tEndFile\r\n"                               // 15
-    "\t\t\tEndDirectory\r\n"                            // 16
-    "\t\t\tFile SYSTEM.CNF\r\n"                         // 17
-    "\t\t\t\tSource \"C:\\PS\\disc\\SYSTEM.CNF\"\r\n"   // 18
-    "\t\t\tEndFile\r\n"                                 // 19
-    "\t\tEndHierarchy\r\n"                              // 20
-    "\tEndPrimaryVolume\r\n"                            // 21
-    "EndVolume\r\n";                                    // 22
+    "\t\t\t\tEndFile\r\n"                             // 15
+    "\t\t\tEndDirectory\r\n"                          // 16
+    "\t\t\tFile SYSTEM.CNF\r\n"                       // 17
+    "\t\t\t\tSource \"C:\\PS\\disc\\SYSTEM.CNF\"\r\n" // 18
+    "\t\t\tEndFile\r\n"                               // 19
+    "\t\tEndHierarchy\r\n"                            // 20
+    "\tEndPrimaryVolume\r\n"                          // 21
+    "EndVolume\r\n";                                  // 22
 
 TEST(DescriptionReader, ReadsTheShippedDescriptionWithTheWalksVolume) {
   TempFolder dir;
@@ -76,7 +76,9 @@ TEST(DescriptionReader, ReadsTheShippedDescriptionWithTheWalksVolume) {
 TEST(DescriptionReader, PathsKeepBlanksAndAttributesStayInTheirBlock) {
   TempFolder dir;
   dir.Write("v.ctl", std::string(kVolume));
-  dir.Write("d.cti", "Disc CDROMXA_PSX\nCatalogNumber 4006381333931\nTrack XA\nInclude v.ctl\nEndTrack\nEndDisc\n");
+  dir.Write(
+      "d.cti",
+      "Disc CDROMXA_PSX\nCatalogNumber 4006381333931\nTrack XA\nInclude v.ctl\nEndTrack\nEndDisc\n");
   const DiscDescription disc = ReadDescription("d.cti");
   EXPECT_EQ(disc.catalog, "4006381333931");
   const Entry& movie = disc.volume.root.children[0];
@@ -98,39 +100,54 @@ TEST(DescriptionReader, AFaultNamesItsFileAndLine) {
     std::string disc;     // the disc.cti
     std::string message;
   };
-  const std::string plain = "Disc CDROMXA_PSX\r\nTrack XA\r\nInclude v.ctl\r\nEndTrack\r\nEndDisc\r\n";
+  const std::string plain =
+      "Disc CDROMXA_PSX\r\nTrack XA\r\nInclude v.ctl\r\nEndTrack\r\nEndDisc\r\n";
   const Case cases[] = {
       {"unknown keyword", "\t\t\tFile SYSTEM.CNF", "\t\t\tFiel SYSTEM.CNF", plain,
        "v.ctl:17: unknown keyword \"Fiel\" in the Hierarchy"},
-      {"unclosed directory", "\t\t\tEndDirectory\r\n", "", plain, "v.ctl:11: Directory MOVIE has no EndDirectory"},
+      {"unclosed directory", "\t\t\tEndDirectory\r\n", "", plain,
+       "v.ctl:11: Directory MOVIE has no EndDirectory"},
       {"file without source", "\t\t\t\tSource \"C:\\PS\\disc\\SYSTEM.CNF\"\r\n", "", plain,
        "v.ctl:17: File SYSTEM.CNF has no Source or XASource"},
       {"name with a blank", "File SYSTEM.CNF", "File \"SYSTEM CNF\"", plain,
        "v.ctl:17: the name \"SYSTEM CNF\" holds \" \""},
-      {"two dots", "File SYSTEM.CNF", "File SYS.TEM.CNF", plain, "v.ctl:17: the name \"SYS.TEM.CNF\" holds more than one dot"},
+      {"two dots", "File SYSTEM.CNF", "File SYS.TEM.CNF", plain,
+       "v.ctl:17: the name \"SYS.TEM.CNF\" holds more than one dot"},
       {"dot in a directory name", "\t\t\tFile SYSTEM.CNF", "\t\t\tDirectory SYSTEM.CNF", plain,
        "v.ctl:17: the name \"SYSTEM.CNF\" holds \".\""},
-      {"twice in a directory", "\t\tEndHierarchy", "\t\t\tFile SYSTEM.CNF\r\n\t\t\t\tSource x\r\n\t\t\tEndFile\r\n\t\tEndHierarchy",
-       plain, "v.ctl:20: \"SYSTEM.CNF\" is named twice in one directory"},
+      {"twice in a directory", "\t\tEndHierarchy",
+       "\t\t\tFile SYSTEM.CNF\r\n\t\t\t\tSource x\r\n\t\t\tEndFile\r\n\t\tEndHierarchy", plain,
+       "v.ctl:20: \"SYSTEM.CNF\" is named twice in one directory"},
       {"identifier too long", "DEDEZAVIVU", "DEDEZAVIVU_DEDEZAVIVU_DEDEZAVIVU_", plain,
        "v.ctl:5: VolumeIdentifier holds 33 characters; 32 fit"},
-      {"quote not closed", "\"Vozara Interactive\"", "\"Vozara Interactive", plain, "v.ctl:6: a double quote is not closed"},
-      {"no M path table", "\t\tMpath\r\n", "", plain, "v.ctl:3: the PrimaryVolume needs Lpath and Mpath"},
-      {"unknown permission", "World_Read", "World_Write", plain, "v.ctl:10: unknown permission \"World_Write\""},
-      {"Form2 Source", "\t\t\tFile SYSTEM.CNF\r\n", "\t\t\tFile SYSTEM.CNF\r\n\t\t\t\tXAFileAttributes Form2\r\n", plain,
+      {"quote not closed", "\"Vozara Interactive\"", "\"Vozara Interactive", plain,
+       "v.ctl:6: a double quote is not closed"},
+      {"no M path table", "\t\tMpath\r\n", "", plain,
+       "v.ctl:3: the PrimaryVolume needs Lpath and Mpath"},
+      {"unknown permission", "World_Read", "World_Write", plain,
+       "v.ctl:10: unknown permission \"World_Write\""},
+      {"Form2 Source", "\t\t\tFile SYSTEM.CNF\r\n",
+       "\t\t\tFile SYSTEM.CNF\r\n\t\t\t\tXAFileAttributes Form2\r\n", plain,
        "v.ctl:19: a Source file is written as Form 1 data"},
-      {"other disc type", "", "", "Disc CDROM\r\nEndDisc\r\n", "d.cti:1: Disc CDROM is not supported; write Disc CDROMXA_PSX"},
-      {"catalog", "", "", "Disc CDROMXA_PSX\r\nCatalogNumber 123\r\nEndDisc\r\n", "d.cti:2: CatalogNumber needs 13 digits"},
-      {"pause", "", "", "Disc CDROMXA_PSX\r\nTrack XA\r\nPause 100\r\n", "d.cti:3: the first track's Pause is 150 sectors"},
+      {"other disc type", "", "", "Disc CDROM\r\nEndDisc\r\n",
+       "d.cti:1: Disc CDROM is not supported; write Disc CDROMXA_PSX"},
+      {"catalog", "", "", "Disc CDROMXA_PSX\r\nCatalogNumber 123\r\nEndDisc\r\n",
+       "d.cti:2: CatalogNumber needs 13 digits"},
+      {"pause", "", "", "Disc CDROMXA_PSX\r\nTrack XA\r\nPause 100\r\n",
+       "d.cti:3: the first track's Pause is 150 sectors"},
       {"empty first", "", "", "Disc CDROMXA_PSX\r\nTrack XA\r\n  Empty 10 ; pad\r\n",
        "d.cti:3: Empty before the Volume"},
-      {"no track", "", "", "Disc CDROMXA_PSX\r\nLeadIn XA\r\nEmpty 5\r\nEndTrack\r\nEndDisc\r\n", "d.cti:1: the Disc has no Track XA"},
+      {"no track", "", "", "Disc CDROMXA_PSX\r\nLeadIn XA\r\nEmpty 5\r\nEndTrack\r\nEndDisc\r\n",
+       "d.cti:1: the Disc has no Track XA"},
       {"missing include", "", "", "Disc CDROMXA_PSX\r\nTrack XA\r\nInclude other.ctl\r\n",
        "d.cti:3: cannot read the included file \"other.ctl\""},
-      {"includes itself", "", "", "Disc CDROMXA_PSX\r\nInclude d.cti\r\n", "d.cti:2: \"d.cti\" includes itself"},
+      {"includes itself", "", "", "Disc CDROMXA_PSX\r\nInclude d.cti\r\n",
+       "d.cti:2: \"d.cti\" includes itself"},
       {"text after the end", "", "", plain + "Track XA\r\n", "d.cti:6: text after EndDisc"},
-      {"lines end in LF alone", "", "", "Disc CDROMXA_PSX\nTrack XA\nPause 150\nPostGap 9\n", "d.cti:4: PostGap before the Volume"},
-      {"count", "", "", "Disc CDROMXA_PSX\r\nLeadIn XA\r\nEmpty many\r\n", "d.cti:3: Empty needs a count of sectors, not \"many\""},
+      {"lines end in LF alone", "", "", "Disc CDROMXA_PSX\nTrack XA\nPause 150\nPostGap 9\n",
+       "d.cti:4: PostGap before the Volume"},
+      {"count", "", "", "Disc CDROMXA_PSX\r\nLeadIn XA\r\nEmpty many\r\n",
+       "d.cti:3: Empty needs a count of sectors, not \"many\""},
       // Each count fits, the sum does not: it is taken in 64 bits and refused where it passes.
       {"counts add up", "", "", "Disc CDROMXA_PSX\r\nLeadIn XA\r\nEmpty 449850\r\nEmpty 449850\r\n",
        "d.cti:4: the Empty lines of the LeadIn add up to 899700 sectors, more than a disc can address"},
@@ -139,13 +156,16 @@ TEST(DescriptionReader, AFaultNamesItsFileAndLine) {
       {"names that differ in case alone", "\t\tEndHierarchy",
        "\t\t\tFile a.txt\r\n\t\t\t\tSource x\r\n\t\t\tEndFile\r\n\t\tEndHierarchy", plain,
        "v.ctl:20: the name \"a.txt\" holds \"a\""},
-      {"hyphen", "Directory MOVIE", "Directory MO-VIE", plain, "v.ctl:11: the name \"MO-VIE\" holds \"-\"; disc names hold capital letters, digits and \"_\""},
+      {"hyphen", "Directory MOVIE", "Directory MO-VIE", plain,
+       "v.ctl:11: the name \"MO-VIE\" holds \"-\"; disc names hold capital letters, digits and \"_\""},
       {"NUL in a name", "File SYSTEM.CNF", std::string("File SYS\0TEM.CNF", 16), plain,
        "v.ctl:17: the name \"SYS\\x00TEM.CNF\" holds \"\\x00\""},
       {"include a folder", "", "", "Disc CDROMXA_PSX\r\nTrack XA\r\nInclude sub\r\n",
        "d.cti:3: Include \"sub\" is a folder, not a file"},
-      {"include a device", "", "", "Disc CDROMXA_PSX\r\nTrack XA\r\nInclude " + std::string(testing::NullDevice()) + "\r\n",
-       "d.cti:3: Include \"" + std::string(testing::NullDevice()) + "\" is not a regular file but a FIFO or a device"},
+      {"include a device", "", "",
+       "Disc CDROMXA_PSX\r\nTrack XA\r\nInclude " + std::string(testing::NullDevice()) + "\r\n",
+       "d.cti:3: Include \"" + std::string(testing::NullDevice()) +
+           "\" is not a regular file but a FIFO or a device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,8 +190,8 @@ TEST(DescriptionReader, AFaultNamesItsFileAndLine) {
 
 // A description of one track whose Hierarchy (from line 8) holds `hierarchy`.
 std::string DiscWith(const std::string& hierarchy) {
-  return "Disc CDROMXA_PSX\nTrack XA\nVolume ISO9660\nPrimaryVolume\nLpath\nMpath\nHierarchy\n" + hierarchy +
-         "EndHierarchy\nEndPrimaryVolume\nEndVolume\nEndTrack\nEndDisc\n";
+  return "Disc CDROMXA_PSX\nTrack XA\nVolume ISO9660\nPrimaryVolume\nLpath\nMpath\nHierarchy\n" +
+         hierarchy + "EndHierarchy\nEndPrimaryVolume\nEndVolume\nEndTrack\nEndDisc\n";
 }
 
 // `levels` directories, one in the other, each named `directory`, the innermost holding `file`.
@@ -198,8 +218,9 @@ TEST(DescriptionReader, TheHierarchyKeepsToEightLevelsAndPathsOf255Characters) {
        "d.cti:15: Directory D would stand at level 9 of the hierarchy; ISO9660 allows 8, the root included"},
       {"path of 255", Nested(7, longest, std::string(25, 'F') + ".BIN"), ""},
       {"path of 256", Nested(7, longest, std::string(26, 'F') + ".BIN"),
-       "d.cti:15: the path \"" + (longest + "/") + longest + "/" + longest + "/" + longest + "/" + longest + "/" +
-           longest + "/" + longest + "/" + std::string(26, 'F') + ".BIN;1\" holds 256 characters; ISO9660 allows 255"},
+       "d.cti:15: the path \"" + (longest + "/") + longest + "/" + longest + "/" + longest + "/" +
+           longest + "/" + longest + "/" + longest + "/" + std::string(26, 'F') +
+           ".BIN;1\" holds 256 characters; ISO9660 allows 255"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -224,8 +245,9 @@ TEST(DescriptionReader, AnIncludedFileHoldsAtMost64MiB) {
     ReadDescription("d.cti");
     ADD_FAILURE() << "no error";
   } catch (const DescriptionError& error) {
-    EXPECT_STREQ(error.what(), "d.cti:3: Include \"big.ctl\" brings the description past 64 MiB, more than the "
-                               "description of any disc holds");
+    EXPECT_STREQ(error.what(),
+                 "d.cti:3: Include \"big.ctl\" brings the description past 64 MiB, more than the "
+                 "description of any disc holds");
   }
 }
 
@@ -238,7 +260,8 @@ TEST(DescriptionReader, AnIncludedFifoIsRefusedWithoutWaitingForAWriter) {
     ReadDescription("d.cti");
     ADD_FAILURE() << "no error";
   } catch (const DescriptionError& error) {
-    EXPECT_STREQ(error.what(), "d.cti:3: Include \"fifo\" is not a regular file but a FIFO or a device");
+    EXPECT_STREQ(error.what(),
+                 "d.cti:3: Include \"fifo\" is not a regular file but a FIFO or a device");
   }
 }
 

@@ -13,14 +13,17 @@ TEST(DiscCapacity, TheLeadOutEndsByTheLastAddress) {
     uint32_t volume, empty, postGap, leadOut;
     std::string message; // empty: accepted
   };
-  const std::string past = ", past 99:59:74, the last address that a disc's two minute digits carry";
+  const std::string past =
+      ", past 99:59:74, the last address that a disc's two minute digits carry";
   const Case cases[] = {
       {"lead-out ends at 99:59:74", 449550, 0, 150, 150, ""},
       {"one sector more", 449400, 151, 150, 150,
-       "d.cti:10: the track of 449701 sectors puts the lead-out at 99:58:01 and its end at 100:00:01" + past},
+       "d.cti:10: the track of 449701 sectors puts the lead-out at 99:58:01 and its end at 100:00:01" +
+           past},
       {"no LeadOut: its start is the last address", 449849, 0, 0, 0, ""},
       {"no LeadOut: its start at 100:00:00", 449850, 0, 0, 0,
-       "d.cti:10: the track of 449850 sectors puts the lead-out at 100:00:00 and its end at 100:00:01" + past},
+       "d.cti:10: the track of 449850 sectors puts the lead-out at 100:00:00 and its end at 100:00:01" +
+           past},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -44,9 +47,10 @@ TEST(DiscCapacity, ATrackPastEightyMinutesIsWarnedOf) {
   facts.sectorCount = 360000 - 150;
   EXPECT_EQ(LengthWarning(facts), "");
   facts.sectorCount = 410329; // 91 minutes
-  EXPECT_EQ(LengthWarning(facts),
-            "warning: the track runs to 91:13:04, past the 80 minutes (360000 sectors) that the longest recordable "
-            "discs hold; the image was built, but a writer or a drive may refuse it");
+  EXPECT_EQ(
+      LengthWarning(facts),
+      "warning: the track runs to 91:13:04, past the 80 minutes (360000 sectors) that the longest recordable "
+      "discs hold; the image was built, but a writer or a drive may refuse it");
 }
 
 } // namespace

@@ -126,7 +126,8 @@ std::vector<ExpectedPlace> DiscFixture::ExpectedPlaces() const {
   }
   std::vector<ExpectedPlace> places;
   for (const auto& path : HierarchyOrder()) {
-    const auto file = std::find_if(files_.begin(), files_.end(), [&](const FixtureFile& f) { return f.path == path; });
+    const auto file = std::find_if(files_.begin(), files_.end(),
+                                   [&](const FixtureFile& f) { return f.path == path; });
     const int32_t length = int32_t(file->bytes.size());
     places.push_back({DiscPathOf(path), length == 0 ? 0u : uint32_t(running), uint32_t(length)});
     running += (length + 2047) / 2048;
@@ -143,7 +144,8 @@ std::vector<uint8_t> MakeRawStream(uint32_t sectors, unsigned seed) {
     const bool last = i + 1 == sectors;
     uint8_t submode = video ? uint8_t(0x02 | 0x40) : uint8_t(0x04 | 0x20 | 0x40);
     if (last) submode |= 0x81;
-    cdxa::WriteSectorHead(raw, 1000 + i, {1, uint8_t(video ? 0 : 1 + i % 2), submode, uint8_t(video ? 0 : 0x01)});
+    cdxa::WriteSectorHead(raw, 1000 + i,
+                          {1, uint8_t(video ? 0 : 1 + i % 2), submode, uint8_t(video ? 0 : 0x01)});
     for (size_t b = 24; b < 2352; ++b) raw[b] = uint8_t((b * 13 + i * 7 + seed) & 0xFF);
     if (video) {
       cdxa::EncodeForm1(raw);
@@ -160,7 +162,8 @@ std::vector<uint8_t> MakeRawStream(uint32_t sectors, unsigned seed) {
 std::vector<uint8_t> MakeStream(uint32_t sectors, unsigned seed) {
   const std::vector<uint8_t> raw = MakeRawStream(sectors, seed);
   std::vector<uint8_t> stream;
-  for (size_t at = 44; at + 2352 <= raw.size(); at += 2352) stream.insert(stream.end(), raw.begin() + at + 16, raw.begin() + at + 2352);
+  for (size_t at = 44; at + 2352 <= raw.size(); at += 2352)
+    stream.insert(stream.end(), raw.begin() + at + 16, raw.begin() + at + 2352);
   return stream;
 }
 

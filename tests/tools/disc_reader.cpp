@@ -5,8 +5,12 @@
 
 namespace vellisk::testing {
 
-uint32_t Little32(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24; }
-uint32_t Big32(const uint8_t* at) { return uint32_t(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3]; }
+uint32_t Little32(const uint8_t* at) {
+  return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24;
+}
+uint32_t Big32(const uint8_t* at) {
+  return uint32_t(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3];
+}
 
 RawDisc::RawDisc(std::vector<uint8_t> image) : image_(std::move(image)) {}
 
@@ -16,7 +20,9 @@ std::vector<DiscEntry> RawDisc::List() const {
   if (!cache_.empty()) return cache_;
   if (sectors() <= 17) return {};
   const uint8_t* pvd = Descriptor();
-  if (pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0 || std::memcmp(pvd + 0x400, "CD-XA001", 8) != 0) return {};
+  if (pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0 ||
+      std::memcmp(pvd + 0x400, "CD-XA001", 8) != 0)
+    return {};
   const uint8_t* root = pvd + 156;
   ListDirectory(Little32(root + 2), Little32(root + 10), "", cache_);
   return cache_;
@@ -68,7 +74,8 @@ std::vector<PathTableEntry> RawDisc::PathTable(uint32_t sector, bool bigEndian) 
     const uint8_t length = bytes[at];
     PathTableEntry entry;
     entry.extent = bigEndian ? Big32(&bytes[at + 2]) : Little32(&bytes[at + 2]);
-    entry.parent = bigEndian ? uint16_t(bytes[at + 6] << 8 | bytes[at + 7]) : uint16_t(bytes[at + 6] | bytes[at + 7] << 8);
+    entry.parent = bigEndian ? uint16_t(bytes[at + 6] << 8 | bytes[at + 7])
+                             : uint16_t(bytes[at + 6] | bytes[at + 7] << 8);
     entry.name.assign(reinterpret_cast<const char*>(&bytes[at + 8]), length);
     if (entry.name == std::string(1, '\0')) entry.name.clear();
     table.push_back(entry);
@@ -88,7 +95,8 @@ std::vector<uint8_t> RawDisc::ReadFile(const DiscEntry& entry) const {
 
 std::vector<uint8_t> RawDisc::ReadStream(uint32_t start, uint32_t count) const {
   std::vector<uint8_t> bytes;
-  for (uint32_t i = 0; i < count; ++i) bytes.insert(bytes.end(), Sector(start + i) + 16, Sector(start + i) + 2352);
+  for (uint32_t i = 0; i < count; ++i)
+    bytes.insert(bytes.end(), Sector(start + i) + 16, Sector(start + i) + 2352);
   return bytes;
 }
 

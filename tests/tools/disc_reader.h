@@ -47,7 +47,8 @@ public:
   std::vector<uint8_t> ReadStream(uint32_t start, uint32_t sectors) const;
 
 private:
-  void ListDirectory(uint32_t extent, uint32_t size, const std::string& prefix, std::vector<DiscEntry>& out) const;
+  void ListDirectory(uint32_t extent, uint32_t size, const std::string& prefix,
+                     std::vector<DiscEntry>& out) const;
 
   std::vector<uint8_t> image_;
   mutable std::vector<DiscEntry> cache_;

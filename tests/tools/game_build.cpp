@@ -31,7 +31,8 @@ std::string BuildGame(const fs::path& folder, const std::string& appFolder, int 
   CreateCtl(root.c_str(), session);
   std::string problems;
   for (const Box& box : Recorded().boxes) problems += box.caption + ": " + box.text + "\n";
-  if (!fs::exists("disc.cti")) std::ofstream("disc.cti", std::ios::binary) << DefaultDescriptionText();
+  if (!fs::exists("disc.cti"))
+    std::ofstream("disc.cti", std::ios::binary) << DefaultDescriptionText();
   std::ostringstream out, err;
   if (buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", kOptions[region], "disc.cti"}, out, err) != 0 ||
       stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err) != 0)

@@ -10,7 +10,8 @@ namespace vellisk::testing {
 
 // `appFolder` is the folder in application form (backslashes); region 0, 1 or 2. Empty on
 // success (disc.bin and disc.cue in the folder), else what the tools and boxes said.
-std::string BuildGame(const std::filesystem::path& folder, const std::string& appFolder, int region);
+std::string BuildGame(const std::filesystem::path& folder, const std::string& appFolder,
+                      int region);
 
 // Runs ripcd on IMAGE into FOLDER; the exit status, with what it printed in `said`.
 int Rip(const std::string& image, const std::string& folder, std::string& said);

@@ -116,7 +116,8 @@ TEST(Interruption, ABuildEndedBySigtermLeavesNoPartialImage) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(writing) << "the image was never seen being written";
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the build ended before it was interrupted, status " << status;
+  ASSERT_TRUE(WIFSIGNALED(status))
+      << "the build ended before it was interrupted, status " << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   for (const char* name : {"disc.img", "disc.img.part", "QSHEET.TOC", "CDW900E.TOC"})
     EXPECT_FALSE(dir.Exists(name)) << name;

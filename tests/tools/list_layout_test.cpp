@@ -24,7 +24,8 @@ protected:
     fixture.AddFile("DATA\\B.STR", MakeStream(6, 2));
     fixture.AddFile("DATA\\EMPTY.DAT", {});
     fixture.AddFile("C.BIN", Pattern(3000, 3));
-    for (int i = 0; i < 40; ++i) fixture.AddFile("MANY\\F" + std::to_string(10 + i) + ".BIN", Pattern(100, 4));
+    for (int i = 0; i < 40; ++i)
+      fixture.AddFile("MANY\\F" + std::to_string(10 + i) + ".BIN", Pattern(100, 4));
     fixture.Write();
   }
 
@@ -44,12 +45,12 @@ protected:
 
 TEST_F(ListLayout, EveryLinePlacesWhatItNamesAndTheRestFollowsTheList) {
   ASSERT_EQ(Build("HOL SLUS00747\r\n"
-                  "SADR 30\r\n"          // free sectors before the list, after the path tables
+                  "SADR 30\r\n"             // free sectors before the list, after the path tables
                   "DIR 3 .\\disc\\DATA\r\n" // 30
-                  "DIR 64\r\n"            // 31-32: the root, the first directory no line names
+                  "DIR 64\r\n"              // 31-32: the root, the first directory no line names
                   "FILE .\\disc\\C.BIN\r\n" // 33-34
-                  "DIR 96\r\n"           // 35-37: MANY, the next directory no line names
-                  "FILE .\\disc\\DATA\\B.STR\r\n" // 38-44: 6 x 2336 bytes in 7 sectors
+                  "DIR 96\r\n"              // 35-37: MANY, the next directory no line names
+                  "FILE .\\disc\\DATA\\B.STR\r\n"    // 38-44: 6 x 2336 bytes in 7 sectors
                   "DIR 160 .\\disc\\DATA\\A.BIN\r\n" // 45-49: 3 sectors of data in 5
                   "FILE .\\disc\\DATA\\EMPTY.DAT\r\n"
                   "EXE .\\disc\\NONE.EXE\r\n"
@@ -60,8 +61,9 @@ TEST_F(ListLayout, EveryLinePlacesWhatItNamesAndTheRestFollowsTheList) {
   const struct {
     const char* path;
     uint32_t start;
-  } expected[] = {{"/DATA", 30}, {"/C.BIN", 33}, {"/DATA/B.STR", 38}, {"/DATA/A.BIN", 45}, {"/DATA/EMPTY.DAT", 0},
-                  {"/MANY", 35}, {"/MANY/F10.BIN", 50}, {"/MANY/F11.BIN", 51}};
+  } expected[] = {{"/DATA", 30},         {"/C.BIN", 33},         {"/DATA/B.STR", 38},
+                  {"/DATA/A.BIN", 45},   {"/DATA/EMPTY.DAT", 0}, {"/MANY", 35},
+                  {"/MANY/F10.BIN", 50}, {"/MANY/F11.BIN", 51}};
   for (const auto& place : expected) {
     SCOPED_TRACE(place.path);
     const DiscEntry* entry = disc.Find(place.path);
@@ -77,15 +79,19 @@ TEST_F(ListLayout, WhatCannotBePlacedIsRefusedWithItsLine) {
     const char* list;
     const char* message;
   } cases[] = {
-      {"SADR 22\r\nFILE .\\disc\\NOPE.BIN\r\n", "filelist.txt:2: FILE \".\\disc\\NOPE.BIN\" names no file of the tree"},
+      {"SADR 22\r\nFILE .\\disc\\NOPE.BIN\r\n",
+       "filelist.txt:2: FILE \".\\disc\\NOPE.BIN\" names no file of the tree"},
       {"SADR 40\r\nFILE .\\disc\\C.BIN\r\nSADR 41\r\nFILE .\\disc\\DATA\\A.BIN\r\n",
        "filelist.txt:4: \".\\disc\\DATA\\A.BIN\" would lie at sector 41, where \".\\disc\\C.BIN\" (line 2) lies"},
-      {"SADR 22\r\nDIR 3 .\\disc\\MANY\r\n", "filelist.txt:2: directory MANY needs 2 sectors for its 42 records"},
+      {"SADR 22\r\nDIR 3 .\\disc\\MANY\r\n",
+       "filelist.txt:2: directory MANY needs 2 sectors for its 42 records"},
       {"SADR 22\r\nDIR 3\r\nDIR 3\r\nDIR 3\r\n", "filelist.txt:4: directory MANY needs 2 sectors"},
-      {"SADR 22\r\nDIR 32 .\\disc\\DATA\\A.BIN\r\n", "filelist.txt:2: \".\\disc\\DATA\\A.BIN\" takes 3 sectors; DIR 32 gives it 1"},
+      {"SADR 22\r\nDIR 32 .\\disc\\DATA\\A.BIN\r\n",
+       "filelist.txt:2: \".\\disc\\DATA\\A.BIN\" takes 3 sectors; DIR 32 gives it 1"},
       {"SADR 20\r\n", "filelist.txt:1: SADR 20 lies in the path tables"},
       {"FILE .\\disc\\C.BIN\r\n", "filelist.txt:1: FILE before SADR"},
-      {"SADR 22\r\nFILE .\\disc\\C.BIN\r\nFILE .\\disc\\C.BIN\r\n", "filelist.txt:3: \".\\disc\\C.BIN\" is placed twice"},
+      {"SADR 22\r\nFILE .\\disc\\C.BIN\r\nFILE .\\disc\\C.BIN\r\n",
+       "filelist.txt:3: \".\\disc\\C.BIN\" is placed twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);
@@ -100,16 +106,19 @@ TEST_F(ListLayout, ARequiredListMustBeThereAndATrackHasOne) {
   const std::string optional = "OptionalFileList .\\filelist.txt";
   const size_t at = description.find(optional);
   ASSERT_NE(at, std::string::npos);
-  const std::string line = std::to_string(std::count(description.begin(), description.begin() + at, '\n') + 1);
+  const std::string line =
+      std::to_string(std::count(description.begin(), description.begin() + at, '\n') + 1);
   const struct {
     std::string line;
     std::string message;
   } cases[] = {
-      {"FileList .\\absent.txt", "disc.cti:" + line + ": cannot read the file list \".\\absent.txt\""},
+      {"FileList .\\absent.txt",
+       "disc.cti:" + line + ": cannot read the file list \".\\absent.txt\""},
       {"FileList .\\a.txt\r\n\t\tOptionalFileList .\\b.txt", "a second file list"},
       {"FileList", "FileList needs a path"},
       {"FileList " + std::string(NullDevice()),
-       "the file list \"" + std::string(NullDevice()) + "\" is not a regular file but a FIFO or a device"},
+       "the file list \"" + std::string(NullDevice()) +
+           "\" is not a regular file but a FIFO or a device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -121,8 +130,10 @@ TEST_F(ListLayout, ARequiredListMustBeThereAndATrackHasOne) {
 }
 
 TEST_F(ListLayout, WithoutTheOptionalListTheLayoutRuleStands) {
-  ASSERT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zjp", "disc.cti"}, out, err), 0) << err.str();
-  ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0) << err.str();
+  ASSERT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zjp", "disc.cti"}, out, err), 0)
+      << err.str();
+  ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0)
+      << err.str();
   const RawDisc disc(ReadBytes("disc.bin"));
   for (const auto& place : fixture.ExpectedPlaces()) {
     SCOPED_TRACE(place.discPath);

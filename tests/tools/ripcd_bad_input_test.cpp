@@ -21,14 +21,16 @@ namespace fs = std::filesystem;
 using Image = std::vector<uint8_t>;
 
 void Save(const std::string& path, const Image& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The record of `name` in the directory at `sector`: its first byte in the image.
 size_t RecordOf(const Image& image, uint32_t sector, const std::string& name) {
   const uint8_t* data = image.data() + size_t(sector) * 2352 + 24;
   for (size_t at = 0; at + 33 < 2048 && data[at] != 0; at += data[at])
-    if (std::string(reinterpret_cast<const char*>(data + at + 33), data[at + 32]).rfind(name, 0) == 0)
+    if (std::string(reinterpret_cast<const char*>(data + at + 33), data[at + 32]).rfind(name, 0) ==
+        0)
       return size_t(sector) * 2352 + 24 + at;
   return 0;
 }
@@ -61,15 +63,17 @@ const BadImage kBadImages[] = {
      "past the end of the track (26 sectors)"},
     {"CueNamingAMissingBin",
      [](const Image&) {
-       std::ofstream("bad.cue", std::ios::binary) << "FILE \"gone.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n";
+       std::ofstream("bad.cue", std::ios::binary)
+           << "FILE \"gone.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n";
        return std::string("bad.cue");
      },
      "bad.cue names gone.bin, which cannot be opened"},
     {"AudioOnlyDisc",
      [](const Image&) {
        Save("audio.bin", Image(2352 * 300, 0x5A));
-       std::ofstream("bad.cue", std::ios::binary) << "FILE \"audio.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
-                                   "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n";
+       std::ofstream("bad.cue", std::ios::binary)
+           << "FILE \"audio.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+              "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n";
        return std::string("bad.cue");
      },
      "holds audio tracks only: no PlayStation data track"},
@@ -88,7 +92,8 @@ const BadImage kBadImages[] = {
      [](const Image& good) {
        Image image = good;
        const RawDisc disc(good);
-       SetExtent(image, RecordOf(image, disc.Find("/ALPHA")->start, "A1.BIN"), uint32_t(good.size() / 2352) - 1);
+       SetExtent(image, RecordOf(image, disc.Find("/ALPHA")->start, "A1.BIN"),
+                 uint32_t(good.size() / 2352) - 1);
        Save("bad.bin", image);
        return std::string("bad.bin");
      },
@@ -115,12 +120,14 @@ TEST_P(RipRefuses, WithAMessageAndNothingLeftThatLooksFinished) {
   dir.Write("out\\filelist.txt", "kept"); // an earlier list stays as it was
 
   std::vector<fs::path> before;
-  for (const auto& item : fs::recursive_directory_iterator(dir.path())) before.push_back(item.path());
+  for (const auto& item : fs::recursive_directory_iterator(dir.path()))
+    before.push_back(item.path());
   std::string said;
   EXPECT_EQ(Rip(image, "out", said), 1);
   EXPECT_NE(said.find(GetParam().message), std::string::npos) << said;
   std::vector<fs::path> after;
-  for (const auto& item : fs::recursive_directory_iterator(dir.path())) after.push_back(item.path());
+  for (const auto& item : fs::recursive_directory_iterator(dir.path()))
+    after.push_back(item.path());
   EXPECT_EQ(after, before);
   const std::string kept = "kept";
   EXPECT_EQ(dir.Read("out\\filelist.txt"), Image(kept.begin(), kept.end()));
@@ -157,17 +164,21 @@ TEST(RipNotes, AudioTracksAfterTheDataTrackAreCountedAndLeftOut) {
   Save("game.bin", image);
   const auto time = [](size_t frames) {
     char text[16];
-    std::snprintf(text, sizeof(text), "%02u:%02u:%02u", unsigned(frames / 4500), unsigned(frames / 75 % 60), unsigned(frames % 75));
+    std::snprintf(text, sizeof(text), "%02u:%02u:%02u", unsigned(frames / 4500),
+                  unsigned(frames / 75 % 60), unsigned(frames % 75));
     return std::string(text);
   };
   std::ofstream("game.cue", std::ios::binary)
       << "FILE \"game.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n"
-      << "  TRACK 02 AUDIO\r\n    INDEX 00 " << time(sectors) << "\r\n    INDEX 01 " << time(sectors + 150) << "\r\n"
+      << "  TRACK 02 AUDIO\r\n    INDEX 00 " << time(sectors) << "\r\n    INDEX 01 "
+      << time(sectors + 150) << "\r\n"
       << "  TRACK 03 AUDIO\r\n    INDEX 01 " << time(sectors + 180) << "\r\n";
   std::string said;
   ASSERT_EQ(Rip("game.cue", "out", said), 0) << said;
-  EXPECT_NE(said.find("game.cue, track 1 of game.bin (raw 2352-byte sectors), " + std::to_string(sectors) + " sectors"),
-            std::string::npos) << said;
+  EXPECT_NE(said.find("game.cue, track 1 of game.bin (raw 2352-byte sectors), " +
+                      std::to_string(sectors) + " sectors"),
+            std::string::npos)
+      << said;
   EXPECT_NE(said.find("not carried: 2 audio track(s)"), std::string::npos) << said;
   EXPECT_EQ(dir.Read("out\\disc\\GAME.EXE"), dir.Read("orig\\disc\\GAME.EXE"));
 }
@@ -183,7 +194,7 @@ TEST(RipNotes, WhatTheRebuildWillNotKeepOrTakeIsNamed) {
   Image image = ReadBytes("orig/disc.bin");
   const uint32_t alpha = RawDisc(image).Find("/ALPHA")->start;
   image[RecordOf(image, alpha, "A1.BIN") + 33 + 4] = '.'; // "A1.B.N": two dots
-  image[RecordOf(image, alpha, "A2.BIN") + 25] |= 0x01;    // hidden
+  image[RecordOf(image, alpha, "A2.BIN") + 25] |= 0x01;   // hidden
   Save("odd.bin", image);
   std::string said;
   ASSERT_EQ(Rip("odd.bin", "out", said), 0) << said;

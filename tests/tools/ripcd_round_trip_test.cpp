@@ -24,23 +24,23 @@ constexpr size_t kTableBytes = 983 * 8;
 
 // The table lists the files in an order unlike the folders' (ZETA before MID before ALPHA), with
 // free sectors after Z1.BIN and before A1.BIN; SYSTEM.CNF and the executable have no entry.
-const char* const kOriginalList =
-    "HOL SLUS00747\r\n"
-    "SADR 22\r\n"
-    "DIR 7 .\\disc\r\n"
-    "DIR 4 .\\disc\\ALPHA\r\n"
-    "DIR 4 .\\disc\\MID\r\n"
-    "DIR 3 .\\disc\\ZETA\r\n"
-    "FILE .\\disc\\ZETA\\Z1.BIN\r\n"
-    "DIR 96 ; three free sectors\r\n"
-    "FILE .\\disc\\MID\\M2.DAT\r\n"
-    "FILE .\\disc\\ALPHA\\A2.STR\r\n"
-    "FILE .\\disc\\MID\\M1.DAT\r\n"
-    "DIR 64\r\n"
-    "FILE .\\disc\\ALPHA\\A1.BIN\r\n"
-    "EXE .\\disc\\SLUS_007.47\r\n";
+const char* const kOriginalList = "HOL SLUS00747\r\n"
+                                  "SADR 22\r\n"
+                                  "DIR 7 .\\disc\r\n"
+                                  "DIR 4 .\\disc\\ALPHA\r\n"
+                                  "DIR 4 .\\disc\\MID\r\n"
+                                  "DIR 3 .\\disc\\ZETA\r\n"
+                                  "FILE .\\disc\\ZETA\\Z1.BIN\r\n"
+                                  "DIR 96 ; three free sectors\r\n"
+                                  "FILE .\\disc\\MID\\M2.DAT\r\n"
+                                  "FILE .\\disc\\ALPHA\\A2.STR\r\n"
+                                  "FILE .\\disc\\MID\\M1.DAT\r\n"
+                                  "DIR 64\r\n"
+                                  "FILE .\\disc\\ALPHA\\A1.BIN\r\n"
+                                  "EXE .\\disc\\SLUS_007.47\r\n";
 
-void WriteGame(const TempFolder& dir, const std::string& boot, bool withList, const std::string& licenseFile) {
+void WriteGame(const TempFolder& dir, const std::string& boot, bool withList,
+               const std::string& licenseFile) {
   dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\" + boot + ";1\r\nTCB = 4\r\n");
   dir.Write("orig\\disc\\" + boot, Pattern(600000, 1));
   dir.Write("orig\\disc\\ZETA\\Z1.BIN", Pattern(5000, 2));
@@ -61,7 +61,8 @@ std::vector<uint8_t> TableOf(const RawDisc& disc, const std::string& executable)
   const DiscEntry* entry = disc.Find(executable);
   if (!entry) return {};
   const auto bytes = disc.ReadFile(*entry);
-  return std::vector<uint8_t>(bytes.begin() + kTableOffset, bytes.begin() + kTableOffset + kTableBytes);
+  return std::vector<uint8_t>(bytes.begin() + kTableOffset,
+                              bytes.begin() + kTableOffset + kTableBytes);
 }
 
 // ".\disc\ZETA\Z1.BIN" of each FILE line -> "/ZETA/Z1.BIN"
@@ -79,7 +80,8 @@ std::vector<std::string> FileLines(const std::string& listPath) {
 }
 
 // Entry i of the executable's table names the sector and length of the i-th FILE line's file.
-void ExpectTableNamesTheImage(const RawDisc& disc, const std::vector<uint8_t>& table, const std::vector<std::string>& files) {
+void ExpectTableNamesTheImage(const RawDisc& disc, const std::vector<uint8_t>& table,
+                              const std::vector<std::string>& files) {
   ASSERT_FALSE(files.empty());
   for (size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i]);
@@ -134,7 +136,8 @@ protected:
 TEST_F(RipRoundTrip, EveryFileKeepsItsSectorLengthAndBytesAndTheTableStaysAsItWas) {
   BuildOriginal("SLUS_007.47", true);
   RipAndRebuild();
-  EXPECT_NE(said.find("every file and directory keeps its sector (2 gaps"), std::string::npos) << said;
+  EXPECT_NE(said.find("every file and directory keeps its sector (2 gaps"), std::string::npos)
+      << said;
   EXPECT_NE(said.find("5 matched to files"), std::string::npos) << said;
   EXPECT_TRUE(dir.Exists("rip\\LICENSE\\LICENSEA.DAT"));
 
@@ -142,10 +145,12 @@ TEST_F(RipRoundTrip, EveryFileKeepsItsSectorLengthAndBytesAndTheTableStaysAsItWa
   const RawDisc rebuilt(ReadBytes("rip/disc.bin"));
   ExpectSameVolume(original, rebuilt);
   // The original's table is the list's order, unlike the folders' and the records'.
-  ExpectTableNamesTheImage(original, TableOf(original, "/SLUS_007.47"),
-                           {"/ZETA/Z1.BIN", "/MID/M2.DAT", "/ALPHA/A2.STR", "/MID/M1.DAT", "/ALPHA/A1.BIN"});
+  ExpectTableNamesTheImage(
+      original, TableOf(original, "/SLUS_007.47"),
+      {"/ZETA/Z1.BIN", "/MID/M2.DAT", "/ALPHA/A2.STR", "/MID/M1.DAT", "/ALPHA/A1.BIN"});
   EXPECT_EQ(FileLines("rip/filelist.txt"),
-            (std::vector<std::string>{"/ZETA/Z1.BIN", "/MID/M2.DAT", "/ALPHA/A2.STR", "/MID/M1.DAT", "/ALPHA/A1.BIN"}));
+            (std::vector<std::string>{"/ZETA/Z1.BIN", "/MID/M2.DAT", "/ALPHA/A2.STR", "/MID/M1.DAT",
+                                      "/ALPHA/A1.BIN"}));
   EXPECT_EQ(TableOf(rebuilt, "/SLUS_007.47"), TableOf(original, "/SLUS_007.47"));
 }
 
@@ -167,7 +172,8 @@ TEST_F(RipRoundTrip, AFileMadeLongerMovesWhatFollowsItByTheArithmeticAndTheTable
     EXPECT_EQ(again->start, entry.start > grown ? entry.start + 3 : entry.start);
   }
   EXPECT_EQ(rebuilt.Find("/ZETA/Z1.BIN")->size, 11144u);
-  ExpectTableNamesTheImage(rebuilt, TableOf(rebuilt, "/SLUS_007.47"), FileLines("rip/filelist.txt"));
+  ExpectTableNamesTheImage(rebuilt, TableOf(rebuilt, "/SLUS_007.47"),
+                           FileLines("rip/filelist.txt"));
 }
 
 TEST_F(RipRoundTrip, FilesThatCannotKeepTheirSectorsAreNamedAndTheTableStillNamesTheImage) {
@@ -175,18 +181,24 @@ TEST_F(RipRoundTrip, FilesThatCannotKeepTheirSectorsAreNamedAndTheTableStillName
   // The table's first two entries change places: its order is no longer that of the sectors.
   std::vector<uint8_t> image = ReadBytes("orig/disc.bin");
   const uint32_t exe = RawDisc(image).Find("/SLUS_007.47")->start;
-  uint8_t* table = image.data() + size_t(exe + kTableOffset / 2048) * 2352 + 24 + kTableOffset % 2048;
+  uint8_t* table =
+      image.data() + size_t(exe + kTableOffset / 2048) * 2352 + 24 + kTableOffset % 2048;
   std::swap_ranges(table, table + 8, table + 8);
-  std::ofstream("orig/swapped.bin", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  std::ofstream("orig/swapped.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   RipAndRebuild("orig/swapped.bin");
 
   const RawDisc original(image);
   const RawDisc rebuilt(ReadBytes("rip/disc.bin"));
   const uint32_t z1 = original.Find("/ZETA/Z1.BIN")->start;
-  EXPECT_NE(said.find("\\ZETA\\Z1.BIN lies at sector " + std::to_string(z1) + " on the image and at "), std::string::npos) << said;
+  EXPECT_NE(
+      said.find("\\ZETA\\Z1.BIN lies at sector " + std::to_string(z1) + " on the image and at "),
+      std::string::npos)
+      << said;
   EXPECT_EQ(rebuilt.Find("/MID/M2.DAT")->start, original.Find("/MID/M2.DAT")->start);
   EXPECT_GT(rebuilt.Find("/ZETA/Z1.BIN")->start, z1);
-  ExpectTableNamesTheImage(rebuilt, TableOf(rebuilt, "/SLUS_007.47"), FileLines("rip/filelist.txt"));
+  ExpectTableNamesTheImage(rebuilt, TableOf(rebuilt, "/SLUS_007.47"),
+                           FileLines("rip/filelist.txt"));
 }
 
 TEST_F(RipRoundTrip, WithoutATableTheListHoldsEveryFileInSectorOrder) {
@@ -202,14 +214,17 @@ TEST_F(RipRoundTrip, AnIsoGivesItsForm1FilesBackAndNamesTheStreamItCannotCarry) 
   BuildOriginal("SLUS_007.47", true);
   const auto raw = ReadBytes("orig/disc.bin");
   std::vector<uint8_t> iso;
-  for (size_t at = 0; at + 2352 <= raw.size(); at += 2352) iso.insert(iso.end(), &raw[at + 24], &raw[at + 24 + 2048]);
-  std::ofstream("orig/disc.iso", std::ios::binary).write(reinterpret_cast<const char*>(iso.data()), std::streamsize(iso.size()));
+  for (size_t at = 0; at + 2352 <= raw.size(); at += 2352)
+    iso.insert(iso.end(), &raw[at + 24], &raw[at + 24 + 2048]);
+  std::ofstream("orig/disc.iso", std::ios::binary)
+      .write(reinterpret_cast<const char*>(iso.data()), std::streamsize(iso.size()));
   ASSERT_EQ(Rip("orig/disc.iso", "rip", said), 0) << said;
   EXPECT_NE(said.find("not carried: \\ALPHA\\A2.STR"), std::string::npos) << said;
   EXPECT_FALSE(dir.Exists("rip\\disc\\ALPHA\\A2.STR"));
   for (const char* path : {"ZETA\\Z1.BIN", "MID\\M2.DAT", "SLUS_007.47", "SYSTEM.CNF"}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(dir.Read(std::string("rip\\disc\\") + path), dir.Read(std::string("orig\\disc\\") + path));
+    EXPECT_EQ(dir.Read(std::string("rip\\disc\\") + path),
+              dir.Read(std::string("orig\\disc\\") + path));
   }
   EXPECT_EQ(dir.Read("rip\\LICENSE\\LICENSEA.DAT").size(), 32768u);
 }

@@ -67,8 +67,10 @@ protected:
 
   RawDisc Build() {
     std::ostringstream out, err;
-    EXPECT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zus", "disc.cti"}, out, err), 0) << err.str();
-    EXPECT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0) << err.str();
+    EXPECT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zus", "disc.cti"}, out, err), 0)
+        << err.str();
+    EXPECT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0)
+        << err.str();
     return RawDisc(ReadBytes("disc.bin"));
   }
 
@@ -96,7 +98,8 @@ TEST_F(RoundTrip, EveryFileReadsBackWhereTheFileListPutsIt) {
     EXPECT_EQ(entry->start, place.start);
     EXPECT_EQ(entry->size, place.size);
     const std::vector<uint8_t>& source = SourceOf(place.discPath);
-    const bool stream = place.discPath.find(".STR") != std::string::npos || place.discPath.find(".XA") != std::string::npos;
+    const bool stream = place.discPath.find(".STR") != std::string::npos ||
+                        place.discPath.find(".XA") != std::string::npos;
     if (stream) {
       EXPECT_EQ(disc.ReadStream(entry->start, entry->size / 2336), source);
       EXPECT_EQ(entry->xaAttributes & 0xF800, 0x3800) << "Form 1, Form 2 and interleaved";
@@ -126,18 +129,21 @@ void ExpectValidSectors(const RawDisc& disc, const DiscFixture& fixture) {
     EXPECT_TRUE(verdict != SectorVerdict::BadSync && verdict != SectorVerdict::BadAddress &&
                 verdict != SectorVerdict::BadMode && verdict != SectorVerdict::SubheadersDiffer)
         << VerdictName(verdict);
-    EXPECT_TRUE(std::equal(licence.begin() + sector * 2336, licence.begin() + (sector + 1) * 2336, disc.Sector(sector) + 16));
+    EXPECT_TRUE(std::equal(licence.begin() + sector * 2336, licence.begin() + (sector + 1) * 2336,
+                           disc.Sector(sector) + 16));
   }
   std::vector<bool> mayLackEdc(disc.sectors(), false);
   for (const char* path : {"/MOVIE/INTRO.STR", "/SOUND/BGM.XA"}) {
     const DiscEntry* entry = disc.Find(path);
     ASSERT_NE(entry, nullptr);
-    for (uint32_t i = 0; i < entry->size / 2336; ++i) mayLackEdc[entry->start + i] = i % 3 == 0 && i % 4 != 0;
+    for (uint32_t i = 0; i < entry->size / 2336; ++i)
+      mayLackEdc[entry->start + i] = i % 3 == 0 && i % 4 != 0;
   }
   for (uint32_t sector = 12; sector < disc.sectors(); ++sector) {
     SCOPED_TRACE(sector);
     const SectorVerdict verdict = CheckSector(disc.Sector(sector), sector);
-    EXPECT_EQ(verdict, mayLackEdc[sector] ? SectorVerdict::Form2NoEdc : SectorVerdict::Good) << VerdictName(verdict);
+    EXPECT_EQ(verdict, mayLackEdc[sector] ? SectorVerdict::Form2NoEdc : SectorVerdict::Good)
+        << VerdictName(verdict);
   }
 }
 
@@ -162,9 +168,13 @@ TEST_F(RoundTrip, EveryCodePathBuildsTheSameImage) {
     buildcd::BuildImage("disc.cti", "paths.img", settings);
     const auto image = ReadBytes("paths.img");
     ASSERT_GT(image.size(), cdxa::kImageDataOffset);
-    ExpectValidSectors(RawDisc(std::vector<uint8_t>(image.begin() + cdxa::kImageDataOffset, image.end())), fixture);
-    if (first.empty()) first = image;
-    else EXPECT_TRUE(image == first);
+    ExpectValidSectors(
+        RawDisc(std::vector<uint8_t>(image.begin() + cdxa::kImageDataOffset, image.end())),
+        fixture);
+    if (first.empty())
+      first = image;
+    else
+      EXPECT_TRUE(image == first);
   }
   cdxa::UseCodePath(paths.back());
 }
@@ -185,7 +195,8 @@ TEST_F(RoundTrip, RecordsEndOnTheLastSectorOfEachFileAndDirectory) {
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(submode(stream->start + kStreamSectors - 1) & 0x81, 0x81);
   const uint32_t reserved = (stream->size + 2047) / 2048;
-  for (uint32_t i = kStreamSectors; i < reserved; ++i) EXPECT_EQ(submode(stream->start + i), 0x20) << i;
+  for (uint32_t i = kStreamSectors; i < reserved; ++i)
+    EXPECT_EQ(submode(stream->start + i), 0x20) << i;
 }
 
 TEST_F(RoundTrip, PathTablesAgreeWithTheDirectoryRecords) {
@@ -193,7 +204,8 @@ TEST_F(RoundTrip, PathTablesAgreeWithTheDirectoryRecords) {
   const uint8_t* pvd = disc.Descriptor();
   const uint32_t lTable = Little32(pvd + 140), optionalL = Little32(pvd + 144);
   const uint32_t mTable = Big32(pvd + 148), optionalM = Big32(pvd + 152);
-  EXPECT_EQ(std::vector<uint32_t>({lTable, optionalL, mTable, optionalM}), std::vector<uint32_t>({18, 19, 20, 21}));
+  EXPECT_EQ(std::vector<uint32_t>({lTable, optionalL, mTable, optionalM}),
+            std::vector<uint32_t>({18, 19, 20, 21}));
   const auto table = disc.PathTable(lTable, false);
   struct Row {
     const char* name;
@@ -201,8 +213,9 @@ TEST_F(RoundTrip, PathTablesAgreeWithTheDirectoryRecords) {
     uint16_t parent;
   };
   // By level, then parent number, then name.
-  const Row rows[] = {{"", "", 1}, {"A", "/A", 1}, {"MOVIE", "/MOVIE", 1}, {"SOUND", "/SOUND", 1},
-                      {"B", "/A/B", 2}, {"C", "/A/B/C", 5}};
+  const Row rows[] = {
+      {"", "", 1},      {"A", "/A", 1},    {"MOVIE", "/MOVIE", 1}, {"SOUND", "/SOUND", 1},
+      {"B", "/A/B", 2}, {"C", "/A/B/C", 5}};
   ASSERT_EQ(table.size(), std::size(rows));
   for (size_t i = 0; i < table.size(); ++i) {
     SCOPED_TRACE(rows[i].name);
@@ -228,7 +241,8 @@ TEST_F(RoundTrip, PathTablesAgreeWithTheDirectoryRecords) {
 
 TEST_F(RoundTrip, SideFilesAndCueSheetAreWritten) {
   Build();
-  EXPECT_EQ(ReadText("disc.cue"), "FILE \"disc.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+  EXPECT_EQ(ReadText("disc.cue"),
+            "FILE \"disc.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
   EXPECT_NE(ReadText("QSHEET.TOC").find("TRACK 01 MODE2/2352"), std::string::npos);
   EXPECT_NE(ReadText("CDW900E.TOC").find("POINT A2"), std::string::npos);
   const auto image = ReadBytes("disc.img");
@@ -239,7 +253,8 @@ TEST_F(RoundTrip, SideFilesAndCueSheetAreWritten) {
   // Sector 0 on a block boundary, for file systems that share blocks between disc.img and disc.bin.
   EXPECT_EQ(facts->dataOffset, 4096u);
   EXPECT_EQ(image.size(), 4096 + size_t(facts->sectorCount) * 2352);
-  EXPECT_TRUE(std::all_of(image.begin() + 64, image.begin() + 4096, [](uint8_t byte) { return byte == 0; }));
+  EXPECT_TRUE(std::all_of(image.begin() + 64, image.begin() + 4096,
+                          [](uint8_t byte) { return byte == 0; }));
   EXPECT_EQ(ReadBytes("disc.bin"), std::vector<uint8_t>(image.begin() + 4096, image.end()));
 }
 
@@ -256,8 +271,10 @@ TEST_F(RoundTrip, TheImageIsTheSameForAnyNumberOfEncoders) {
     settings.encoders = encoders;
     buildcd::BuildImage("disc.cti", "threads.img", settings);
     const auto image = ReadBytes("threads.img");
-    if (first.empty()) first = image;
-    else EXPECT_TRUE(image == first);
+    if (first.empty())
+      first = image;
+    else
+      EXPECT_TRUE(image == first);
   }
 }
 

@@ -38,8 +38,9 @@ protected:
   void SetUp() override {
     Recorded().Clear();
     int status = 0;
-    const std::string made =
-        RunTool("python3 '" VELLISK_SOURCE_DIR "/sample/make_sample.py' . '" VELLISK_SAMPLE_GAME "'", status);
+    const std::string made = RunTool("python3 '" VELLISK_SOURCE_DIR
+                                     "/sample/make_sample.py' . '" VELLISK_SAMPLE_GAME "'",
+                                     status);
     ASSERT_EQ(status, 0) << made;
     dir.Write("disc.cti", DefaultDescriptionText());
 
@@ -52,8 +53,10 @@ protected:
     const std::string root = dir.AppPath() + "\\disc";
     CreateCtl(root.c_str(), session);
     std::ostringstream out, err;
-    ASSERT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zus", "disc.cti"}, out, err), 0) << err.str();
-    ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0) << err.str();
+    ASSERT_EQ(buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zus", "disc.cti"}, out, err), 0)
+        << err.str();
+    ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0)
+        << err.str();
     EXPECT_TRUE(Recorded().boxes.empty());
   }
 
@@ -74,7 +77,8 @@ protected:
     std::map<std::string, std::vector<uint8_t>> files;
     for (const auto& item : fs::recursive_directory_iterator(dir.path() / "disc"))
       if (item.is_regular_file())
-        files["/" + fs::relative(item.path(), dir.path() / "disc").generic_string()] = ReadBytes(item.path().string());
+        files["/" + fs::relative(item.path(), dir.path() / "disc").generic_string()] =
+            ReadBytes(item.path().string());
     return files;
   }
 
@@ -100,7 +104,8 @@ TEST_F(SampleDisc, EveryTableEntryNamesTheSectorAndLengthOfTheImagesRecord) {
 
 TEST_F(SampleDisc, CdInfoListsEveryFileOfTheTreeWithItsSizeSectorAndAttributes) {
   int status = 0;
-  const std::string text = RunTool("cd-info --no-header --no-device-info --cue-file disc.cue --iso9660", status);
+  const std::string text =
+      RunTool("cd-info --no-header --no-device-info --cue-file disc.cue --iso9660", status);
   ASSERT_EQ(status, 0) << text;
   const auto listed = ParseListing(text);
   const RawDisc disc(ReadBytes("disc.bin"));
@@ -117,12 +122,14 @@ TEST_F(SampleDisc, CdInfoListsEveryFileOfTheTreeWithItsSizeSectorAndAttributes) 
 TEST_F(SampleDisc, IsoReadGivesBackTheFilesAsTheyAreInTheTree) {
   int status = 0;
   const std::string sectors = std::to_string(ReadBytes("disc.bin").size() / 2352);
-  std::string text = RunTool("cd-read --no-header --cue-file disc.cue --mode m2f1 --start 0 --number " + sectors +
-                                 " --output-file disc.iso",
-                             status);
+  std::string text =
+      RunTool("cd-read --no-header --cue-file disc.cue --mode m2f1 --start 0 --number " + sectors +
+                  " --output-file disc.iso",
+              status);
   ASSERT_EQ(status, 0) << text;
   const auto files = TreeFiles();
-  for (const char* path : {"/SLUS_007.47", "/SYSTEM.CNF", "/DATA/LEVEL2.DAT", "/DATA/STAGE/MAP02.DAT"}) {
+  for (const char* path :
+       {"/SLUS_007.47", "/SYSTEM.CNF", "/DATA/LEVEL2.DAT", "/DATA/STAGE/MAP02.DAT"}) {
     SCOPED_TRACE(path);
     std::remove("read.out");
     text = RunTool("iso-read -i disc.iso -e '" + Lower(path) + "' -o read.out", status);
@@ -139,9 +146,11 @@ TEST_F(SampleDisc, EverySectorPassesTheChecker) {
     SCOPED_TRACE(sector);
     const SectorVerdict verdict = CheckSector(disc.Sector(sector), sector);
     // The sample's audio sectors come without EDC and keep none.
-    const bool streamSector = sector >= stream->start && sector < stream->start + stream->size / 2336;
+    const bool streamSector =
+        sector >= stream->start && sector < stream->start + stream->size / 2336;
     const bool form2 = disc.Sector(sector)[18] & 0x20;
-    EXPECT_EQ(verdict, streamSector && form2 ? SectorVerdict::Form2NoEdc : SectorVerdict::Good) << VerdictName(verdict);
+    EXPECT_EQ(verdict, streamSector && form2 ? SectorVerdict::Form2NoEdc : SectorVerdict::Good)
+        << VerdictName(verdict);
   }
 }
 
@@ -161,10 +170,12 @@ TEST_F(SampleDisc, RippedAndBuiltAgainEveryFileKeepsItsSectorsAndTheTableStays) 
     ASSERT_EQ(again->start, entry.start);
     const size_t bytes = size_t((entry.size + 2047) / 2048) * 2352;
     if (!entry.isDirectory) {
-      EXPECT_TRUE(std::equal(original.Sector(entry.start), original.Sector(entry.start) + bytes, rebuilt.Sector(entry.start)));
+      EXPECT_TRUE(std::equal(original.Sector(entry.start), original.Sector(entry.start) + bytes,
+                             rebuilt.Sector(entry.start)));
     }
   }
-  EXPECT_TRUE(std::equal(original.Sector(0), original.Sector(16), rebuilt.Sector(0))) << "the system area";
+  EXPECT_TRUE(std::equal(original.Sector(0), original.Sector(16), rebuilt.Sector(0)))
+      << "the system area";
 }
 
 } // namespace

@@ -14,8 +14,8 @@ uint64_t PolynomialProduct(uint64_t a, uint64_t b) {
   return product;
 }
 
-const uint64_t kEdcPolynomial =
-    PolynomialProduct((1ull << 16) | (1ull << 15) | (1ull << 2) | 1, (1ull << 16) | (1ull << 2) | (1ull << 1) | 1);
+const uint64_t kEdcPolynomial = PolynomialProduct((1ull << 16) | (1ull << 15) | (1ull << 2) | 1,
+                                                  (1ull << 16) | (1ull << 2) | (1ull << 1) | 1);
 
 // GF(2^8) with the field polynomial x^8 + x^4 + x^3 + x^2 + 1; the primitive element a = x = 2.
 uint8_t FieldProduct(uint8_t a, uint8_t b) {
@@ -108,7 +108,8 @@ SectorVerdict CheckSector(const uint8_t* raw, uint32_t sector) {
   for (int i = 1; i < 11; ++i)
     if (raw[i] != 0xFF) return SectorVerdict::BadSync;
   const uint32_t address = sector + 150;
-  if (FromBcd(raw[12]) != address / 4500 || FromBcd(raw[13]) != address / 75 % 60 || FromBcd(raw[14]) != address % 75)
+  if (FromBcd(raw[12]) != address / 4500 || FromBcd(raw[13]) != address / 75 % 60 ||
+      FromBcd(raw[14]) != address % 75)
     return SectorVerdict::BadAddress;
   if (raw[15] != 2) return SectorVerdict::BadMode;
   if (std::memcmp(raw + 16, raw + 20, 4) != 0) return SectorVerdict::SubheadersDiffer;

@@ -9,8 +9,8 @@
 namespace vellisk::testing {
 
 enum class SectorVerdict {
-  Good,          // sync, address, mode, sub-header and every code hold
-  Form2NoEdc,    // a Form 2 sector whose EDC field is zero (allowed: "not computed")
+  Good,       // sync, address, mode, sub-header and every code hold
+  Form2NoEdc, // a Form 2 sector whose EDC field is zero (allowed: "not computed")
   BadSync,
   BadAddress,
   BadMode,

@@ -15,8 +15,10 @@ std::vector<uint8_t> PatternSector(uint32_t sector, bool form2) {
   std::vector<uint8_t> raw(2352);
   cdxa::WriteSectorHead(raw.data(), sector, {1, 2, uint8_t(form2 ? 0x24 : 0x08), 3});
   for (size_t i = 24; i < 2352; ++i) raw[i] = uint8_t(i * 7 + i / 251);
-  if (form2) cdxa::EncodeForm2(raw.data());
-  else cdxa::EncodeForm1(raw.data());
+  if (form2)
+    cdxa::EncodeForm2(raw.data());
+  else
+    cdxa::EncodeForm1(raw.data());
   return raw;
 }
 
@@ -40,12 +42,15 @@ TEST(SectorChecker, FindsOneFlippedBitAnywhereInAForm1Sector) {
     SectorVerdict verdict;
   };
   const Case cases[] = {
-      {0, SectorVerdict::BadSync},       {6, SectorVerdict::BadSync},         {11, SectorVerdict::BadSync},
-      {12, SectorVerdict::BadAddress},   {14, SectorVerdict::BadAddress},     {15, SectorVerdict::BadMode},
+      {0, SectorVerdict::BadSync},           {6, SectorVerdict::BadSync},
+      {11, SectorVerdict::BadSync},          {12, SectorVerdict::BadAddress},
+      {14, SectorVerdict::BadAddress},       {15, SectorVerdict::BadMode},
       {16, SectorVerdict::SubheadersDiffer}, {23, SectorVerdict::SubheadersDiffer},
-      {24, SectorVerdict::BadEdc},       {1100, SectorVerdict::BadEdc},       {2071, SectorVerdict::BadEdc},
-      {2072, SectorVerdict::BadEdc},     {2075, SectorVerdict::BadEdc},       {2076, SectorVerdict::BadEcc},
-      {2247, SectorVerdict::BadEcc},     {2248, SectorVerdict::BadEcc},       {2351, SectorVerdict::BadEcc},
+      {24, SectorVerdict::BadEdc},           {1100, SectorVerdict::BadEdc},
+      {2071, SectorVerdict::BadEdc},         {2072, SectorVerdict::BadEdc},
+      {2075, SectorVerdict::BadEdc},         {2076, SectorVerdict::BadEcc},
+      {2247, SectorVerdict::BadEcc},         {2248, SectorVerdict::BadEcc},
+      {2351, SectorVerdict::BadEcc},
   };
   const auto good = PatternSector(4567, false);
   ASSERT_EQ(CheckSector(good.data(), 4567), SectorVerdict::Good);
@@ -53,7 +58,8 @@ TEST(SectorChecker, FindsOneFlippedBitAnywhereInAForm1Sector) {
     SCOPED_TRACE(c.offset);
     auto raw = good;
     raw[c.offset] ^= 0x10;
-    EXPECT_EQ(CheckSector(raw.data(), 4567), c.verdict) << VerdictName(CheckSector(raw.data(), 4567));
+    EXPECT_EQ(CheckSector(raw.data(), 4567), c.verdict)
+        << VerdictName(CheckSector(raw.data(), 4567));
   }
 }
 

@@ -34,11 +34,14 @@ TEST(SectorCodes, EncodedSectorsOfRandomContentPassTheChecker) {
     const bool form2 = round % 3 == 0;
     SCOPED_TRACE(::testing::Message() << "round " << round << " sector " << sector);
     std::vector<uint8_t> raw(2352);
-    cdxa::WriteSectorHead(raw.data(), sector,
-                          {uint8_t(random()), uint8_t(random()), uint8_t(form2 ? 0x20 : 0x08), uint8_t(random())});
+    cdxa::WriteSectorHead(
+        raw.data(), sector,
+        {uint8_t(random()), uint8_t(random()), uint8_t(form2 ? 0x20 : 0x08), uint8_t(random())});
     for (size_t i = 24; i < 2352; ++i) raw[i] = uint8_t(random());
-    if (form2) cdxa::EncodeForm2(raw.data());
-    else cdxa::EncodeForm1(raw.data());
+    if (form2)
+      cdxa::EncodeForm2(raw.data());
+    else
+      cdxa::EncodeForm1(raw.data());
     EXPECT_EQ(CheckSector(raw.data(), sector), SectorVerdict::Good);
   }
 }
@@ -67,7 +70,8 @@ TEST(SectorCodes, EveryImplementationGivesThePortableBytes) {
   std::vector<std::vector<uint8_t>> form1, form2;
   for (int round = 0; round < 12; ++round) {
     std::vector<uint8_t> raw(2352);
-    cdxa::WriteSectorHead(raw.data(), uint32_t(round * 977), {uint8_t(random()), 0, 0x08, uint8_t(random())});
+    cdxa::WriteSectorHead(raw.data(), uint32_t(round * 977),
+                          {uint8_t(random()), 0, 0x08, uint8_t(random())});
     for (size_t i = 24; i < 2352; ++i) raw[i] = round == 0 ? 0xFF : uint8_t(random());
     form1.push_back(raw);
     raw[18] = raw[22] = 0x20;
@@ -75,7 +79,8 @@ TEST(SectorCodes, EveryImplementationGivesThePortableBytes) {
   }
   ASSERT_TRUE(cdxa::UseCodePath("portable"));
   std::vector<uint32_t> edcs;
-  for (size_t size = 0; size <= 300; ++size) edcs.push_back(cdxa::ComputeEdc(data.data() + size % 7, size * 7));
+  for (size_t size = 0; size <= 300; ++size)
+    edcs.push_back(cdxa::ComputeEdc(data.data() + size % 7, size * 7));
   auto expected1 = form1, expected2 = form2;
   for (auto& raw : expected1) cdxa::EncodeForm1(raw.data());
   for (auto& raw : expected2) cdxa::EncodeForm2(raw.data());
@@ -84,7 +89,8 @@ TEST(SectorCodes, EveryImplementationGivesThePortableBytes) {
     ASSERT_TRUE(cdxa::UseCodePath(path));
     EXPECT_STREQ(cdxa::ActiveCodePath(), path.c_str());
     for (size_t size = 0; size <= 300; ++size)
-      ASSERT_EQ(cdxa::ComputeEdc(data.data() + size % 7, size * 7), edcs[size]) << "size " << size * 7;
+      ASSERT_EQ(cdxa::ComputeEdc(data.data() + size % 7, size * 7), edcs[size])
+          << "size " << size * 7;
     for (size_t i = 0; i < form1.size(); ++i) {
       auto one = form1[i], two = form2[i];
       cdxa::EncodeForm1(one.data());

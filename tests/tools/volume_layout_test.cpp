@@ -28,11 +28,14 @@ const std::tm kTime = [] {
 
 VolumeLayout LayOut(const DiscDescription& disc) { return LayOutVolume(disc.volume, kTime); }
 
-void CollectPaths(const Entry& directory, const std::string& prefix, std::map<const Entry*, std::string>& paths) {
+void CollectPaths(const Entry& directory, const std::string& prefix,
+                  std::map<const Entry*, std::string>& paths) {
   for (const auto& child : directory.children) {
     const std::string path = prefix + "/" + child.name;
-    if (child.isDirectory) CollectPaths(child, path, paths);
-    else paths[&child] = path;
+    if (child.isDirectory)
+      CollectPaths(child, path, paths);
+    else
+      paths[&child] = path;
   }
 }
 
@@ -45,7 +48,8 @@ TEST(VolumeLayout, AFileListForTheTreeGivesEveryFileItsSector) {
   fixture.AddFolder("MOVIE");
   fixture.AddFile("A\\B\\C\\DEEP.DAT", Pattern(5000, 1));
   fixture.AddFile("A\\ONE.BIN", Pattern(1, 2));
-  fixture.AddFile("MOVIE\\INTRO.STR", testing::MakeStream(9, 3)); // 21024 bytes: 11 sectors reserved
+  fixture.AddFile("MOVIE\\INTRO.STR",
+                  testing::MakeStream(9, 3)); // 21024 bytes: 11 sectors reserved
   fixture.AddFile("EMPTY.DAT", {});
   fixture.AddFile("EXACT.BIN", Pattern(2048, 4));
   fixture.AddFile("OVER.BIN", Pattern(2049, 5));
@@ -106,7 +110,8 @@ TEST(VolumeLayout, DirectoriesTakeWhatTheirDirLineReserves) {
     const auto& records = layout.directories[0].records;
     int found = 0;
     for (size_t sector = 0; sector < c.sectors; ++sector)
-      for (size_t at = sector * 2048; at < (sector + 1) * 2048 && records[at] != 0; at += records[at]) {
+      for (size_t at = sector * 2048; at < (sector + 1) * 2048 && records[at] != 0;
+           at += records[at]) {
         EXPECT_LE(at % 2048 + records[at], 2048u);
         ++found;
       }
@@ -117,7 +122,8 @@ TEST(VolumeLayout, DirectoriesTakeWhatTheirDirLineReserves) {
 TEST(VolumeLayout, PathTablesGrowByWholeSectorsAndOptionalCopiesCanBeLeftOut) {
   TempFolder dir;
   DiscFixture fixture(dir);
-  for (int i = 0; i < 300; ++i) fixture.AddFolder("DIR" + std::to_string(10000 + i)); // 16 bytes a record
+  for (int i = 0; i < 300; ++i)
+    fixture.AddFolder("DIR" + std::to_string(10000 + i)); // 16 bytes a record
   fixture.Write();
   DiscDescription disc = ReadDescription("disc.cti");
   VolumeLayout layout = LayOut(disc);
@@ -127,7 +133,8 @@ TEST(VolumeLayout, PathTablesGrowByWholeSectorsAndOptionalCopiesCanBeLeftOut) {
   EXPECT_EQ(layout.firstDirectorySector, 30u);
 
   std::string control = fixture.ControlText();
-  for (const char* line : {"\t\tOptionalLpath\r\n", "\t\tOptionalMpath\r\n"}) control.erase(control.find(line), std::strlen(line));
+  for (const char* line : {"\t\tOptionalLpath\r\n", "\t\tOptionalMpath\r\n"})
+    control.erase(control.find(line), std::strlen(line));
   dir.Write("disc.ctl", control);
   disc = ReadDescription("disc.cti");
   layout = LayOut(disc);
@@ -147,8 +154,10 @@ TEST(VolumeLayout, SourcesThatCannotBeLaidOutAreNamedWithTheirLine) {
     std::string message;
   };
   const Case cases[] = {
-      {"system area of another size", 28032 + 2336, "DATA.BIN", 10, "disc.ctl:3: SystemArea \".\\LICENSE\\LICENSEJ.DAT\" holds 30368 bytes"},
-      {"stream of a partial sector", 32768, "MUSIC.XA", 2337, "holds 2337 bytes, not a whole number of 2336-byte sectors"},
+      {"system area of another size", 28032 + 2336, "DATA.BIN", 10,
+       "disc.ctl:3: SystemArea \".\\LICENSE\\LICENSEJ.DAT\" holds 30368 bytes"},
+      {"stream of a partial sector", 32768, "MUSIC.XA", 2337,
+       "holds 2337 bytes, not a whole number of 2336-byte sectors"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,7 +183,9 @@ TEST(VolumeLayout, SourcesThatCannotBeLaidOutAreNamedWithTheirLine) {
     ADD_FAILURE() << "no error";
   } catch (const DescriptionError& error) {
     EXPECT_EQ(error.origin().file, "disc.ctl");
-    EXPECT_NE(std::string(error.what()).find("cannot open \"" + dir.AppPath() + "\\disc\\GONE.BIN\""), std::string::npos)
+    EXPECT_NE(
+        std::string(error.what()).find("cannot open \"" + dir.AppPath() + "\\disc\\GONE.BIN\""),
+        std::string::npos)
         << error.what();
   }
 }

@@ -106,8 +106,13 @@ TEST_F(MainWindow, AcceleratorsGiveTheAboutCommand) {
   };
   const Case cases[] = {
       {"Alt+/", {{VK_MENU, true}, {VK_OEM_2, true}, {VK_OEM_2, false}, {VK_MENU, false}}},
-      {"Alt+?", {{VK_MENU, true}, {VK_SHIFT, true}, {VK_OEM_2, true}, {VK_OEM_2, false},
-                 {VK_SHIFT, false}, {VK_MENU, false}}},
+      {"Alt+?",
+       {{VK_MENU, true},
+        {VK_SHIFT, true},
+        {VK_OEM_2, true},
+        {VK_OEM_2, false},
+        {VK_SHIFT, false},
+        {VK_MENU, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -237,8 +237,7 @@ TEST_F(Resources, WindowSizeDialog) {
 }
 
 TEST_F(Resources, DialogsThatNoCodeOpens) {
-  const DialogTemplate prompt =
-      ReadDialog(Bytes(RT_DIALOG, MAKEINTRESOURCEA(IDD_COMMAND_PROMPT)));
+  const DialogTemplate prompt = ReadDialog(Bytes(RT_DIALOG, MAKEINTRESOURCEA(IDD_COMMAND_PROMPT)));
   EXPECT_EQ(prompt.caption, L"Command Prompt");
   ExpectControls(prompt, {
                              {IDC_PROMPT_TEXT, kEdit, L"", 0, 0, 0, 0, 0},

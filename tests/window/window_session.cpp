@@ -16,7 +16,9 @@ constexpr UINT kReplyTime = 5000;
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 PROCESS_INFORMATION Start(const std::string& program, const std::string& arguments,
                           const std::string& folder) {

@@ -4,7 +4,7 @@
 #include "textlib_config.h"
 
 class VELLISK_TEXTLIB_API CBufferFile {
- public:
+public:
   CBufferFile();
   explicit CBufferFile(const GChar* path); // loads the file with StoreFile
   ~CBufferFile();
@@ -18,7 +18,7 @@ class VELLISK_TEXTLIB_API CBufferFile {
   void Reset();                     // releases the buffer; the recorded size stays
   int StoreFile(const GChar* path); // releases the buffer, then loads the file; its size
 
- private:
+private:
   CBufferFile(const CBufferFile&) = delete;
 
   unsigned char* m_buffer;

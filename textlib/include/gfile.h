@@ -57,7 +57,7 @@ struct GFileInformation {
 #endif
 
 class VELLISK_TEXTLIB_API GFile {
- public:
+public:
   // Open flags. Bits 0x0003 choose the access, bits 0x0070 the sharing; 3 and 0x50-0x70 request
   // no access and no sharing. KeepExisting matters only together with Create.
   enum OpenFlags : unsigned int {
@@ -119,11 +119,11 @@ class VELLISK_TEXTLIB_API GFile {
   static void Rename(const GChar* from, const GChar* to);
   static void Remove(const GChar* path);
 
- protected:
+protected:
   void m_Initialize();
   void m_Uninitialize();
 
- private:
+private:
   GFile(const GFile&) = delete;
   GFile& operator=(const GFile&) = delete;
 

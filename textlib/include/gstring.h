@@ -14,7 +14,7 @@
 #include "textlib_config.h"
 
 class VELLISK_TEXTLIB_API GString {
- public:
+public:
   // Any int may arrive from a module that calls in, and values other than these four must leave
   // the string alone: the fixed type makes every int a value of the enumeration.
   enum GStringType : int {
@@ -110,7 +110,7 @@ class VELLISK_TEXTLIB_API GString {
   GSysString SetSysString(GSysString* target, unsigned long reserved) const;
   int GetEnvironmentVariableW(const GChar* name);
 
- private:
+private:
   static const int SmallCapacity = 7; // units held without a heap block
 
   GChar* m_text; // m_small or a heap block of m_capacity + 1 units

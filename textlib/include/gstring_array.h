@@ -14,7 +14,7 @@
 #include "textlib_config.h"
 
 class VELLISK_TEXTLIB_API GStringArray {
- public:
+public:
   GStringArray();
   GStringArray(const GStringArray& other);
   ~GStringArray();
@@ -50,7 +50,7 @@ class VELLISK_TEXTLIB_API GStringArray {
   void RemoveAt(int index, int count = 1);
   void RemoveAll();
 
- private:
+private:
   GString* m_data; // m_capacity slots, the first m_count of them constructed
   int m_count;
   int m_capacity;

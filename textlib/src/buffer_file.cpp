@@ -10,9 +10,7 @@ CBufferFile::CBufferFile(const GChar* path) : CBufferFile() {
   m_size = ::StoreFile(path, m_buffer);
 }
 
-CBufferFile::~CBufferFile() {
-  delete[] m_buffer;
-}
+CBufferFile::~CBufferFile() { delete[] m_buffer; }
 
 CBufferFile& CBufferFile::operator=(const CBufferFile& other) {
   if (&other == this) return *this;
@@ -27,13 +25,9 @@ CBufferFile& CBufferFile::operator=(const CBufferFile& other) {
   return *this;
 }
 
-void* CBufferFile::GetBuffer() {
-  return m_buffer;
-}
+void* CBufferFile::GetBuffer() { return m_buffer; }
 
-int CBufferFile::GetSize() {
-  return m_size;
-}
+int CBufferFile::GetSize() { return m_size; }
 
 void CBufferFile::Reset() {
   delete[] m_buffer;

@@ -4,15 +4,12 @@ namespace textlib {
 
 namespace {
 
-bool IsSeparator(GChar c) {
-  return c == '\\' || c == '/';
-}
+bool IsSeparator(GChar c) { return c == '\\' || c == '/'; }
 
 int Length(const GChar* text) {
   int n = 0;
   if (text)
-    while (text[n] != 0)
-      ++n;
+    while (text[n] != 0) ++n;
   return n;
 }
 
@@ -20,14 +17,12 @@ int Length(const GChar* text) {
 void CopyCut(const GChar* from, GChar* to, int limit) {
   int n = 0;
   if (from)
-    for (; n < limit && from[n] != 0; ++n)
-      to[n] = from[n];
+    for (; n < limit && from[n] != 0; ++n) to[n] = from[n];
   to[n] = 0;
 }
 
 int SkipName(const GChar* path, int i, int n) {
-  while (i < n && !IsSeparator(path[i]))
-    ++i;
+  while (i < n && !IsSeparator(path[i])) ++i;
   return i;
 }
 

@@ -41,14 +41,10 @@ const FlagBit CallFlags[] = {
 
 unsigned int ShareByFlags(unsigned int flags) {
   switch (flags & 0x70) {
-    case GFile::ShareRead:
-      return textlib::ShareReadBit;
-    case GFile::ShareWrite:
-      return textlib::ShareWriteBit;
-    case GFile::ShareReadWrite:
-      return textlib::ShareReadBit | textlib::ShareWriteBit;
-    default:
-      return 0; // ShareNone, no share bits, and the unnamed values 0x50-0x70
+  case GFile::ShareRead: return textlib::ShareReadBit;
+  case GFile::ShareWrite: return textlib::ShareWriteBit;
+  case GFile::ShareReadWrite: return textlib::ShareReadBit | textlib::ShareWriteBit;
+  default: return 0; // ShareNone, no share bits, and the unnamed values 0x50-0x70
   }
 }
 
@@ -71,9 +67,7 @@ const GChar NoName[1] = {0};
 } // namespace
 
 GFile::GFile()
-    : m_securityAttributes(nullptr),
-      m_securityDescriptor(nullptr),
-      m_handle(textlib::NoFile()),
+    : m_securityAttributes(nullptr), m_securityDescriptor(nullptr), m_handle(textlib::NoFile()),
       m_closeOnDestroy(0) {
   m_Initialize();
 }
@@ -82,9 +76,7 @@ GFile::GFile(long long handle) : GFile() {
   m_handle = textlib::HandleFromValue(static_cast<unsigned int>(handle & 0xFFFFFFFFll));
 }
 
-GFile::GFile(const GChar* name, unsigned int flags) : GFile() {
-  GFile::Open(name, flags);
-}
+GFile::GFile(const GChar* name, unsigned int flags) : GFile() { GFile::Open(name, flags); }
 
 GFile::~GFile() {
   if (m_handle != textlib::NoFile() && m_closeOnDestroy) GFile::Close();
@@ -114,9 +106,7 @@ void GFile::m_Uninitialize() {
   m_securityDescriptor = nullptr;
 }
 
-GFile::operator int() const {
-  return textlib::HandleValue(m_handle);
-}
+GFile::operator int() const { return textlib::HandleValue(m_handle); }
 
 // Close and Abort share this body, so replacing Close in a derived class leaves Abort alone.
 void GFile::Release() {
@@ -130,13 +120,9 @@ void GFile::Release() {
   m_closeOnDestroy = 0;
 }
 
-void GFile::Abort() {
-  Release();
-}
+void GFile::Abort() { Release(); }
 
-void GFile::Close() {
-  Release();
-}
+void GFile::Close() { Release(); }
 
 GFile* GFile::Duplicate() const {
   if (m_handle == textlib::NoFile()) return nullptr;
@@ -163,13 +149,9 @@ void GFile::Flush() {
   if (m_handle != textlib::NoFile()) textlib::FlushFileBuffersCall(m_handle);
 }
 
-GString GFile::GetFileName() const {
-  return m_fileName;
-}
+GString GFile::GetFileName() const { return m_fileName; }
 
-GString GFile::GetFilePath() const {
-  return m_fullPath;
-}
+GString GFile::GetFilePath() const { return m_fullPath; }
 
 GString GFile::GetFileTitleW() const {
   if (m_title.IsEmpty() && !m_fullPath.IsEmpty()) {
@@ -181,9 +163,7 @@ GString GFile::GetFileTitleW() const {
   return m_title;
 }
 
-GFileHandle GFile::GetHandle() const {
-  return m_handle;
-}
+GFileHandle GFile::GetHandle() const { return m_handle; }
 
 int GFile::GetInformation(GFileInformation& info) const {
   return textlib::GetFileInformationCall(m_handle, info) ? 1 : 0;
@@ -201,13 +181,9 @@ unsigned long long GFile::GetPosition() const {
   return textlib::SetFilePointerCall(m_handle, 0, FromCurrent, position) ? position : 0;
 }
 
-GSecurityAttributes* GFile::GetSecurityAttributes() const {
-  return m_securityAttributes;
-}
+GSecurityAttributes* GFile::GetSecurityAttributes() const { return m_securityAttributes; }
 
-void* GFile::GetSecurityDescriptor() const {
-  return m_securityDescriptor;
-}
+void* GFile::GetSecurityDescriptor() const { return m_securityDescriptor; }
 
 void GFile::LockRange(unsigned long long position, unsigned long long count) {
   textlib::LockFileCall(m_handle, position, count);
@@ -265,26 +241,18 @@ unsigned long long GFile::Seek(unsigned long long offset, unsigned int origin) {
              : 0;
 }
 
-void GFile::SeekToBegin() {
-  Seek(0, FromBegin);
-}
+void GFile::SeekToBegin() { Seek(0, FromBegin); }
 
-unsigned long long GFile::SeekToEnd() {
-  return Seek(0, FromEnd);
-}
+unsigned long long GFile::SeekToEnd() { return Seek(0, FromEnd); }
 
 int GFile::SetEndOfFile(unsigned long long length) {
   Seek(length, FromBegin);
   return textlib::SetEndOfFileCall(m_handle) ? 1 : 0;
 }
 
-void GFile::SetFilePath(const GChar* path) {
-  m_fileName = path;
-}
+void GFile::SetFilePath(const GChar* path) { m_fileName = path; }
 
-void GFile::SetLength(unsigned long long length) {
-  SetEndOfFile(length);
-}
+void GFile::SetLength(unsigned long long length) { SetEndOfFile(length); }
 
 void GFile::UnlockRange(unsigned long long position, unsigned long long count) {
   textlib::UnlockFileCall(m_handle, position, count);
@@ -305,10 +273,6 @@ void GFile::WriteHuge(const void* buffer, unsigned long count) {
   } while (done < count);
 }
 
-void GFile::Rename(const GChar* from, const GChar* to) {
-  textlib::MoveFileCall(from, to);
-}
+void GFile::Rename(const GChar* from, const GChar* to) { textlib::MoveFileCall(from, to); }
 
-void GFile::Remove(const GChar* path) {
-  textlib::DeleteFileCall(path);
-}
+void GFile::Remove(const GChar* path) { textlib::DeleteFileCall(path); }

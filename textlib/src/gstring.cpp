@@ -16,10 +16,7 @@
 using namespace textlib;
 
 GString::GString()
-    : m_text(m_small),
-      m_length(0),
-      m_capacity(SmallCapacity),
-      m_scratch(nullptr),
+    : m_text(m_small), m_length(0), m_capacity(SmallCapacity), m_scratch(nullptr),
       m_scratchSize(0) {
   m_small[0] = 0;
 }
@@ -35,34 +32,24 @@ GString::GString(const GString& other) : GString() {
   Append(other);
 }
 
-GString::GString(const char* bytes) : GString() {
-  Copy(bytes, -1, 0);
-}
+GString::GString(const char* bytes) : GString() { Copy(bytes, -1, 0); }
 
 GString::GString(const unsigned char* bytes) : GString() {
   Copy(reinterpret_cast<const char*>(bytes), -1, 0);
 }
 
-GString::GString(const char* bytes, int count) : GString() {
-  Copy(bytes, count, 0);
-}
+GString::GString(const char* bytes, int count) : GString() { Copy(bytes, count, 0); }
 
-GString::GString(const GChar* text) : GString() {
-  Copy(text, -1, 0);
-}
+GString::GString(const GChar* text) : GString() { Copy(text, -1, 0); }
 
-GString::GString(const GChar* units, int count) : GString() {
-  Copy(units, count, 0);
-}
+GString::GString(const GChar* units, int count) : GString() { Copy(units, count, 0); }
 
 GString::GString(GChar ch, int count) : GString() {
   if (count < 0) ThrowTooLong();
   AppendRepeated(ch, count); // throws before any block exists, so nothing leaks
 }
 
-GString::GString(const GChar* units, int count, RawUnits) : GString() {
-  AppendUnits(units, count);
-}
+GString::GString(const GChar* units, int count, RawUnits) : GString() { AppendUnits(units, count); }
 
 GString::~GString() {
   if (!IsSmall()) std::free(m_text);
@@ -182,74 +169,58 @@ void GString::AppendSkippingZeros(const GChar* units, int count) {
 
 void GString::Set(void* data, GStringType type) {
   switch (type) {
-    case GStringAnsi:
-      Copy(static_cast<const char*>(data), -1, 0);
-      break;
-    case GStringUtf8: {
-      if (!data) {
-        Empty();
-        break;
-      }
-      const char* bytes = static_cast<const char*>(data);
-      int needed = Utf8ToUnits(bytes, nullptr, 0);
-      if (needed <= 0) {
-        Empty();
-        break;
-      }
-      std::unique_ptr<GChar[]> units(new GChar[needed]);
-      if (Utf8ToUnits(bytes, units.get(), needed) != needed) units[0] = 0;
-      Copy(units.get(), -1, 0);
+  case GStringAnsi: Copy(static_cast<const char*>(data), -1, 0); break;
+  case GStringUtf8: {
+    if (!data) {
+      Empty();
       break;
     }
-    case GStringUtf16:
-      Copy(static_cast<const GChar*>(data), -1, 0);
-      break;
-    case GStringUtf16BigEndian: {
-      if (!data) {
-        Empty();
-        break;
-      }
-      // The raw text need not be aligned for 16-bit access, so it is read byte by byte.
-      const unsigned char* bytes = static_cast<const unsigned char*>(data);
-      size_t n = 0;
-      while (bytes[2 * n] || bytes[2 * n + 1]) ++n;
-      std::unique_ptr<GChar[]> units(new GChar[n + 1]);
-      for (size_t i = 0; i <= n; ++i)
-        units[i] = static_cast<GChar>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
-      Copy(units.get(), -1, 0);
+    const char* bytes = static_cast<const char*>(data);
+    int needed = Utf8ToUnits(bytes, nullptr, 0);
+    if (needed <= 0) {
+      Empty();
       break;
     }
+    std::unique_ptr<GChar[]> units(new GChar[needed]);
+    if (Utf8ToUnits(bytes, units.get(), needed) != needed) units[0] = 0;
+    Copy(units.get(), -1, 0);
+    break;
+  }
+  case GStringUtf16: Copy(static_cast<const GChar*>(data), -1, 0); break;
+  case GStringUtf16BigEndian: {
+    if (!data) {
+      Empty();
+      break;
+    }
+    // The raw text need not be aligned for 16-bit access, so it is read byte by byte.
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    size_t n = 0;
+    while (bytes[2 * n] || bytes[2 * n + 1]) ++n;
+    std::unique_ptr<GChar[]> units(new GChar[n + 1]);
+    for (size_t i = 0; i <= n; ++i)
+      units[i] = static_cast<GChar>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+    Copy(units.get(), -1, 0);
+    break;
+  }
   }
 }
 
-void GString::Empty() {
-  SetLengthUnchecked(0);
-}
+void GString::Empty() { SetLengthUnchecked(0); }
 
-int GString::GetLength() const {
-  return m_length;
-}
+int GString::GetLength() const { return m_length; }
 
-int GString::GetSize() const {
-  return m_length;
-}
+int GString::GetSize() const { return m_length; }
 
-int GString::IsEmpty() const {
-  return m_length == 0 ? 1 : 0;
-}
+int GString::IsEmpty() const { return m_length == 0 ? 1 : 0; }
 
-GString::operator const GChar*() const {
-  return m_text;
-}
+GString::operator const GChar*() const { return m_text; }
 
 GChar GString::GetAt(int index) const {
   if (index < 0) ThrowBadPosition();
   return index < m_length ? m_text[index] : 0;
 }
 
-GChar GString::operator[](int index) const {
-  return GetAt(index);
-}
+GChar GString::operator[](int index) const { return GetAt(index); }
 
 void GString::SetAt(int index, GChar ch) {
   if (index < 0) ThrowBadPosition();
@@ -258,9 +229,7 @@ void GString::SetAt(int index, GChar ch) {
 
 // Storage.
 
-bool GString::IsSmall() const {
-  return m_text == m_small;
-}
+bool GString::IsSmall() const { return m_text == m_small; }
 
 bool GString::Overlaps(const void* first, size_t bytes) const {
   uintptr_t a = reinterpret_cast<uintptr_t>(first);

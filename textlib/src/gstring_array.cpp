@@ -10,9 +10,7 @@ namespace {
 
 const int MaxCount = 0x7FFFFFF;
 
-[[noreturn]] void TooLong() {
-  throw std::length_error("vector<T> too long");
-}
+[[noreturn]] void TooLong() { throw std::length_error("vector<T> too long"); }
 
 GString* Allocate(int capacity) {
   if (static_cast<size_t>(capacity) > SIZE_MAX / sizeof(GString)) throw std::bad_alloc();
@@ -23,9 +21,7 @@ GString* Allocate(int capacity) {
 
 GStringArray::GStringArray() : m_data(nullptr), m_count(0), m_capacity(0) {}
 
-GStringArray::GStringArray(const GStringArray& other) : GStringArray() {
-  Copy(other);
-}
+GStringArray::GStringArray(const GStringArray& other) : GStringArray() { Copy(other); }
 
 GStringArray::~GStringArray() {
   Truncate(0);
@@ -37,17 +33,11 @@ GStringArray& GStringArray::operator=(const GStringArray& other) {
   return *this;
 }
 
-int GStringArray::GetSize() const {
-  return m_count;
-}
+int GStringArray::GetSize() const { return m_count; }
 
-int GStringArray::GetCount() const {
-  return m_count;
-}
+int GStringArray::GetCount() const { return m_count; }
 
-int GStringArray::GetUpperBound() const {
-  return m_count - 1;
-}
+int GStringArray::GetUpperBound() const { return m_count - 1; }
 
 // Growth by half of the old capacity keeps Add at amortised constant cost.
 int GStringArray::GrownCapacity(long long needed) const {
@@ -72,8 +62,7 @@ void GStringArray::Reserve(long long needed) {
 }
 
 void GStringArray::Truncate(int count) {
-  while (m_count > count)
-    m_data[--m_count].~GString();
+  while (m_count > count) m_data[--m_count].~GString();
 }
 
 int GStringArray::Add(const GString& s) {
@@ -106,19 +95,16 @@ void GStringArray::Append(const GStringArray& other) {
   if (n == 0) return;
   const long long needed = static_cast<long long>(m_count) + n;
   if (needed <= m_capacity) {
-    for (int i = 0; i < n; ++i)
-      new (m_data + m_count + i) GString(other.m_data[i]);
+    for (int i = 0; i < n; ++i) new (m_data + m_count + i) GString(other.m_data[i]);
   } else {
     const int capacity = GrownCapacity(needed);
     GString* block = Allocate(capacity);
     // Copies first, from storage that is still in place even when `other` is this array.
     int made = 0;
     try {
-      for (; made < n; ++made)
-        new (block + m_count + made) GString(other.m_data[made]);
+      for (; made < n; ++made) new (block + m_count + made) GString(other.m_data[made]);
     } catch (...) {
-      while (made > 0)
-        block[m_count + --made].~GString();
+      while (made > 0) block[m_count + --made].~GString();
       ::operator delete(block);
       throw;
     }
@@ -139,18 +125,14 @@ GString& GStringArray::ElementAt(int index) {
   return m_outside;
 }
 
-GString& GStringArray::operator[](int index) {
-  return ElementAt(index);
-}
+GString& GStringArray::operator[](int index) { return ElementAt(index); }
 
 GString GStringArray::GetAt(int index) const {
   if (index >= 0 && index < m_count) return GString(m_data[index]);
   return GString();
 }
 
-const GString GStringArray::operator[](int index) const {
-  return GetAt(index);
-}
+const GString GStringArray::operator[](int index) const { return GetAt(index); }
 
 void GStringArray::SetAt(int index, const GString& s) {
   if (index >= 0 && index < m_count) m_data[index] = s;
@@ -175,8 +157,7 @@ void GStringArray::SetSize(int size, int) {
     return;
   }
   Reserve(size);
-  while (m_count < size)
-    new (m_data + m_count++) GString();
+  while (m_count < size) new (m_data + m_count++) GString();
 }
 
 void GStringArray::FreeExtra() {}
@@ -199,8 +180,7 @@ void GStringArray::InsertRun(int index, int count, const GString* source, int st
       new (m_data + i) GString(source[(i - index) * step]);
     ++m_count;
   }
-  for (int i = oldCount - 1; i >= index + count; --i)
-    m_data[i] = m_data[i - count];
+  for (int i = oldCount - 1; i >= index + count; --i) m_data[i] = m_data[i - count];
   for (int i = index; i < index + count && i < oldCount; ++i)
     m_data[i] = source[(i - index) * step];
 }
@@ -232,11 +212,8 @@ void GStringArray::RemoveAt(int index, int count) {
   const int last = static_cast<int>(end > m_count ? m_count : end);
   if (first >= last) return;
   const int removed = last - static_cast<int>(first);
-  for (int i = static_cast<int>(first); i + removed < m_count; ++i)
-    m_data[i] = m_data[i + removed];
+  for (int i = static_cast<int>(first); i + removed < m_count; ++i) m_data[i] = m_data[i + removed];
   Truncate(m_count - removed);
 }
 
-void GStringArray::RemoveAll() {
-  Truncate(0);
-}
+void GStringArray::RemoveAll() { Truncate(0); }

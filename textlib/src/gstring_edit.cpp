@@ -15,19 +15,15 @@ bool IsWhiteSpace(GChar unit) {
   return unit >= 0x100 && unit != 0xFFFF && IsSystemSpace(unit);
 }
 
-bool IsUnit(GChar unit, GChar wanted) {
-  return unit == wanted;
-}
+bool IsUnit(GChar unit, GChar wanted) { return unit == wanted; }
 
-template <typename Match>
-int LeadingRun(const GChar* units, int length, Match match) {
+template <typename Match> int LeadingRun(const GChar* units, int length, Match match) {
   int n = 0;
   while (n < length && match(units[n])) ++n;
   return n;
 }
 
-template <typename Match>
-int TrailingRun(const GChar* units, int length, Match match) {
+template <typename Match> int TrailingRun(const GChar* units, int length, Match match) {
   int n = 0;
   while (n < length && match(units[length - 1 - n])) ++n;
   return n;
@@ -68,9 +64,7 @@ const GString& GString::operator+=(const GString& other) {
   return *this;
 }
 
-void GString::GrowByOne() {
-  Reserve(m_length + 1);
-}
+void GString::GrowByOne() { Reserve(m_length + 1); }
 
 int GString::Insert(int index, GChar ch) {
   if (index >= m_length) {
@@ -111,9 +105,7 @@ int GString::Remove(GChar ch) {
   return oldLength - m_length;
 }
 
-void GString::TrimLeft() {
-  Delete(0, LeadingRun(m_text, m_length, IsWhiteSpace));
-}
+void GString::TrimLeft() { Delete(0, LeadingRun(m_text, m_length, IsWhiteSpace)); }
 
 void GString::TrimRight() {
   SetLengthUnchecked(m_length - TrailingRun(m_text, m_length, IsWhiteSpace));
@@ -190,6 +182,4 @@ void GString::MakeLower() {
   SetLengthUnchecked(LengthWithin(m_text, m_length));
 }
 
-void GString::MakeReverse() {
-  std::reverse(m_text, m_text + m_length);
-}
+void GString::MakeReverse() { std::reverse(m_text, m_text + m_length); }

@@ -10,15 +10,11 @@ GChar FoldAscii(GChar unit) {
   return (unit >= 'A' && unit <= 'Z') ? static_cast<GChar>(unit - 'A' + 'a') : unit;
 }
 
-int Sign(int difference) {
-  return difference < 0 ? -1 : difference > 0 ? 1 : 0;
-}
+int Sign(int difference) { return difference < 0 ? -1 : difference > 0 ? 1 : 0; }
 
 } // namespace
 
-int GString::Find(GChar ch) const {
-  return FindUnit(m_text, m_length, ch);
-}
+int GString::Find(GChar ch) const { return FindUnit(m_text, m_length, ch); }
 
 int GString::Find(GChar ch, int start) const {
   if (start < 0) ThrowBadPosition();
@@ -29,9 +25,7 @@ int GString::Find(GChar ch, int start) const {
   return found < 0 ? -1 : start + found;
 }
 
-int GString::Find(const GChar* text) const {
-  return Find(text, 0);
-}
+int GString::Find(const GChar* text) const { return Find(text, 0); }
 
 int GString::Find(const GChar* text, int start) const {
   if (!text || start < 0 || start > m_length) return -1;

@@ -47,9 +47,7 @@ GChar* GString::GetBuffer(int n) {
   return m_scratch;
 }
 
-GChar* GString::GetBuffer() {
-  return GetBuffer(m_length);
-}
+GChar* GString::GetBuffer() { return GetBuffer(m_length); }
 
 void GString::ReleaseBuffer(int n) {
   if (!m_scratch) return;

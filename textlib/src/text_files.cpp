@@ -62,9 +62,7 @@ void FlushFile(const GChar* path, unsigned char* data, int size) {
   if (stream.file && size > 0) std::fwrite(data, static_cast<size_t>(size), 1, stream.file);
 }
 
-int FileExists(const GChar* path) {
-  return path && textlib::PathExistsCall(path) ? 1 : 0;
-}
+int FileExists(const GChar* path) { return path && textlib::PathExistsCall(path) ? 1 : 0; }
 
 int StoreAsciiText(const GChar* path, GChar*& text) {
   std::unique_ptr<unsigned char[]> bytes;
@@ -79,8 +77,7 @@ int StoreAsciiText(const GChar* path, GChar*& text) {
     ReadAll(stream.file, bytes.get(), static_cast<size_t>(size));
   }
   GChar* units = new GChar[static_cast<size_t>(size) + 1];
-  for (long long i = 0; i < size; ++i)
-    units[i] = bytes[static_cast<size_t>(i)];
+  for (long long i = 0; i < size; ++i) units[i] = bytes[static_cast<size_t>(i)];
   units[size] = 0;
   text = units;
   return 1;
@@ -110,12 +107,9 @@ MarkedText LoadAfterMark(const GChar* path, std::unique_ptr<char[]>& bytes) {
 int StoreUtf8Text(const GChar* path, GChar*& text) {
   std::unique_ptr<char[]> bytes;
   switch (LoadAfterMark(path, bytes)) {
-    case MarkedText::Unopened:
-      return 0;
-    case MarkedText::NoMark:
-      return StoreAsciiText(path, text); // reads the file again from its start
-    case MarkedText::Loaded:
-      break;
+  case MarkedText::Unopened: return 0;
+  case MarkedText::NoMark: return StoreAsciiText(path, text); // reads the file again from its start
+  case MarkedText::Loaded: break;
   }
   Utf8ToUnicode(text, bytes.get());
   return 1;
@@ -166,13 +160,9 @@ int ReadBOM(FILE* stream) {
   return stream && std::fread(head, 3, 1, stream) == 1 && IsMark(head) ? 1 : 0;
 }
 
-int ReadBOM(unsigned char* data) {
-  return data && IsMark(data) ? 1 : 0;
-}
+int ReadBOM(unsigned char* data) { return data && IsMark(data) ? 1 : 0; }
 
-void WriteBOM(GFile& file) {
-  file.Write(Mark, 3);
-}
+void WriteBOM(GFile& file) { file.Write(Mark, 3); }
 
 void WriteBOM(FILE* stream) {
   if (stream) std::fwrite(Mark, 3, 1, stream);

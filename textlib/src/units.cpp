@@ -6,17 +6,11 @@
 
 namespace textlib {
 
-void ThrowTooLong() {
-  throw std::length_error("string too long");
-}
+void ThrowTooLong() { throw std::length_error("string too long"); }
 
-void ThrowBadPosition() {
-  throw std::out_of_range("invalid string position");
-}
+void ThrowBadPosition() { throw std::out_of_range("invalid string position"); }
 
-void ThrowNoMemory() {
-  throw std::bad_alloc();
-}
+void ThrowNoMemory() { throw std::bad_alloc(); }
 
 int TextLength(const GChar* text) {
   const GChar* p = text;

@@ -31,10 +31,12 @@ struct RegionOption {
   const char* option;
   cdxa::Region region;
 };
-constexpr RegionOption kRegions[] = {
-    {"-zjp", cdxa::Region::Japan}, {"-zus", cdxa::Region::NorthAmerica}, {"-zeu", cdxa::Region::Europe}};
+constexpr RegionOption kRegions[] = {{"-zjp", cdxa::Region::Japan},
+                                     {"-zus", cdxa::Region::NorthAmerica},
+                                     {"-zeu", cdxa::Region::Europe}};
 
-bool ParseArguments(const std::vector<std::string>& arguments, cdxa::Region& region, std::string& description) {
+bool ParseArguments(const std::vector<std::string>& arguments, cdxa::Region& region,
+                    std::string& description) {
   static const char* const kFixed[] = {"-e1", "-i", "-l", "-m"};
   if (arguments.size() != 6) return false;
   for (size_t i = 0; i < 4; ++i)
@@ -65,7 +67,9 @@ std::tm BuildTime() {
 // three are complete; until then a failure or an interruption removes the temporaries.
 class Outputs {
 public:
-  Outputs() : interrupt_({Temporary(kImageName), Temporary(kTrackSheetName), Temporary(kLeadInTocName)}) {}
+  Outputs()
+      : interrupt_({Temporary(kImageName), Temporary(kTrackSheetName), Temporary(kLeadInTocName)}) {
+  }
   ~Outputs() {
     if (replaced_) return;
     for (const char* name : kNames) std::remove(Temporary(name).c_str());
@@ -88,7 +92,8 @@ private:
 
 } // namespace
 
-int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown, std::ostream& shownErr) {
+int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown,
+               std::ostream& shownErr) {
   ImageSettings settings;
   std::string description;
   if (!ParseArguments(arguments, settings.region, description)) {
@@ -109,18 +114,21 @@ int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown, s
   };
   try {
     std::remove(kImageName); // a failed build leaves no image, not even an older one
-    if (const std::string warning = cdxa::CodePathWarning(); !warning.empty()) err << "buildcd: " << warning << std::endl;
+    if (const std::string warning = cdxa::CodePathWarning(); !warning.empty())
+      err << "buildcd: " << warning << std::endl;
     out << "buildcd: reading " << description << std::endl;
     Outputs outputs;
-    const cdxa::ImageFacts facts = BuildImage(description, Outputs::Temporary(kImageName), settings);
-    if (!WriteTocFiles(facts, Outputs::Temporary(kTrackSheetName), Outputs::Temporary(kLeadInTocName)))
+    const cdxa::ImageFacts facts =
+        BuildImage(description, Outputs::Temporary(kImageName), settings);
+    if (!WriteTocFiles(facts, Outputs::Temporary(kTrackSheetName),
+                       Outputs::Temporary(kLeadInTocName)))
       throw std::runtime_error("cannot write QSHEET.TOC and CDW900E.TOC");
     outputs.Replace();
     const std::string warning = LengthWarning(facts);
     if (!warning.empty()) err << "buildcd: " << warning << std::endl;
-    out << "buildcd: wrote " << kImageName << " (" << facts.sectorCount << " sectors of 2352 bytes, "
-        << facts.volumeSectors << " of them the volume, region " << cdxa::RegionOption(facts.region)
-        << "), QSHEET.TOC and CDW900E.TOC" << std::endl;
+    out << "buildcd: wrote " << kImageName << " (" << facts.sectorCount
+        << " sectors of 2352 bytes, " << facts.volumeSectors << " of them the volume, region "
+        << cdxa::RegionOption(facts.region) << "), QSHEET.TOC and CDW900E.TOC" << std::endl;
     return 0;
   } catch (const std::exception& failure) {
     err << "buildcd: " << failure.what() << std::endl;

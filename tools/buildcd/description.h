@@ -31,9 +31,10 @@ private:
 // What the attribute lines set; a Directory or File block starts from its parent's settings and
 // its changes end with the block.
 struct EntryAttributes {
-  bool hidden = false;          // Attributes Hidden / NotHidden
-  bool form2 = false;           // XAFileAttributes Form2 / Form1
-  uint8_t sectorType = cdxa::kSubmodeData; // XAFileAttributes Data / Audio / Video: the submode type bit
+  bool hidden = false; // Attributes Hidden / NotHidden
+  bool form2 = false;  // XAFileAttributes Form2 / Form1
+  uint8_t sectorType =
+      cdxa::kSubmodeData; // XAFileAttributes Data / Audio / Video: the submode type bit
   // XAFilePermissions: read and execute for owner, group and world (0x0555).
   uint16_t permissions = cdxa::kXaOwnerRead | cdxa::kXaOwnerExecute | cdxa::kXaGroupRead |
                          cdxa::kXaGroupExecute | cdxa::kXaWorldRead | cdxa::kXaWorldExecute;

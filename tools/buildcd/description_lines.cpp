@@ -27,7 +27,8 @@ constexpr size_t kMaxDescriptionBytes = size_t{64} << 20;
 
 // The whole file, as long as `budget` lasts. A fault is blamed on the Include line that named the
 // file, or on the file itself when it is the description given on the command line.
-std::string ReadDescriptionFile(const std::string& path, const Origin& includedFrom, size_t& budget) {
+std::string ReadDescriptionFile(const std::string& path, const Origin& includedFrom,
+                                size_t& budget) {
   const bool included = includedFrom.line > 0;
   auto fail = [&](const std::string& problem) {
     if (included) throw DescriptionError(includedFrom, "Include " + problem);
@@ -36,7 +37,8 @@ std::string ReadDescriptionFile(const std::string& path, const Origin& includedF
   cdxa::DataFileFault fault;
   std::FILE* file = cdxa::OpenDataFile(SystemPathOf(path), fault);
   if (!file && fault == cdxa::DataFileFault::CannotOpen) {
-    if (included) throw DescriptionError(includedFrom, "cannot read the included file \"" + path + "\"");
+    if (included)
+      throw DescriptionError(includedFrom, "cannot read the included file \"" + path + "\"");
     throw DescriptionError({path, 0}, "cannot read the file");
   }
   if (!file) fail(cdxa::DataFileProblem(fault, path));
@@ -54,7 +56,8 @@ std::string ReadDescriptionFile(const std::string& path, const Origin& includedF
   const bool read = !std::ferror(file);
   std::fclose(file);
   if (!fits)
-    fail("\"" + path + "\" brings the description past " + std::to_string(kMaxDescriptionBytes >> 20) +
+    fail("\"" + path + "\" brings the description past " +
+         std::to_string(kMaxDescriptionBytes >> 20) +
          " MiB, more than the description of any disc holds");
   if (!read) fail("\"" + path + "\" cannot be read");
   return text;
@@ -79,11 +82,13 @@ bool SplitLine(const std::string& text, const Origin& origin, DescriptionLine& l
     std::string word;
     if (text[at] == '"') {
       const size_t close = text.find('"', at + 1);
-      if (close == std::string::npos) throw DescriptionError(origin, "a double quote is not closed");
+      if (close == std::string::npos)
+        throw DescriptionError(origin, "a double quote is not closed");
       word = text.substr(at + 1, close - at - 1);
       at = close + 1;
     } else {
-      while (at < text.size() && !IsBlank(text[at]) && text[at] != ';' && text[at] != '"') word += text[at++];
+      while (at < text.size() && !IsBlank(text[at]) && text[at] != ';' && text[at] != '"')
+        word += text[at++];
     }
     words.push_back(word);
   }
@@ -93,7 +98,8 @@ bool SplitLine(const std::string& text, const Origin& origin, DescriptionLine& l
   line.words.assign(words.begin() + 1, words.end());
   if (restBegin != std::string::npos) {
     line.restQuoted = text[restBegin] == '"';
-    line.rest = line.restQuoted ? line.words[0] : Trim(text.substr(restBegin, contentEnd - restBegin));
+    line.rest =
+        line.restQuoted ? line.words[0] : Trim(text.substr(restBegin, contentEnd - restBegin));
   }
   return true;
 }
@@ -132,7 +138,8 @@ void LoadInto(const std::string& path, const Origin& includedFrom, int depth, si
 
 DescriptionError::DescriptionError(const Origin& origin, const std::string& message)
     : std::runtime_error(cdxa::EscapeControlBytes(
-          origin.file + (origin.line > 0 ? ":" + std::to_string(origin.line) : "") + ": " + message)),
+          origin.file + (origin.line > 0 ? ":" + std::to_string(origin.line) : "") + ": " +
+          message)),
       origin_(origin) {}
 
 std::vector<DescriptionLine> LoadDescriptionLines(const std::string& path) {

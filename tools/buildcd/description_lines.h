@@ -15,8 +15,8 @@ struct DescriptionLine {
   Origin origin;
   std::string keyword;
   std::vector<std::string> words; // after the keyword; a word in double quotes loses its quotes
-  std::string rest;               // the text after the keyword, trimmed: a path with blanks stays whole
-  bool restQuoted = false;        // the text after the keyword began with a double quote
+  std::string rest;        // the text after the keyword, trimmed: a path with blanks stays whole
+  bool restQuoted = false; // the text after the keyword began with a double quote
 };
 
 // Reads the file and every file it includes, in order. Blank and comment-only lines are left out.

@@ -26,9 +26,9 @@ struct PermissionWord {
   uint16_t bit;
 };
 constexpr PermissionWord kPermissionWords[] = {
-    {"Owner_Read", cdxa::kXaOwnerRead},     {"Owner_Execute", cdxa::kXaOwnerExecute},
-    {"Group_Read", cdxa::kXaGroupRead},     {"Group_Execute", cdxa::kXaGroupExecute},
-    {"World_Read", cdxa::kXaWorldRead},     {"World_Execute", cdxa::kXaWorldExecute},
+    {"Owner_Read", cdxa::kXaOwnerRead}, {"Owner_Execute", cdxa::kXaOwnerExecute},
+    {"Group_Read", cdxa::kXaGroupRead}, {"Group_Execute", cdxa::kXaGroupExecute},
+    {"World_Read", cdxa::kXaWorldRead}, {"World_Execute", cdxa::kXaWorldExecute},
 };
 
 struct IdentifierField {
@@ -51,13 +51,16 @@ const IdentifierField kIdentifierFields[] = {
 
 void ExpectWords(const DescriptionLine& line, size_t count) {
   if (line.words.size() != count)
-    Fail(line, line.keyword + (count == 0 ? " takes no argument" : " takes " + std::to_string(count) +
-                                                                    (count == 1 ? " argument" : " arguments")));
+    Fail(line, line.keyword + (count == 0 ? " takes no argument"
+                                          : " takes " + std::to_string(count) +
+                                                (count == 1 ? " argument" : " arguments")));
 }
 
 void ExpectWord(const DescriptionLine& line, const char* word) {
   ExpectWords(line, 1);
-  if (line.words[0] != word) Fail(line, line.keyword + " " + line.words[0] + " is not supported; write " + line.keyword + " " + word);
+  if (line.words[0] != word)
+    Fail(line, line.keyword + " " + line.words[0] + " is not supported; write " + line.keyword +
+                   " " + word);
 }
 
 uint32_t Count(const DescriptionLine& line) {
@@ -66,18 +69,23 @@ uint32_t Count(const DescriptionLine& line) {
   if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
     Fail(line, line.keyword + " needs a count of sectors, not \"" + word + "\"");
   const uint32_t count = uint32_t(std::stoul(word));
-  if (count > cdxa::kMaxSectors) Fail(line, line.keyword + " " + word + " is more than a disc holds");
+  if (count > cdxa::kMaxSectors)
+    Fail(line, line.keyword + " " + word + " is more than a disc holds");
   return count;
 }
 
 class Parser {
 public:
-  Parser(std::vector<DescriptionLine> lines, std::string file) : lines_(std::move(lines)), file_(std::move(file)) {}
+  Parser(std::vector<DescriptionLine> lines, std::string file)
+      : lines_(std::move(lines)), file_(std::move(file)) {}
 
   DiscDescription Disc() {
     const DescriptionLine* first = Next();
-    if (!first) throw DescriptionError({file_, 0}, "the description is empty; it begins with Disc CDROMXA_PSX");
-    if (first->keyword != "Disc") Fail(*first, "the description begins with Disc CDROMXA_PSX, not " + first->keyword);
+    if (!first)
+      throw DescriptionError({file_, 0},
+                             "the description is empty; it begins with Disc CDROMXA_PSX");
+    if (first->keyword != "Disc")
+      Fail(*first, "the description begins with Disc CDROMXA_PSX, not " + first->keyword);
     ExpectWord(*first, "CDROMXA_PSX");
     DiscDescription disc;
     bool haveTrack = false;
@@ -165,7 +173,8 @@ private:
         Volume(line, disc.volume);
         haveVolume = true;
       } else if (line.keyword == "Empty") {
-        if (!haveVolume) Fail(line, "Empty before the Volume: the volume begins the track at sector 0");
+        if (!haveVolume)
+          Fail(line, "Empty before the Volume: the volume begins the track at sector 0");
         AddCount(line, "the Track", empty);
         disc.emptySectors = uint32_t(empty);
       } else if (line.keyword == "PostGap") {
@@ -209,13 +218,15 @@ private:
       for (const auto& field : kIdentifierFields) {
         if (line.keyword != field.keyword) continue;
         if (!given.insert(line.keyword).second) Fail(line, line.keyword + " given twice");
-        if (line.words.size() != 1) Fail(line, line.keyword + " takes one word or one text in double quotes");
+        if (line.words.size() != 1)
+          Fail(line, line.keyword + " takes one word or one text in double quotes");
         const std::string& value = line.words[0];
         if (value.size() > field.size)
           Fail(line, line.keyword + " holds " + std::to_string(value.size()) + " characters; " +
                          std::to_string(field.size) + " fit");
         for (char c : value)
-          if ((unsigned char)c < 0x20 || (unsigned char)c > 0x7E) Fail(line, line.keyword + " holds a character outside ASCII");
+          if ((unsigned char)c < 0x20 || (unsigned char)c > 0x7E)
+            Fail(line, line.keyword + " holds a character outside ASCII");
         volume.*field.field = value;
         return true;
       }
@@ -249,19 +260,30 @@ private:
     if (line.keyword == "Attributes") {
       if (line.words.empty()) Fail(line, "Attributes needs Hidden or NotHidden");
       for (const auto& word : line.words) {
-        if (word == "Hidden") attributes.hidden = true;
-        else if (word == "NotHidden") attributes.hidden = false;
-        else Fail(line, "unknown attribute \"" + word + "\"; Attributes takes Hidden or NotHidden");
+        if (word == "Hidden")
+          attributes.hidden = true;
+        else if (word == "NotHidden")
+          attributes.hidden = false;
+        else
+          Fail(line, "unknown attribute \"" + word + "\"; Attributes takes Hidden or NotHidden");
       }
     } else if (line.keyword == "XAFileAttributes") {
-      if (line.words.empty()) Fail(line, "XAFileAttributes needs Form1 or Form2 and Data, Audio or Video");
+      if (line.words.empty())
+        Fail(line, "XAFileAttributes needs Form1 or Form2 and Data, Audio or Video");
       for (const auto& word : line.words) {
-        if (word == "Form1") attributes.form2 = false;
-        else if (word == "Form2") attributes.form2 = true;
-        else if (word == "Data") attributes.sectorType = cdxa::kSubmodeData;
-        else if (word == "Audio") attributes.sectorType = cdxa::kSubmodeAudio;
-        else if (word == "Video") attributes.sectorType = cdxa::kSubmodeVideo;
-        else Fail(line, "unknown attribute \"" + word + "\"; XAFileAttributes takes Form1, Form2, Data, Audio, Video");
+        if (word == "Form1")
+          attributes.form2 = false;
+        else if (word == "Form2")
+          attributes.form2 = true;
+        else if (word == "Data")
+          attributes.sectorType = cdxa::kSubmodeData;
+        else if (word == "Audio")
+          attributes.sectorType = cdxa::kSubmodeAudio;
+        else if (word == "Video")
+          attributes.sectorType = cdxa::kSubmodeVideo;
+        else
+          Fail(line, "unknown attribute \"" + word +
+                         "\"; XAFileAttributes takes Form1, Form2, Data, Audio, Video");
       }
     } else if (line.keyword == "XAFilePermissions") {
       uint16_t permissions = 0;
@@ -286,8 +308,8 @@ private:
 
   // `level` counts the directory's place in the hierarchy, the root being level 1; `path` is its
   // path on the disc ("A/B", empty for the root).
-  void Contents(const DescriptionLine& opening, const char* end, const std::string& what, Entry& directory,
-                int level, const std::string& path) {
+  void Contents(const DescriptionLine& opening, const char* end, const std::string& what,
+                Entry& directory, int level, const std::string& path) {
     std::set<std::string> names;
     Block(opening, end, what, [&](const DescriptionLine& line) {
       if (Attribute(line, directory.attributes)) return true;
@@ -298,18 +320,20 @@ private:
       child.name = line.words[0];
       child.origin = line.origin;
       child.attributes = directory.attributes;
-      const std::string problem = child.isDirectory ? DirectoryNameProblem(child.name) : FileNameProblem(child.name);
+      const std::string problem =
+          child.isDirectory ? DirectoryNameProblem(child.name) : FileNameProblem(child.name);
       if (!problem.empty()) Fail(line, problem);
       const std::string identifier = child.isDirectory ? child.name : FileIdentifier(child.name);
-      if (!names.insert(identifier).second) Fail(line, "\"" + child.name + "\" is named twice in one directory");
+      if (!names.insert(identifier).second)
+        Fail(line, "\"" + child.name + "\" is named twice in one directory");
       const std::string childPath = path.empty() ? identifier : path + "/" + identifier;
       if (childPath.size() > kMaxPathLength)
         Fail(line, "the path \"" + childPath + "\" holds " + std::to_string(childPath.size()) +
                        " characters; ISO9660 allows " + std::to_string(kMaxPathLength));
       if (child.isDirectory && level + 1 > kMaxDirectoryLevels)
-        Fail(line, "Directory " + child.name + " would stand at level " + std::to_string(level + 1) +
-                       " of the hierarchy; ISO9660 allows " + std::to_string(kMaxDirectoryLevels) +
-                       ", the root included");
+        Fail(line, "Directory " + child.name + " would stand at level " +
+                       std::to_string(level + 1) + " of the hierarchy; ISO9660 allows " +
+                       std::to_string(kMaxDirectoryLevels) + ", the root included");
       if (child.isDirectory) {
         // Attribute lines inside a directory speak of its contents; its own record keeps what
         // held at its Directory line.
@@ -338,7 +362,9 @@ private:
     });
     if (!haveSource) Fail(opening, "File " + file.name + " has no Source or XASource");
     if (file.kind == SourceKind::Plain && file.attributes.form2)
-      throw DescriptionError(file.sourceOrigin, "a Source file is written as Form 1 data; XAFileAttributes Form2 needs XASource");
+      throw DescriptionError(
+          file.sourceOrigin,
+          "a Source file is written as Form 1 data; XAFileAttributes Form2 needs XASource");
   }
 
   std::vector<DescriptionLine> lines_;

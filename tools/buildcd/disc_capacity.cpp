@@ -26,10 +26,11 @@ void CheckDiscAddresses(const DiscDescription& disc, uint32_t volumeSectors) {
   const uint64_t leadOutStart = disc.pauseSectors + track;
   const uint64_t end = leadOutStart + std::max<uint32_t>(disc.leadOutSectors, 1);
   if (end <= cdxa::kAddressableSectors) return;
-  throw DescriptionError(disc.trackOrigin,
-                         "the track of " + std::to_string(track) + " sectors puts the lead-out at " +
-                             TimeText(leadOutStart) + " and its end at " + TimeText(end) +
-                             ", past 99:59:74, the last address that a disc's two minute digits carry");
+  throw DescriptionError(
+      disc.trackOrigin,
+      "the track of " + std::to_string(track) + " sectors puts the lead-out at " +
+          TimeText(leadOutStart) + " and its end at " + TimeText(end) +
+          ", past 99:59:74, the last address that a disc's two minute digits carry");
 }
 
 std::string LengthWarning(const cdxa::ImageFacts& facts) {

@@ -8,7 +8,9 @@ namespace {
 
 // The ISO9660 d-characters: capital letters, digits and "_". Other names are refused rather than
 // changed behind the user's back; a game asks for its files by these names.
-bool IsNameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 // The character is shown as it stands; the error escapes control bytes.
 std::string CharacterProblem(const std::string& name, bool dotAllowed) {
@@ -16,7 +18,8 @@ std::string CharacterProblem(const std::string& name, bool dotAllowed) {
     if (c == '.' && dotAllowed) continue;
     if (!IsNameCharacter(c))
       return "the name \"" + name + "\" holds \"" + std::string(1, c) +
-             "\"; disc names hold capital letters, digits and \"_\"" + (dotAllowed ? " and one dot" : "");
+             "\"; disc names hold capital letters, digits and \"_\"" +
+             (dotAllowed ? " and one dot" : "");
   }
   return {};
 }
@@ -36,15 +39,18 @@ int ComparePadded(const std::string& a, const std::string& b) {
 std::string FileNameProblem(const std::string& name) {
   if (name.empty() || name == ".") return "a file needs a name";
   if (name.size() > kMaxFileNameLength)
-    return "the name \"" + name + "\" is longer than " + std::to_string(kMaxFileNameLength) + " characters";
-  if (std::count(name.begin(), name.end(), '.') > 1) return "the name \"" + name + "\" holds more than one dot";
+    return "the name \"" + name + "\" is longer than " + std::to_string(kMaxFileNameLength) +
+           " characters";
+  if (std::count(name.begin(), name.end(), '.') > 1)
+    return "the name \"" + name + "\" holds more than one dot";
   return CharacterProblem(name, true);
 }
 
 std::string DirectoryNameProblem(const std::string& name) {
   if (name.empty()) return "a directory needs a name";
   if (name.size() > kMaxDirectoryNameLength)
-    return "the name \"" + name + "\" is longer than " + std::to_string(kMaxDirectoryNameLength) + " characters";
+    return "the name \"" + name + "\" is longer than " + std::to_string(kMaxDirectoryNameLength) +
+           " characters";
   return CharacterProblem(name, false);
 }
 

@@ -5,10 +5,10 @@
 
 namespace vellisk::buildcd {
 
-constexpr size_t kMaxFileNameLength = 30;      // name and extension, without ";1"
+constexpr size_t kMaxFileNameLength = 30; // name and extension, without ";1"
 constexpr size_t kMaxDirectoryNameLength = 31;
-constexpr int kMaxDirectoryLevels = 8;         // the root is level 1
-constexpr size_t kMaxPathLength = 255;         // "A/B/NAME.EXT;1": identifiers and separators
+constexpr int kMaxDirectoryLevels = 8; // the root is level 1
+constexpr size_t kMaxPathLength = 255; // "A/B/NAME.EXT;1": identifiers and separators
 
 // Empty when the name can stand on the disc, else what is wrong with it.
 std::string FileNameProblem(const std::string& name);

@@ -36,8 +36,10 @@ std::vector<std::string> Words(const std::string& text) {
         }
         continue;
       }
-      if (text[i] == '"') quoted = !quoted;
-      else word += text[i];
+      if (text[i] == '"')
+        quoted = !quoted;
+      else
+        word += text[i];
       ++i;
     }
     words.push_back(word);
@@ -72,10 +74,17 @@ std::vector<FileListLine> SplitFileList(const std::string& text) {
     if (comment) continue;
     switch (c) {
     case '\t': line += ' '; break;
-    case '\n': case '/': break;
+    case '\n':
+    case '/': break;
     case ';': comment = true; break;
-    case '(': line += c; parenthesis = true; break;
-    case ')': line += c; parenthesis = false; break;
+    case '(':
+      line += c;
+      parenthesis = true;
+      break;
+    case ')':
+      line += c;
+      parenthesis = false;
+      break;
     default: line += c;
     }
   }

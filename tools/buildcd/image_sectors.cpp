@@ -32,28 +32,35 @@ ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layo
   Add({Kind::Blocks, 1, layout.descriptors.data() + cdxa::kLogicalBlockSize, kEndOfFileAndRecord});
 
   const std::pair<uint32_t, const std::vector<uint8_t>*> tables[] = {
-      {layout.lPath, &layout.lTable}, {layout.optionalLPath, &layout.lTable},
-      {layout.mPath, &layout.mTable}, {layout.optionalMPath, &layout.mTable}};
+      {layout.lPath, &layout.lTable},
+      {layout.optionalLPath, &layout.lTable},
+      {layout.mPath, &layout.mTable},
+      {layout.optionalMPath, &layout.mTable}};
   for (const auto& [location, table] : tables)
-    if (location != 0) Add({Kind::Blocks, layout.pathTableSectors, table->data(), kEndOfFileAndRecord});
+    if (location != 0)
+      Add({Kind::Blocks, layout.pathTableSectors, table->data(), kEndOfFileAndRecord});
   // Directories and files in the order of their sectors; a file list may leave gaps between them.
   std::vector<std::pair<uint32_t, Run>> parts;
   for (const auto& directory : layout.directories)
-    parts.push_back({directory.extent, {Kind::Blocks, directory.sectors, directory.records.data(), kEndOfFileAndRecord}});
+    parts.push_back(
+        {directory.extent,
+         {Kind::Blocks, directory.sectors, directory.records.data(), kEndOfFileAndRecord}});
   for (const auto& file : layout.files) {
     if (file.sectors == 0) continue;
     Run run{file.entry->kind == SourceKind::Plain ? Kind::PlainFile : Kind::XaFile, file.sectors};
     run.file = &file;
     parts.push_back({file.extent, run});
   }
-  std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(parts.begin(), parts.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [extent, run] : parts) {
     if (extent < total_) throw std::logic_error("two parts of the volume on one sector");
     Add({Kind::Empty, extent - total_});
     Add(run);
   }
   if (total_ < layout.volumeSectors) Add({Kind::Empty, layout.volumeSectors - total_});
-  if (total_ != layout.volumeSectors) throw std::logic_error("the sectors of the volume do not follow each other");
+  if (total_ != layout.volumeSectors)
+    throw std::logic_error("the sectors of the volume do not follow each other");
   Add({Kind::Empty, disc.emptySectors});
   Add({Kind::Empty, disc.postGapSectors});
   sourceBuffer_.resize(kSourceBufferSize);
@@ -93,7 +100,8 @@ void ImageSectors::FillFromPlainFile(SectorBatch& batch) {
   for (size_t i = 0; i < count; ++i) {
     uint8_t* raw = batch.raw.data() + (batch.count + i) * cdxa::kRawSectorSize;
     const bool last = inRun_ + i + 1 == run.count;
-    cdxa::WriteSectorHead(raw, sector_ + uint32_t(i), {0, 0, uint8_t(type | (last ? kEndOfFileAndRecord : 0)), 0});
+    cdxa::WriteSectorHead(raw, sector_ + uint32_t(i),
+                          {0, 0, uint8_t(type | (last ? kEndOfFileAndRecord : 0)), 0});
     batch.codes[batch.count + i] = SectorCode::Form1;
     pieces_[i] = raw + cdxa::kUserDataOffset;
   }
@@ -135,19 +143,23 @@ void ImageSectors::Produce(uint8_t* raw, SectorCode& code) {
   switch (run.kind) {
   case Kind::GivenXa:
     cdxa::WriteSyncAndAddress(raw, sector_);
-    std::memcpy(raw + cdxa::kSubheaderOffset, run.bytes + size_t(inRun_) * cdxa::kXaSectorSize, cdxa::kXaSectorSize);
+    std::memcpy(raw + cdxa::kSubheaderOffset, run.bytes + size_t(inRun_) * cdxa::kXaSectorSize,
+                cdxa::kXaSectorSize);
     code = SectorCode::None;
     break;
   case Kind::Blocks:
-    cdxa::WriteSectorHead(raw, sector_, {0, 0, uint8_t(cdxa::kSubmodeData | (last ? run.lastSubmode : 0)), 0});
-    std::memcpy(raw + cdxa::kUserDataOffset, run.bytes + size_t(inRun_) * cdxa::kForm1DataSize, cdxa::kForm1DataSize);
+    cdxa::WriteSectorHead(raw, sector_,
+                          {0, 0, uint8_t(cdxa::kSubmodeData | (last ? run.lastSubmode : 0)), 0});
+    std::memcpy(raw + cdxa::kUserDataOffset, run.bytes + size_t(inRun_) * cdxa::kForm1DataSize,
+                cdxa::kForm1DataSize);
     code = SectorCode::Form1;
     break;
   case Kind::Empty:
     cdxa::WriteSectorHead(raw, sector_, {0, 0, cdxa::kSubmodeForm2, 0});
     code = SectorCode::Form2;
     break;
-  case Kind::PlainFile: throw std::logic_error("a Source file's sectors are filled a batch at a time");
+  case Kind::PlainFile:
+    throw std::logic_error("a Source file's sectors are filled a batch at a time");
   case Kind::XaFile:
     if (inRun_ == 0) OpenRunFile(run);
     if (inRun_ < run.file->streamSectors) {

@@ -19,7 +19,8 @@ namespace {
 
 constexpr size_t kBatchSectors = 256;
 
-cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout, const ImageSettings& settings) {
+cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout,
+                         const ImageSettings& settings) {
   cdxa::ImageFacts facts;
   facts.volumeSectors = layout.volumeSectors;
   facts.sectorCount = layout.volumeSectors + disc.emptySectors + disc.postGapSectors;
@@ -33,9 +34,11 @@ cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout
 }
 
 void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDescription& disc,
-                  const VolumeLayout& layout, const cdxa::ImageFacts& facts, const ImageSettings& settings) {
+                  const VolumeLayout& layout, const cdxa::ImageFacts& facts,
+                  const ImageSettings& settings) {
   const auto write = [&](const uint8_t* bytes, size_t size) {
-    if (std::fwrite(bytes, 1, size, image) != size) throw std::runtime_error("cannot write " + imagePath);
+    if (std::fwrite(bytes, 1, size, image) != size)
+      throw std::runtime_error("cannot write " + imagePath);
   };
   std::vector<uint8_t> head(facts.dataOffset, 0); // the header, then zeros up to sector 0
   const auto header = cdxa::EncodeImageHeader(facts);

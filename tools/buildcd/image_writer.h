@@ -10,8 +10,8 @@
 namespace vellisk::buildcd {
 
 struct ImageSettings {
-  unsigned encoders = 1;  // threads that compute sector codes; the image is the same for any count
-  std::tm recordedUtc{};  // the time written into the descriptors and directory records
+  unsigned encoders = 1; // threads that compute sector codes; the image is the same for any count
+  std::tm recordedUtc{}; // the time written into the descriptors and directory records
   cdxa::Region region = cdxa::Region::Japan;
   // Hears of every file looked at and every batch of sectors; the caller decides what to print.
   std::function<void(const char* phase, uint32_t done, uint32_t total)> progress;

@@ -38,11 +38,13 @@ RemovedOnInterrupt::RemovedOnInterrupt(const std::vector<std::string>& paths) {
   action.sa_handler = RemoveAndEnd;
   sigemptyset(&action.sa_mask);
   for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
-  for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
+  for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i)
+    sigaction(kSignals[i], &action, &gPrevious[i]);
 }
 
 RemovedOnInterrupt::~RemovedOnInterrupt() {
-  for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
+  for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i)
+    sigaction(kSignals[i], &gPrevious[i], nullptr);
   gCount = 0;
 }
 

@@ -57,7 +57,8 @@ bool NumberOf(const std::string& word, long long& value) {
   bool negative = false;
   if (at < word.size() && (word[at] == '-' || word[at] == '+')) negative = word[at++] == '-';
   const size_t digits = at;
-  while (at < word.size() && word[at] >= '0' && word[at] <= '9' && value < (1LL << 40)) value = value * 10 + (word[at++] - '0');
+  while (at < word.size() && word[at] >= '0' && word[at] <= '9' && value < (1LL << 40))
+    value = value * 10 + (word[at++] - '0');
   if (negative) value = -value;
   return at > digits;
 }
@@ -71,7 +72,8 @@ struct Span {
 
 class ListPlacer {
 public:
-  ListPlacer(const FileListReference& reference, VolumeLayout& layout) : reference_(reference), layout_(layout) {}
+  ListPlacer(const FileListReference& reference, VolumeLayout& layout)
+      : reference_(reference), layout_(layout) {}
 
   void Run(const std::string& text) {
     IndexTree();
@@ -89,29 +91,35 @@ private:
   }
 
   void IndexTree() {
-    for (size_t i = 0; i < layout_.files.size(); ++i) fileKeys_[KeyOf(layout_.files[i].entry->source)] = i;
+    for (size_t i = 0; i < layout_.files.size(); ++i)
+      fileKeys_[KeyOf(layout_.files[i].entry->source)] = i;
     // A directory is the folder of its files' sources, or the parent of its subdirectories'
     // folders, or its parent's folder and its name.
     std::vector<std::optional<fs::path>> folders(layout_.directories.size());
     std::map<const Entry*, size_t> directoryOf;
-    for (size_t i = 0; i < layout_.directories.size(); ++i) directoryOf[layout_.directories[i].entry] = i;
+    for (size_t i = 0; i < layout_.directories.size(); ++i)
+      directoryOf[layout_.directories[i].entry] = i;
     for (size_t i = layout_.directories.size(); i-- > 0;) {
       for (const Entry& child : layout_.directories[i].entry->children) {
         if (folders[i]) break;
-        if (!child.isDirectory) folders[i] = fs::path(SystemPathOf(child.source)).parent_path();
-        else if (folders[directoryOf[&child]]) folders[i] = folders[directoryOf[&child]]->parent_path();
+        if (!child.isDirectory)
+          folders[i] = fs::path(SystemPathOf(child.source)).parent_path();
+        else if (folders[directoryOf[&child]])
+          folders[i] = folders[directoryOf[&child]]->parent_path();
       }
     }
     for (size_t i = 1; i < layout_.directories.size(); ++i) {
       const size_t parent = layout_.directories[i].parent;
-      if (!folders[i] && folders[parent]) folders[i] = *folders[parent] / layout_.directories[i].entry->name;
+      if (!folders[i] && folders[parent])
+        folders[i] = *folders[parent] / layout_.directories[i].entry->name;
     }
     for (size_t i = 0; i < layout_.directories.size(); ++i)
       if (folders[i]) directoryKeys_[KeyOf(*folders[i])] = i;
   }
 
   // The file or directory a path of the list names; the spelling first, then the identity.
-  std::optional<size_t> Find(const std::map<std::string, size_t>& keys, const std::string& path) const {
+  std::optional<size_t> Find(const std::map<std::string, size_t>& keys,
+                             const std::string& path) const {
     const auto found = keys.find(KeyOf(path));
     if (found != keys.end()) return found->second;
     std::error_code failed;
@@ -131,18 +139,22 @@ private:
         return;
       }
       if (sector < layout_.firstDirectorySector)
-        Fail(line.line, "SADR " + std::to_string(sector) + " lies in the path tables, which end before sector " +
+        Fail(line.line, "SADR " + std::to_string(sector) +
+                            " lies in the path tables, which end before sector " +
                             std::to_string(layout_.firstDirectorySector));
       start_ = running_ = sector;
       started_ = true;
     } else if (line.keyword == "DIR") {
       long long count = 0;
       NumberOf(line.argument, count);
-      if (count < 0) Fail(line.line, "DIR " + line.argument + " reserves a negative count of entries");
+      if (count < 0)
+        Fail(line.line, "DIR " + line.argument + " reserves a negative count of entries");
       Begin(line);
       const uint32_t sectors = cdxa::BlocksFor(uint64_t(count) * kBytesPerDirectoryEntry);
-      if (line.place.empty()) unnamed_.push_back({Advance(sectors, line), sectors, line.line, "DIR " + line.argument});
-      else PlaceNamed(line, sectors);
+      if (line.place.empty())
+        unnamed_.push_back({Advance(sectors, line), sectors, line.line, "DIR " + line.argument});
+      else
+        PlaceNamed(line, sectors);
     } else if (line.keyword == "FILE") {
       Begin(line);
       const auto file = Find(fileKeys_, line.argument);
@@ -152,27 +164,32 @@ private:
   }
 
   void Begin(const FileListLine& line) const {
-    if (!started_) Fail(line.line, line.keyword + " before SADR: the list says first where it begins");
+    if (!started_)
+      Fail(line.line, line.keyword + " before SADR: the list says first where it begins");
   }
 
   uint32_t Advance(uint32_t sectors, const FileListLine& line) {
     const long long start = running_;
     running_ += sectors;
     if (running_ > cdxa::kMaxSectors)
-      Fail(line.line, "the list reaches sector " + std::to_string(running_) + ", more than a disc can address");
+      Fail(line.line, "the list reaches sector " + std::to_string(running_) +
+                          ", more than a disc can address");
     return uint32_t(start);
   }
 
   void PlaceNamed(const FileListLine& line, uint32_t sectors) {
     if (const auto file = Find(fileKeys_, line.place)) {
       if (layout_.files[*file].sectors > sectors)
-        Fail(line.line, "\"" + line.place + "\" takes " + std::to_string(layout_.files[*file].sectors) +
-                            " sectors; DIR " + line.argument + " gives it " + std::to_string(sectors));
+        Fail(line.line, "\"" + line.place + "\" takes " +
+                            std::to_string(layout_.files[*file].sectors) + " sectors; DIR " +
+                            line.argument + " gives it " + std::to_string(sectors));
       PlaceFile(*file, line, sectors);
       return;
     }
     const auto directory = Find(directoryKeys_, line.place);
-    if (!directory) Fail(line.line, "DIR " + line.argument + " \"" + line.place + "\" names no directory or file of the tree");
+    if (!directory)
+      Fail(line.line, "DIR " + line.argument + " \"" + line.place +
+                          "\" names no directory or file of the tree");
     PlaceDirectory(*directory, Advance(sectors, line), sectors, line.line, line.place);
   }
 
@@ -180,25 +197,30 @@ private:
     LaidOutFile& file = layout_.files[index];
     const std::string& path = line.keyword == "FILE" ? line.argument : line.place;
     if (placedFile_[index] != 0)
-      Fail(line.line, "\"" + path + "\" is placed twice; line " + std::to_string(placedFile_[index]) + " placed it first");
+      Fail(line.line, "\"" + path + "\" is placed twice; line " +
+                          std::to_string(placedFile_[index]) + " placed it first");
     placedFile_[index] = line.line;
     const uint32_t start = Advance(sectors, line);
     file.extent = file.size == 0 ? 0 : start;
     if (file.sectors > 0) spans_.push_back({start, file.sectors, line.line, path});
   }
 
-  void PlaceDirectory(size_t index, uint32_t start, uint32_t sectors, int line, const std::string& what) {
+  void PlaceDirectory(size_t index, uint32_t start, uint32_t sectors, int line,
+                      const std::string& what) {
     LaidOutDirectory& directory = layout_.directories[index];
-    const std::string name = index == 0 ? "the root directory" : "directory " + directory.entry->name;
+    const std::string name =
+        index == 0 ? "the root directory" : "directory " + directory.entry->name;
     if (placedDirectory_[index] != 0)
-      Fail(line, "\"" + what + "\" is placed twice; line " + std::to_string(placedDirectory_[index]) + " placed it first");
+      Fail(line, "\"" + what + "\" is placed twice; line " +
+                     std::to_string(placedDirectory_[index]) + " placed it first");
     if (directory.sectors > sectors)
       Fail(line, name + " needs " + std::to_string(directory.sectors) + " sectors for its " +
-                     std::to_string(directory.entry->children.size() + 2) + " records; the line gives it " +
-                     std::to_string(sectors));
+                     std::to_string(directory.entry->children.size() + 2) +
+                     " records; the line gives it " + std::to_string(sectors));
     placedDirectory_[index] = line;
     directory.extent = start;
-    directory.sectors = sectors; // the whole reservation: its record gives the length the list counted
+    directory.sectors =
+        sectors; // the whole reservation: its record gives the length the list counted
     spans_.push_back({start, sectors, line, what});
   }
 
@@ -212,7 +234,8 @@ private:
   }
 
   void PlaceTheRest() {
-    uint32_t end = std::max<uint32_t>(layout_.firstDirectorySector, uint32_t(std::max<long long>(running_, 0)));
+    uint32_t end = std::max<uint32_t>(layout_.firstDirectorySector,
+                                      uint32_t(std::max<long long>(running_, 0)));
     for (const Span& span : spans_) end = std::max(end, span.start + span.sectors);
     for (const Span& span : unnamed_) end = std::max(end, span.start + span.sectors);
     const auto advance = [&](uint32_t sectors) {
@@ -223,7 +246,8 @@ private:
       return start;
     };
     for (size_t i = 0; i < layout_.directories.size(); ++i)
-      if (placedDirectory_[i] == 0) layout_.directories[i].extent = advance(layout_.directories[i].sectors);
+      if (placedDirectory_[i] == 0)
+        layout_.directories[i].extent = advance(layout_.directories[i].sectors);
     for (size_t i = 0; i < layout_.files.size(); ++i)
       if (placedFile_[i] == 0) {
         LaidOutFile& file = layout_.files[i];
@@ -237,15 +261,17 @@ private:
 
   void CheckOverlaps() {
     std::vector<Span> spans = spans_;
-    std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const Span& a, const Span& b) { return a.start < b.start; });
     for (size_t i = 1; i < spans.size(); ++i) {
       const Span& before = spans[i - 1];
       const Span& after = spans[i];
       if (after.start >= before.start + before.sectors) continue;
       const Span& later = after.line > before.line ? after : before;
       const Span& earlier = &later == &after ? before : after;
-      Fail(later.line, "\"" + later.what + "\" would lie at sector " + std::to_string(later.start) + ", where \"" +
-                           earlier.what + "\" (line " + std::to_string(earlier.line) + ") lies: two on one sector");
+      Fail(later.line, "\"" + later.what + "\" would lie at sector " + std::to_string(later.start) +
+                           ", where \"" + earlier.what + "\" (line " +
+                           std::to_string(earlier.line) + ") lies: two on one sector");
     }
   }
 
@@ -253,8 +279,8 @@ private:
   VolumeLayout& layout_;
   std::map<std::string, size_t> fileKeys_, directoryKeys_;
   std::vector<int> placedDirectory_, placedFile_; // the line that placed each, 0 for none yet
-  std::vector<Span> spans_;   // placed by the list, for the overlap check
-  std::vector<Span> unnamed_; // DIR lines without a path
+  std::vector<Span> spans_;                       // placed by the list, for the overlap check
+  std::vector<Span> unnamed_;                     // DIR lines without a path
   bool started_ = false;
   long long start_ = 0;
   long long running_ = 0;
@@ -264,7 +290,8 @@ private:
 
 bool ReadFileListLine(const DescriptionLine& line, FileListReference& reference) {
   if (line.keyword != "FileList" && line.keyword != "OptionalFileList") return false;
-  if (!reference.path.empty()) throw DescriptionError(line.origin, "a second file list: the track has one layout");
+  if (!reference.path.empty())
+    throw DescriptionError(line.origin, "a second file list: the track has one layout");
   reference.path = PathArgument(line);
   reference.optional = line.keyword == "OptionalFileList";
   reference.origin = line.origin;
@@ -278,8 +305,9 @@ void PlaceByFileList(const FileListReference& reference, VolumeLayout& layout) {
   std::string problem;
   const auto text = ReadText(reference.path, problem);
   if (!text)
-    throw DescriptionError(reference.origin, problem.empty() ? "cannot read the file list \"" + reference.path + "\""
-                                                             : "the file list " + problem);
+    throw DescriptionError(reference.origin,
+                           problem.empty() ? "cannot read the file list \"" + reference.path + "\""
+                                           : "the file list " + problem);
   ListPlacer(reference, layout).Run(*text);
 }
 

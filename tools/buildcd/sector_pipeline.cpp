@@ -103,7 +103,8 @@ private:
         {
           std::unique_lock<std::mutex> lock(mutex_);
           changed_.wait(lock, [&] {
-            return (sequence < filled_ && slot.state == State::Encoded) || (fillDone_ && sequence >= filled_) || failure_;
+            return (sequence < filled_ && slot.state == State::Encoded) ||
+                   (fillDone_ && sequence >= filled_) || failure_;
           });
           if (failure_ || sequence >= filled_) return;
         }
@@ -141,7 +142,8 @@ void EncodeBatch(SectorBatch& batch) {
   }
 }
 
-void RunSectorPipeline(const FillBatch& fill, const WriteBytes& write, unsigned encoders, size_t batchSectors) {
+void RunSectorPipeline(const FillBatch& fill, const WriteBytes& write, unsigned encoders,
+                       size_t batchSectors) {
   if (encoders <= 1) {
     RunInline(fill, write, batchSectors);
     return;

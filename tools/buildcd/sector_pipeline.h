@@ -29,6 +29,7 @@ using WriteBytes = std::function<void(const uint8_t*, size_t)>;
 void EncodeBatch(SectorBatch& batch);
 
 // With `encoders` 0 or 1 everything runs on the calling thread.
-void RunSectorPipeline(const FillBatch& fill, const WriteBytes& write, unsigned encoders, size_t batchSectors);
+void RunSectorPipeline(const FillBatch& fill, const WriteBytes& write, unsigned encoders,
+                       size_t batchSectors);
 
 } // namespace vellisk::buildcd

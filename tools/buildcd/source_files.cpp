@@ -18,7 +18,8 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // A disc holds far less than 2 GiB, so a size that a long cannot carry is too large anyway.
 uint32_t SizeOf(std::FILE* file, const std::string& path, const Origin& origin) {
-  if (std::fseek(file, 0, SEEK_END) != 0) throw DescriptionError(origin, "cannot read \"" + path + "\"");
+  if (std::fseek(file, 0, SEEK_END) != 0)
+    throw DescriptionError(origin, "cannot read \"" + path + "\"");
   const long size = std::ftell(file);
   if (size < 0 || uint64_t(size) > uint64_t(cdxa::kMaxSectors) * cdxa::kForm1DataSize)
     throw DescriptionError(origin, "\"" + path + "\" is larger than a disc holds");
@@ -58,8 +59,10 @@ StreamFacts ScanStream(const std::string& path, const Origin& origin) {
     for (size_t i = 0; i < want; ++i) {
       const uint8_t* subheader = buffer.data() + i * cdxa::kXaSectorSize;
       if (done + i == 0) facts.fileNumber = subheader[0];
-      if (subheader[2] & cdxa::kSubmodeForm2) facts.anyForm2 = true;
-      else facts.anyForm1 = true;
+      if (subheader[2] & cdxa::kSubmodeForm2)
+        facts.anyForm2 = true;
+      else
+        facts.anyForm1 = true;
       if (channel >= 0 && channel != subheader[1]) facts.severalChannels = true;
       channel = subheader[1];
     }

@@ -11,6 +11,7 @@ namespace vellisk::buildcd {
 // Reads `count` consecutive pieces of `file`, each `size` bytes but the last of `lastSize`, into
 // targets[0 .. count-1]. The stream must not have been read through before. False when the file
 // ends early or a read fails.
-bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t size, size_t lastSize);
+bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t size,
+                size_t lastSize);
 
 } // namespace vellisk::buildcd

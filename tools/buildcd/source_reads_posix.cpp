@@ -8,7 +8,8 @@
 
 namespace vellisk::buildcd {
 
-bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t size, size_t lastSize) {
+bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t size,
+                size_t lastSize) {
   std::vector<iovec> pieces(count);
   for (size_t i = 0; i < count; ++i) pieces[i] = {targets[i], i + 1 == count ? lastSize : size};
   const int fd = fileno(file);

@@ -33,9 +33,11 @@ std::string TrackSheetText(const cdxa::ImageFacts& facts) {
   text += "TRACK 01 MODE2/2352 XA\r\n";
   text += "  PAUSE " + TimeText(facts.pauseSectors) + "\r\n";
   text += "  START " + TimeText(start) + "\r\n";
-  text += "  LENGTH " + TimeText(facts.sectorCount) + " SECTORS " + std::to_string(facts.sectorCount) + "\r\n";
+  text += "  LENGTH " + TimeText(facts.sectorCount) + " SECTORS " +
+          std::to_string(facts.sectorCount) + "\r\n";
   text += "  VOLUME SECTORS " + std::to_string(facts.volumeSectors) + "\r\n";
-  text += "LEADOUT START " + TimeText(start + facts.sectorCount) + " LENGTH " + TimeText(facts.leadOutSectors) + "\r\n";
+  text += "LEADOUT START " + TimeText(start + facts.sectorCount) + " LENGTH " +
+          TimeText(facts.leadOutSectors) + "\r\n";
   text += std::string("REGION ") + cdxa::RegionOption(facts.region) + "\r\n";
   return text;
 }
@@ -51,8 +53,10 @@ std::string LeadInTocText(const cdxa::ImageFacts& facts) {
   return text;
 }
 
-bool WriteTocFiles(const cdxa::ImageFacts& facts, const std::string& trackSheetPath, const std::string& leadInPath) {
-  return WriteText(trackSheetPath, TrackSheetText(facts)) && WriteText(leadInPath, LeadInTocText(facts));
+bool WriteTocFiles(const cdxa::ImageFacts& facts, const std::string& trackSheetPath,
+                   const std::string& leadInPath) {
+  return WriteText(trackSheetPath, TrackSheetText(facts)) &&
+         WriteText(leadInPath, LeadInTocText(facts));
 }
 
 } // namespace vellisk::buildcd

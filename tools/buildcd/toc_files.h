@@ -15,6 +15,7 @@ constexpr const char* kTrackSheetName = "QSHEET.TOC";
 constexpr const char* kLeadInTocName = "CDW900E.TOC";
 
 // Writes both (to the caller's temporary files); false when one cannot be written.
-bool WriteTocFiles(const cdxa::ImageFacts& facts, const std::string& trackSheetPath, const std::string& leadInPath);
+bool WriteTocFiles(const cdxa::ImageFacts& facts, const std::string& trackSheetPath,
+                   const std::string& leadInPath);
 
 } // namespace vellisk::buildcd

@@ -13,7 +13,9 @@ namespace {
 
 constexpr uint32_t kFirstPathTableSector = cdxa::kVolumeDescriptorSector + 2;
 
-std::string IdentifierOf(const Entry& entry) { return entry.isDirectory ? entry.name : FileIdentifier(entry.name); }
+std::string IdentifierOf(const Entry& entry) {
+  return entry.isDirectory ? entry.name : FileIdentifier(entry.name);
+}
 
 std::vector<const Entry*> SortedChildren(const Entry& directory) {
   std::vector<const Entry*> children;
@@ -66,9 +68,10 @@ private:
     out_.systemArea = ReadSmallFile(volume_.systemArea, volume_.systemAreaOrigin);
     const size_t size = out_.systemArea.size();
     if (size != cdxa::kSystemAreaXaBytes && size != cdxa::kSystemAreaBlockBytes)
-      throw DescriptionError(volume_.systemAreaOrigin,
-                             "SystemArea \"" + volume_.systemArea + "\" holds " + std::to_string(size) +
-                                 " bytes; it must hold 28032 (12 sectors of 2336 bytes) or 32768 (16 sectors of 2048)");
+      throw DescriptionError(
+          volume_.systemAreaOrigin,
+          "SystemArea \"" + volume_.systemArea + "\" holds " + std::to_string(size) +
+              " bytes; it must hold 28032 (12 sectors of 2336 bytes) or 32768 (16 sectors of 2048)");
   }
 
   // Directories and files in the order of their lines.
@@ -106,7 +109,9 @@ private:
           return IdentifierLess(out_.directories[a].entry->name, out_.directories[b].entry->name);
         });
         for (size_t child : children) {
-          if (next > 0xFFFF) throw DescriptionError(out_.directories[child].entry->origin, "more than 65535 directories");
+          if (next > 0xFFFF)
+            throw DescriptionError(out_.directories[child].entry->origin,
+                                   "more than 65535 directories");
           out_.directories[child].number = uint16_t(next++);
           below.push_back(child);
         }
@@ -119,7 +124,8 @@ private:
   void PlacePathTables() {
     uint32_t size = 0;
     for (const auto& directory : out_.directories)
-      size += uint32_t(cdxa::PathTableRecordSize(directory.entry == &volume_.root ? 1 : directory.entry->name.size()));
+      size += uint32_t(cdxa::PathTableRecordSize(
+          directory.entry == &volume_.root ? 1 : directory.entry->name.size()));
     out_.pathTableSize = size;
     out_.pathTableSectors = std::max<uint32_t>(1, cdxa::BlocksFor(size));
     uint32_t sector = kFirstPathTableSector;
@@ -159,12 +165,14 @@ private:
         uint16_t bits = permissions;
         if (stream.anyForm1) bits |= cdxa::kXaForm1;
         if (stream.anyForm2 || stream.sectors == 0) bits |= cdxa::kXaForm2;
-        if ((stream.anyForm1 && stream.anyForm2) || stream.severalChannels) bits |= cdxa::kXaInterleaved;
+        if ((stream.anyForm1 && stream.anyForm2) || stream.severalChannels)
+          bits |= cdxa::kXaInterleaved;
         file.xaAttributes = bits;
       }
       file.sectors = cdxa::BlocksFor(file.size);
       file.extent = file.size == 0 ? 0 : Advance(file.sectors, entry.sourceOrigin);
-      if (progress_) progress_(uint32_t(&file - out_.files.data()) + 1, uint32_t(out_.files.size()));
+      if (progress_)
+        progress_(uint32_t(&file - out_.files.data()) + 1, uint32_t(out_.files.size()));
     }
     out_.volumeSectors = next_;
   }
@@ -179,17 +187,21 @@ private:
   }
 
   uint8_t FlagsOf(const Entry& entry) const {
-    return uint8_t((entry.isDirectory ? cdxa::kFlagDirectory : 0) | (entry.attributes.hidden ? cdxa::kFlagHidden : 0));
+    return uint8_t((entry.isDirectory ? cdxa::kFlagDirectory : 0) |
+                   (entry.attributes.hidden ? cdxa::kFlagHidden : 0));
   }
 
-  cdxa::DirectoryRecordFacts DirectoryFacts(const LaidOutDirectory& directory, std::string identifier) const {
+  cdxa::DirectoryRecordFacts DirectoryFacts(const LaidOutDirectory& directory,
+                                            std::string identifier) const {
     cdxa::DirectoryRecordFacts facts;
     facts.identifier = std::move(identifier);
     facts.extent = directory.extent;
     facts.dataLength = directory.sectors * cdxa::kLogicalBlockSize;
     facts.flags = cdxa::kFlagDirectory;
-    if (directory.entry != &volume_.root && directory.entry->attributes.hidden) facts.flags |= cdxa::kFlagHidden;
-    facts.xaAttributes = uint16_t(cdxa::kXaDirectory | cdxa::kXaForm1 | directory.entry->attributes.permissions);
+    if (directory.entry != &volume_.root && directory.entry->attributes.hidden)
+      facts.flags |= cdxa::kFlagHidden;
+    facts.xaAttributes =
+        uint16_t(cdxa::kXaDirectory | cdxa::kXaForm1 | directory.entry->attributes.permissions);
     return facts;
   }
 
@@ -246,7 +258,8 @@ private:
           cdxa::PutLittle32(record + 2, directory.extent);
           cdxa::PutLittle16(record + 6, parent);
         }
-        std::memcpy(record + sizeof(cdxa::PathTableRecordHead), identifier.data(), identifier.size());
+        std::memcpy(record + sizeof(cdxa::PathTableRecordHead), identifier.data(),
+                    identifier.size());
       }
       at += cdxa::PathTableRecordSize(identifier.size());
     }
@@ -278,10 +291,14 @@ private:
     cdxa::PutBoth16(pvd.root.head.volumeSequenceNumber, 1);
     pvd.root.head.identifierLength = 1;
 
-    cdxa::PutPadded(pvd.volumeSetIdentifier, sizeof(pvd.volumeSetIdentifier), volume_.volumeSetIdentifier);
-    cdxa::PutPadded(pvd.publisherIdentifier, sizeof(pvd.publisherIdentifier), volume_.publisherIdentifier);
-    cdxa::PutPadded(pvd.dataPreparerIdentifier, sizeof(pvd.dataPreparerIdentifier), volume_.dataPreparerIdentifier);
-    cdxa::PutPadded(pvd.applicationIdentifier, sizeof(pvd.applicationIdentifier), volume_.applicationIdentifier);
+    cdxa::PutPadded(pvd.volumeSetIdentifier, sizeof(pvd.volumeSetIdentifier),
+                    volume_.volumeSetIdentifier);
+    cdxa::PutPadded(pvd.publisherIdentifier, sizeof(pvd.publisherIdentifier),
+                    volume_.publisherIdentifier);
+    cdxa::PutPadded(pvd.dataPreparerIdentifier, sizeof(pvd.dataPreparerIdentifier),
+                    volume_.dataPreparerIdentifier);
+    cdxa::PutPadded(pvd.applicationIdentifier, sizeof(pvd.applicationIdentifier),
+                    volume_.applicationIdentifier);
     cdxa::PutPadded(pvd.copyrightFileIdentifier, sizeof(pvd.copyrightFileIdentifier), "");
     cdxa::PutPadded(pvd.abstractFileIdentifier, sizeof(pvd.abstractFileIdentifier), "");
     cdxa::PutPadded(pvd.bibliographicFileIdentifier, sizeof(pvd.bibliographicFileIdentifier), "");

@@ -42,8 +42,8 @@ struct LaidOutFile {
 
 struct LaidOutDirectory {
   const Entry* entry = nullptr;
-  size_t parent = 0;        // index into VolumeLayout::directories (the root is its own parent)
-  uint16_t number = 0;      // in the path tables, the root is 1
+  size_t parent = 0;   // index into VolumeLayout::directories (the root is its own parent)
+  uint16_t number = 0; // in the path tables, the root is 1
   uint32_t extent = 0;
   uint32_t sectors = 0;
   std::vector<uint8_t> records; // sectors * 2048 bytes
@@ -70,7 +70,8 @@ struct VolumeLayout {
 using LayoutProgress = std::function<void(uint32_t done, uint32_t total)>;
 using LayoutPlacement = std::function<void(VolumeLayout&)>;
 VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& recordedUtc,
-                          const LayoutProgress& progress = {}, const LayoutPlacement& placement = {});
+                          const LayoutProgress& progress = {},
+                          const LayoutPlacement& placement = {});
 
 // Sectors that a DIR line of n entries reserves.
 inline uint32_t DirectorySectorsFor(uint32_t entries) {

@@ -43,10 +43,12 @@ Selection& Selected() {
   std::call_once(chosen, [] {
     const detail::CodePath* path = Fastest();
     if (const char* wanted = std::getenv(kCodePathVariable); wanted && *wanted) {
-      if (const detail::CodePath* named = Find(wanted)) path = named;
+      if (const detail::CodePath* named = Find(wanted))
+        path = named;
       else
         selection.warning = std::string(kCodePathVariable) + "=" + wanted +
-                            " is not a sector code implementation this processor runs; using " + path->name;
+                            " is not a sector code implementation this processor runs; using " +
+                            path->name;
     }
     selection.path.store(path);
   });

@@ -20,8 +20,10 @@ void AppendEscaped(unsigned char byte, std::string& to) {
 std::string EscapeControlBytes(const std::string& text) {
   std::string shown;
   for (const char c : text) {
-    if (ShownRaw(static_cast<unsigned char>(c))) shown += c;
-    else AppendEscaped(static_cast<unsigned char>(c), shown);
+    if (ShownRaw(static_cast<unsigned char>(c)))
+      shown += c;
+    else
+      AppendEscaped(static_cast<unsigned char>(c), shown);
   }
   return shown;
 }
@@ -60,13 +62,13 @@ private:
   std::FILE* log_;
 };
 
-DiscLog::DiscLog(const char* tool, LogStart start, std::ostream& out, std::ostream& err, const std::string& path)
+DiscLog::DiscLog(const char* tool, LogStart start, std::ostream& out, std::ostream& err,
+                 const std::string& path)
     : log_(std::fopen(SystemPathOf(path).c_str(), start == LogStart::Replace ? "w" : "a")),
-      outCopy_(std::make_unique<Copy>(out, log_)),
-      errCopy_(std::make_unique<Copy>(err, log_)),
-      out_(outCopy_.get()),
-      err_(errCopy_.get()) {
-  if (!log_) err << tool << ": cannot write " << path << "; the messages are shown here only" << std::endl;
+      outCopy_(std::make_unique<Copy>(out, log_)), errCopy_(std::make_unique<Copy>(err, log_)),
+      out_(outCopy_.get()), err_(errCopy_.get()) {
+  if (!log_)
+    err << tool << ": cannot write " << path << "; the messages are shown here only" << std::endl;
 }
 
 DiscLog::~DiscLog() {

@@ -18,9 +18,10 @@ namespace {
 constexpr size_t kProtectedSize = 2064; // header, sub-header, user data, EDC
 constexpr size_t kPSize = 172;
 constexpr size_t kQSize = 104;
-constexpr size_t kPRowBytes = 86;  // P: 43 word columns of 24 words; a row of the columns is contiguous
+constexpr size_t kPRowBytes =
+    86; // P: 43 word columns of 24 words; a row of the columns is contiguous
 constexpr size_t kPRows = 24;
-constexpr size_t kQLanes = 52;     // Q: 26 word diagonals of 43 words over the data and P
+constexpr size_t kQLanes = 52; // Q: 26 word diagonals of 43 words over the data and P
 constexpr size_t kQSteps = 43;
 constexpr size_t kQWords = 1118;
 
@@ -66,8 +67,8 @@ constexpr auto kQOffsets = MakeQOffsets();
 
 // Finishes lanes whose plain sum and Horner accumulation over k data values are known; the
 // accumulation carries a^(k-1) on d0, so two more steps give B.
-void FinishParity(const uint64_t* sum, const uint64_t* horner, size_t words, size_t lanes, uint8_t* p,
-                  uint8_t* q) {
+void FinishParity(const uint64_t* sum, const uint64_t* horner, size_t words, size_t lanes,
+                  uint8_t* p, uint8_t* q) {
   uint8_t sums[96];
   uint8_t weighted[96];
   for (size_t w = 0; w < words; ++w) {
@@ -113,7 +114,8 @@ void detail::EccPortable(uint8_t* sector) {
     // and loaded whole would wait for the pieces.
     for (size_t w = 0; w < kQWordsPerStep; ++w) {
       uint64_t value = 0;
-      for (size_t k = 0; k < 4 && 4 * w + k < 26; ++k) value |= uint64_t(Load16(area + offsets[4 * w + k])) << (16 * k);
+      for (size_t k = 0; k < 4 && 4 * w + k < 26; ++k)
+        value |= uint64_t(Load16(area + offsets[4 * w + k])) << (16 * k);
       qSum[w] ^= value;
       qHorner[w] = MulAlpha(qHorner[w]) ^ value;
     }

@@ -83,12 +83,13 @@ constexpr size_t kRowWords = 43;
 constexpr size_t kRowBytes = 2 * kRowWords; // 86
 constexpr size_t kDataRows = 24;
 constexpr size_t kRows = 26;
-constexpr size_t kPad = 50;                 // 25 zero words before each row
+constexpr size_t kPad = 50;                  // 25 zero words before each row
 constexpr size_t kStride = kPad + kRowBytes; // 136: the next row's padding follows each row
 constexpr size_t kQLaneBytes = 2 * 68;
-constexpr size_t kQVectorBytes = 52;         // 26 vectors, 2 bytes each
+constexpr size_t kQVectorBytes = 52; // 26 vectors, 2 bytes each
 
-template <class V> inline typename V::T TimesConstant(typename V::T value, const NibbleTables& tables) {
+template <class V>
+inline typename V::T TimesConstant(typename V::T value, const NibbleTables& tables) {
   const auto low = V::Shuffle(V::Table(tables.low), V::LowNibbles(value));
   const auto high = V::Shuffle(V::Table(tables.high), V::HighNibbles(value));
   return V::Xor(low, high);
@@ -163,8 +164,10 @@ template <class V> void ParityByVectors(uint8_t* sector) {
     const size_t at = k * W;
     const T a = V::Xor(V::Xor(V::Load(laneSum + at), V::Load(laneSum + kQVectorBytes + at)),
                        V::Load(laneSum + 2 * kQVectorBytes + at));
-    const T b = V::Xor(V::Xor(V::Load(laneHorner + at), TimesConstant<V>(V::Load(laneHorner + kQVectorBytes + at), kLaneGroup1)),
-                       TimesConstant<V>(V::Load(laneHorner + 2 * kQVectorBytes + at), kLaneGroup2));
+    const T b =
+        V::Xor(V::Xor(V::Load(laneHorner + at),
+                      TimesConstant<V>(V::Load(laneHorner + kQVectorBytes + at), kLaneGroup1)),
+               TimesConstant<V>(V::Load(laneHorner + 2 * kQVectorBytes + at), kLaneGroup2));
     V::Store(plain + at, a);
     V::Store(weighted + at, b);
   }

@@ -21,7 +21,8 @@ constexpr EdcTables MakeTables() {
   EdcTables tables{};
   for (uint32_t value = 0; value < 256; ++value) {
     uint32_t remainder = value;
-    for (int bit = 0; bit < 8; ++bit) remainder = (remainder >> 1) ^ ((remainder & 1) ? kReflectedPolynomial : 0);
+    for (int bit = 0; bit < 8; ++bit)
+      remainder = (remainder >> 1) ^ ((remainder & 1) ? kReflectedPolynomial : 0);
     tables[0][value] = remainder;
   }
   for (size_t k = 1; k < 8; ++k)
@@ -44,7 +45,8 @@ uint32_t EdcUpdate(uint32_t edc, const uint8_t* data, size_t size) {
     const uint32_t low = edc ^ byteorder::GetLittle32(data);
     const uint32_t high = byteorder::GetLittle32(data + 4);
     edc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
-          t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+          t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^
+          t[0][high >> 24];
   }
   for (; size > 0; --size, ++data) edc = (edc >> 8) ^ t[0][(edc ^ *data) & 0xFF];
   return edc;

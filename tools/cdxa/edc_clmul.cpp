@@ -20,11 +20,13 @@ constexpr FoldConstants kBy128 = ConstantsFor(128);
 constexpr FoldConstants kBy512 = ConstantsFor(512);
 
 inline __m128i Constants(const FoldConstants& k) {
-  return _mm_set_epi32(int(uint32_t(k.low >> 32)), int(uint32_t(k.low)), int(uint32_t(k.high >> 32)),
-                       int(uint32_t(k.high)));
+  return _mm_set_epi32(int(uint32_t(k.low >> 32)), int(uint32_t(k.low)),
+                       int(uint32_t(k.high >> 32)), int(uint32_t(k.high)));
 }
 
-inline __m128i Load(const uint8_t* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+inline __m128i Load(const uint8_t* bytes) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
 
 inline __m128i Fold(__m128i block, __m128i constants, __m128i next) {
   const __m128i high = _mm_clmulepi64_si128(block, constants, 0x00);

@@ -12,8 +12,12 @@ namespace {
 constexpr FoldConstants kBy128 = ConstantsFor(128);
 constexpr FoldConstants kBy1024 = ConstantsFor(1024);
 
-inline __m128i Load16(const uint8_t* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
-inline __m256i Load32(const uint8_t* bytes) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)); }
+inline __m128i Load16(const uint8_t* bytes) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+inline __m256i Load32(const uint8_t* bytes) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+}
 
 inline __m128i Fold(__m128i block, __m128i constants, __m128i next) {
   const __m128i high = _mm_clmulepi64_si128(block, constants, 0x00);
@@ -34,8 +38,8 @@ uint32_t EdcVpclmul(const uint8_t* data, size_t size) {
   __m256i a0 = Load32(data), a1 = Load32(data + 32), a2 = Load32(data + 64), a3 = Load32(data + 96);
   data += 128;
   size -= 128;
-  const __m256i by1024 = _mm256_set_epi64x(int64_t(kBy1024.low), int64_t(kBy1024.high), int64_t(kBy1024.low),
-                                           int64_t(kBy1024.high));
+  const __m256i by1024 = _mm256_set_epi64x(int64_t(kBy1024.low), int64_t(kBy1024.high),
+                                           int64_t(kBy1024.low), int64_t(kBy1024.high));
   for (; size >= 128; data += 128, size -= 128) {
     a0 = Fold(a0, by1024, Load32(data));
     a1 = Fold(a1, by1024, Load32(data + 32));

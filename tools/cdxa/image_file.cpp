@@ -20,13 +20,15 @@ std::array<uint8_t, kImageHeaderSize> EncodeImageHeader(const ImageFacts& facts)
   PutLittle32(record.leadInSectors, facts.leadInSectors);
   PutLittle32(record.leadOutSectors, facts.leadOutSectors);
   PutLittle32(record.region, uint32_t(facts.region));
-  std::memcpy(record.catalog, facts.catalog.data(), facts.catalog.size() < 13 ? facts.catalog.size() : 13);
+  std::memcpy(record.catalog, facts.catalog.data(),
+              facts.catalog.size() < 13 ? facts.catalog.size() : 13);
   std::array<uint8_t, kImageHeaderSize> bytes{};
   std::memcpy(bytes.data(), &record, sizeof(record));
   return bytes;
 }
 
-std::optional<ImageFacts> DecodeImageHeader(const uint8_t* bytes, size_t size, std::string& problem) {
+std::optional<ImageFacts> DecodeImageHeader(const uint8_t* bytes, size_t size,
+                                            std::string& problem) {
   if (size < kImageHeaderSize || std::memcmp(bytes, kImageMagic, sizeof(kImageMagic)) != 0) {
     problem = "not an image of buildcd";
     return std::nullopt;
@@ -34,7 +36,8 @@ std::optional<ImageFacts> DecodeImageHeader(const uint8_t* bytes, size_t size, s
   ImageHeaderRecord record;
   std::memcpy(&record, bytes, sizeof(record));
   const uint32_t dataOffset = GetLittle32(record.headerSize);
-  if (GetLittle32(record.version) != kImageVersion || dataOffset < kImageHeaderSize || dataOffset > kLargestDataOffset) {
+  if (GetLittle32(record.version) != kImageVersion || dataOffset < kImageHeaderSize ||
+      dataOffset > kLargestDataOffset) {
     problem = "an image of another buildcd version";
     return std::nullopt;
   }
@@ -51,8 +54,10 @@ std::optional<ImageFacts> DecodeImageHeader(const uint8_t* bytes, size_t size, s
     problem = "the header counts no sectors";
     return std::nullopt;
   }
-  const bool noCatalog = std::all_of(record.catalog, record.catalog + 13, [](char c) { return c == 0; });
-  const bool digits = std::all_of(record.catalog, record.catalog + 13, [](char c) { return c >= '0' && c <= '9'; });
+  const bool noCatalog =
+      std::all_of(record.catalog, record.catalog + 13, [](char c) { return c == 0; });
+  const bool digits =
+      std::all_of(record.catalog, record.catalog + 13, [](char c) { return c >= '0' && c <= '9'; });
   if (!noCatalog && !digits) {
     problem = "the catalog number in the header is not 13 digits";
     return std::nullopt;

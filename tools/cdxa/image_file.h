@@ -50,7 +50,8 @@ std::array<uint8_t, kImageHeaderSize> EncodeImageHeader(const ImageFacts& facts)
 
 // Reads a header; on failure says what is wrong in `problem`. A header that counts no sectors, or
 // whose catalog is neither zeros nor 13 digits, is refused.
-std::optional<ImageFacts> DecodeImageHeader(const uint8_t* bytes, size_t size, std::string& problem);
+std::optional<ImageFacts> DecodeImageHeader(const uint8_t* bytes, size_t size,
+                                            std::string& problem);
 
 const char* RegionOption(Region region); // "-zjp", "-zus", "-zeu"
 

@@ -30,8 +30,13 @@ void PutPadded(char* field, size_t size, const std::string& text) {
 }
 
 RecordingTime MakeRecordingTime(const std::tm& utc) {
-  return {uint8_t(utc.tm_year), uint8_t(utc.tm_mon + 1), uint8_t(utc.tm_mday), uint8_t(utc.tm_hour),
-          uint8_t(utc.tm_min), uint8_t(utc.tm_sec), 0};
+  return {uint8_t(utc.tm_year),
+          uint8_t(utc.tm_mon + 1),
+          uint8_t(utc.tm_mday),
+          uint8_t(utc.tm_hour),
+          uint8_t(utc.tm_min),
+          uint8_t(utc.tm_sec),
+          0};
 }
 
 VolumeTime MakeVolumeTime(const std::tm& utc) {
@@ -59,7 +64,8 @@ size_t PathTableRecordSize(size_t identifierLength) {
   return sizeof(PathTableRecordHead) + identifierLength + (identifierLength % 2);
 }
 
-void WriteDirectoryRecord(uint8_t* at, const DirectoryRecordFacts& facts, const RecordingTime& recorded) {
+void WriteDirectoryRecord(uint8_t* at, const DirectoryRecordFacts& facts,
+                          const RecordingTime& recorded) {
   const size_t size = DirectoryRecordSize(facts.identifier.size());
   std::memset(at, 0, size);
   DirectoryRecordHead head{};

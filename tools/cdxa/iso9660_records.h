@@ -18,13 +18,13 @@ constexpr uint32_t kVolumeDescriptorSector = 16; // sectors 0-15 are the system 
 constexpr uint32_t kSystemAreaSectors = kVolumeDescriptorSector;
 constexpr uint32_t kSystemAreaXaSectors = 12;
 constexpr size_t kSystemAreaBlockBytes = kSystemAreaSectors * kLogicalBlockSize; // 32,768
-constexpr size_t kSystemAreaXaBytes = kSystemAreaXaSectors * kXaSectorSize;     // 28,032
+constexpr size_t kSystemAreaXaBytes = kSystemAreaXaSectors * kXaSectorSize;      // 28,032
 
 // Logical blocks that `bytes` occupy.
 constexpr uint32_t BlocksFor(uint64_t bytes) {
   return uint32_t((bytes + kLogicalBlockSize - 1) / kLogicalBlockSize);
 }
-constexpr size_t kXaSignatureOffset = 0x400;     // "CD-XA001" inside the primary descriptor
+constexpr size_t kXaSignatureOffset = 0x400; // "CD-XA001" inside the primary descriptor
 
 struct BothEndian16 {
   uint8_t little[2];
@@ -35,7 +35,8 @@ struct BothEndian32 {
   uint8_t big[4];
 };
 
-struct RecordingTime { // directory records: years since 1900, month, day, h, m, s, quarter hours from UTC
+struct
+    RecordingTime { // directory records: years since 1900, month, day, h, m, s, quarter hours from UTC
   uint8_t year, month, day, hour, minute, second, offset;
 };
 struct VolumeTime { // volume descriptors: "YYYYMMDDHHMMSScc" and quarter hours from UTC
@@ -170,6 +171,7 @@ struct DirectoryRecordFacts {
 };
 
 // Writes a whole directory record (DirectoryRecordSize bytes) at `at`.
-void WriteDirectoryRecord(uint8_t* at, const DirectoryRecordFacts& facts, const RecordingTime& recorded);
+void WriteDirectoryRecord(uint8_t* at, const DirectoryRecordFacts& facts,
+                          const RecordingTime& recorded);
 
 } // namespace vellisk::cdxa

@@ -60,7 +60,8 @@ struct DiscTime {
 };
 
 inline DiscTime TimeOfSectors(uint32_t sectors) {
-  return {sectors / kSectorsPerMinute, sectors / kSectorsPerSecond % 60, sectors % kSectorsPerSecond};
+  return {sectors / kSectorsPerMinute, sectors / kSectorsPerSecond % 60,
+          sectors % kSectorsPerSecond};
 }
 
 inline uint8_t ToBcd(uint32_t value) { return uint8_t((value / 10) << 4 | (value % 10)); }

@@ -5,7 +5,8 @@
 namespace vellisk::cdxa {
 
 void WriteSyncAndAddress(uint8_t* raw, uint32_t sector) {
-  static const uint8_t kSync[kSyncSize] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+  static const uint8_t kSync[kSyncSize] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
   std::memcpy(raw, kSync, kSyncSize);
   const DiscTime time = TimeOfSectors(sector + kFirstTrackPause);
   raw[kHeaderOffset + 0] = ToBcd(time.minute);

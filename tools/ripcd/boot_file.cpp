@@ -71,11 +71,13 @@ BootFacts FindBoot(const RippedVolume& volume, const std::vector<uint8_t>& syste
   BootFacts boot;
   const bool haveCnf = FindEntry(volume, "SYSTEM.CNF") != std::string::npos;
   std::string path = haveCnf ? BootPathOf(BootValue(systemCnf)) : "PSX.EXE";
-  if (haveCnf && path.empty()) throw RipError("SYSTEM.CNF names no boot executable (no line BOOT = cdrom:\\NAME;1)");
+  if (haveCnf && path.empty())
+    throw RipError("SYSTEM.CNF names no boot executable (no line BOOT = cdrom:\\NAME;1)");
   boot.executable = FindEntry(volume, path);
   if (boot.executable == std::string::npos || volume.entries[boot.executable].isDirectory)
-    throw RipError(haveCnf ? "SYSTEM.CNF boots " + path + ", which the volume does not hold"
-                           : "the volume holds neither SYSTEM.CNF nor PSX.EXE: no PlayStation disc");
+    throw RipError(haveCnf
+                       ? "SYSTEM.CNF boots " + path + ", which the volume does not hold"
+                       : "the volume holds neither SYSTEM.CNF nor PSX.EXE: no PlayStation disc");
   boot.bootName = volume.entries[boot.executable].name;
   for (char c : boot.bootName)
     if (c != '_' && c != '.') boot.identifier += c;
@@ -84,15 +86,18 @@ BootFacts FindBoot(const RippedVolume& volume, const std::vector<uint8_t>& syste
     boot.note = "no SYSTEM.CNF: the identifier is the volume's";
   }
   for (const auto& prefix : kRegionLetters)
-    if (boot.identifier.size() > 2 && std::toupper((unsigned char)boot.identifier[2]) == prefix.letter)
+    if (boot.identifier.size() > 2 &&
+        std::toupper((unsigned char)boot.identifier[2]) == prefix.letter)
       boot.region = prefix.region;
   return boot;
 }
 
-TableMatch MatchTable(const RippedVolume& volume, const BootFacts& boot, const std::vector<uint8_t>& executable) {
+TableMatch MatchTable(const RippedVolume& volume, const BootFacts& boot,
+                      const std::vector<uint8_t>& executable) {
   TableMatch match;
   const GameTable* table = GameTableOf(boot.identifier);
-  if (!table || uint64_t(table->offset) + uint64_t(table->entries) * 8 > executable.size()) return match;
+  if (!table || uint64_t(table->offset) + uint64_t(table->entries) * 8 > executable.size())
+    return match;
   match.present = true;
   match.offset = table->offset;
   match.entries = table->entries;
@@ -102,8 +107,10 @@ TableMatch MatchTable(const RippedVolume& volume, const BootFacts& boot, const s
   for (size_t i = 1; i < volume.entries.size(); ++i) {
     const VolumeEntry& entry = volume.entries[i];
     if (entry.isDirectory) continue;
-    if (entry.size == 0) emptyFiles.push_back(i);
-    else byPlace.emplace(std::make_pair(entry.extent, entry.size), i);
+    if (entry.size == 0)
+      emptyFiles.push_back(i);
+    else
+      byPlace.emplace(std::make_pair(entry.extent, entry.size), i);
   }
   std::vector<bool> taken(volume.entries.size(), false);
   for (uint32_t i = 0; i < table->entries; ++i) {

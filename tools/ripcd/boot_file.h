@@ -23,7 +23,7 @@ struct BootFacts {
 BootFacts FindBoot(const RippedVolume& volume, const std::vector<uint8_t>& systemCnf);
 
 struct TableMatch {
-  bool present = false;     // a profile with a table, and an executable long enough for it
+  bool present = false; // a profile with a table, and an executable long enough for it
   uint32_t offset = 0;
   uint32_t entries = 0;
   std::vector<size_t> order; // the files its entries name, in the table's order
@@ -35,7 +35,8 @@ struct TableMatch {
 
 // Each entry is matched to the file that starts at its sector with its length; an entry of
 // length 0 to a file of length 0 not yet matched (a stream by its 0xFF check byte).
-TableMatch MatchTable(const RippedVolume& volume, const BootFacts& boot, const std::vector<uint8_t>& executable);
+TableMatch MatchTable(const RippedVolume& volume, const BootFacts& boot,
+                      const std::vector<uint8_t>& executable);
 
 // A stream file by its extension, as the table writer decides its check byte.
 bool HasStreamExtension(const std::string& name);

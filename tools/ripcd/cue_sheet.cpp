@@ -35,7 +35,8 @@ std::vector<std::string> Words(const std::string& line) {
 bool FramesOf(const std::string& text, uint32_t& frames) {
   unsigned m = 0, s = 0, f = 0;
   char extra = 0;
-  if (std::sscanf(text.c_str(), "%3u:%2u:%2u%c", &m, &s, &f, &extra) != 3 || s > 59 || f > 74) return false;
+  if (std::sscanf(text.c_str(), "%3u:%2u:%2u%c", &m, &s, &f, &extra) != 3 || s > 59 || f > 74)
+    return false;
   frames = (m * 60 + s) * 75 + f;
   return true;
 }
@@ -54,7 +55,8 @@ std::vector<CueTrack> ParseCueSheet(const std::string& text, const std::string& 
   bool haveIndex00 = false;
   for (std::string line; std::getline(lines, line);) {
     ++number;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
     if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     const auto words = Words(line);
     if (words.empty()) continue;
@@ -65,7 +67,8 @@ std::vector<CueTrack> ParseCueSheet(const std::string& text, const std::string& 
     } else if (keyword == "TRACK") {
       if (file.empty()) throw fail("TRACK before any FILE line");
       if (words.size() != 3) throw fail("TRACK needs a number and a type");
-      if (!haveIndex01) throw fail("track " + std::to_string(tracks.back().number) + " has no INDEX 01");
+      if (!haveIndex01)
+        throw fail("track " + std::to_string(tracks.back().number) + " has no INDEX 01");
       CueTrack track;
       track.number = std::atoi(words[1].c_str());
       track.type = words[2];
@@ -80,7 +83,8 @@ std::vector<CueTrack> ParseCueSheet(const std::string& text, const std::string& 
     } else if (keyword == "INDEX") {
       if (tracks.empty()) throw fail("INDEX before any TRACK line");
       uint32_t frames = 0;
-      if (words.size() != 3 || !FramesOf(words[2], frames)) throw fail("INDEX needs a number and a time mm:ss:ff");
+      if (words.size() != 3 || !FramesOf(words[2], frames))
+        throw fail("INDEX needs a number and a time mm:ss:ff");
       const int index = std::atoi(words[1].c_str());
       CueTrack& track = tracks.back();
       if (index == 0) {

@@ -15,7 +15,8 @@ namespace vellisk::ripcd {
 
 namespace {
 
-constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 constexpr uint32_t kDescriptorSector = cdxa::kVolumeDescriptorSector;
 constexpr size_t kLargestCueSheet = 1 << 20;
 
@@ -55,9 +56,11 @@ std::string ReadCueText(const std::string& path) {
   std::string text;
   char buffer[4096];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0 && text.size() <= kLargestCueSheet) text.append(buffer, got);
+  while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0 && text.size() <= kLargestCueSheet)
+    text.append(buffer, got);
   std::fclose(file);
-  if (text.size() > kLargestCueSheet) throw RipError(path + " is no cue sheet: it is larger than 1 MiB");
+  if (text.size() > kLargestCueSheet)
+    throw RipError(path + " is no cue sheet: it is larger than 1 MiB");
   return text;
 }
 
@@ -77,14 +80,20 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
     const auto tracks = ParseCueSheet(ReadCueText(path), NameOf(path));
     const CueTrack* data = nullptr;
     for (const auto& track : tracks) {
-      if (track.kind == TrackKind::Audio) ++image->facts_.audioTracks;
-      else if (!data && track.kind == TrackKind::Mode2Raw) data = &track;
-      else ++image->facts_.otherTracks;
+      if (track.kind == TrackKind::Audio)
+        ++image->facts_.audioTracks;
+      else if (!data && track.kind == TrackKind::Mode2Raw)
+        data = &track;
+      else
+        ++image->facts_.otherTracks;
     }
     if (!data) {
       const bool audio = image->facts_.audioTracks == tracks.size();
-      throw RipError(path + (audio ? " holds audio tracks only: no PlayStation data track"
-                                   : " holds no MODE2/2352 track: no PlayStation data track (ripcd reads raw 2352-byte sectors)"));
+      throw RipError(
+          path +
+          (audio
+               ? " holds audio tracks only: no PlayStation data track"
+               : " holds no MODE2/2352 track: no PlayStation data track (ripcd reads raw 2352-byte sectors)"));
     }
     if (data != &tracks.front())
       throw RipError(NameOf(path) + ":" + std::to_string(data->line) +
@@ -116,29 +125,39 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
   const uint64_t rawAt = start + uint64_t(kDescriptorSector) * cdxa::kRawSectorSize;
   const uint64_t isoAt = start + uint64_t(kDescriptorSector) * cdxa::kLogicalBlockSize;
   const bool rawFits = bytes >= (kDescriptorSector + 1) * cdxa::kRawSectorSize;
-  if (rawFits && SeekTo(image->file_, rawAt) && std::fread(probe, 1, sizeof(probe), image->file_) == sizeof(probe) &&
+  if (rawFits && SeekTo(image->file_, rawAt) &&
+      std::fread(probe, 1, sizeof(probe), image->file_) == sizeof(probe) &&
       std::memcmp(probe, kSync, sizeof(kSync)) == 0) {
     if (probe[cdxa::kHeaderOffset + 3] != 2)
       throw RipError(trackFile + " holds Mode " + std::to_string(probe[15]) +
                      " sectors: no PlayStation data track (its sectors are Mode 2)");
     if (bytes % cdxa::kRawSectorSize != 0)
-      throw RipError(trackFile + " is cut short: its last " + std::to_string(bytes % cdxa::kRawSectorSize) +
+      throw RipError(trackFile + " is cut short: its last " +
+                     std::to_string(bytes % cdxa::kRawSectorSize) +
                      " bytes are no whole 2352-byte sector");
     image->facts_.raw = true;
     image->facts_.sectors = uint32_t(std::min<uint64_t>(bytes / cdxa::kRawSectorSize, UINT32_MAX));
-  } else if (!fromCue && bytes >= (kDescriptorSector + 1) * cdxa::kLogicalBlockSize && SeekTo(image->file_, isoAt) &&
-             std::fread(probe, 1, cdxa::kLogicalBlockSize, image->file_) == cdxa::kLogicalBlockSize && std::memcmp(probe + 1, "CD001", 5) == 0) {
+  } else if (!fromCue && bytes >= (kDescriptorSector + 1) * cdxa::kLogicalBlockSize &&
+             SeekTo(image->file_, isoAt) &&
+             std::fread(probe, 1, cdxa::kLogicalBlockSize, image->file_) ==
+                 cdxa::kLogicalBlockSize &&
+             std::memcmp(probe + 1, "CD001", 5) == 0) {
     if (bytes % cdxa::kLogicalBlockSize != 0)
-      throw RipError(trackFile + " is cut short: its last " + std::to_string(bytes % cdxa::kLogicalBlockSize) +
+      throw RipError(trackFile + " is cut short: its last " +
+                     std::to_string(bytes % cdxa::kLogicalBlockSize) +
                      " bytes are no whole 2048-byte block");
     image->facts_.raw = false;
-    image->facts_.sectors = uint32_t(std::min<uint64_t>(bytes / cdxa::kLogicalBlockSize, UINT32_MAX));
+    image->facts_.sectors =
+        uint32_t(std::min<uint64_t>(bytes / cdxa::kLogicalBlockSize, UINT32_MAX));
   } else if (bytes < (kDescriptorSector + 1) * cdxa::kLogicalBlockSize) {
     throw RipError(trackFile + " is cut short: it ends before sector 16, the volume descriptor");
   } else {
-    throw RipError(trackFile + " is no PlayStation data track: sector 16 holds neither a Mode 2 sector nor a volume descriptor");
+    throw RipError(
+        trackFile +
+        " is no PlayStation data track: sector 16 holds neither a Mode 2 sector nor a volume descriptor");
   }
-  image->facts_.describe = fromCue ? NameOf(path) + ", track 1 of " + NameOf(trackFile) : NameOf(trackFile);
+  image->facts_.describe =
+      fromCue ? NameOf(path) + ", track 1 of " + NameOf(trackFile) : NameOf(trackFile);
   image->facts_.describe += image->facts_.raw ? " (raw 2352-byte sectors)" : " (2048-byte blocks)";
   return image;
 }
@@ -165,7 +184,8 @@ void DiscImage::ReadBlocks(uint32_t first, uint32_t count, uint8_t* into) const 
   std::vector<uint8_t> raw(size_t(count) * cdxa::kRawSectorSize);
   Read(first, count, raw.data());
   for (uint32_t i = 0; i < count; ++i)
-    std::memcpy(into + size_t(i) * cdxa::kLogicalBlockSize, raw.data() + size_t(i) * cdxa::kRawSectorSize + cdxa::kUserDataOffset,
+    std::memcpy(into + size_t(i) * cdxa::kLogicalBlockSize,
+                raw.data() + size_t(i) * cdxa::kRawSectorSize + cdxa::kUserDataOffset,
                 cdxa::kForm1DataSize);
 }
 

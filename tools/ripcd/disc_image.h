@@ -12,9 +12,9 @@
 namespace vellisk::ripcd {
 
 struct ImageFacts {
-  std::string describe;     // for the summary: "disc.cue, track 1 of disc.bin (raw 2352-byte sectors)"
-  bool raw = true;          // 2352-byte sectors; false: 2048-byte blocks of a .iso
-  uint32_t sectors = 0;     // of the data track
+  std::string describe; // for the summary: "disc.cue, track 1 of disc.bin (raw 2352-byte sectors)"
+  bool raw = true;      // 2352-byte sectors; false: 2048-byte blocks of a .iso
+  uint32_t sectors = 0; // of the data track
   unsigned audioTracks = 0; // tracks of the cue sheet that are not carried
   unsigned otherTracks = 0;
 };

@@ -14,9 +14,9 @@ struct GameTable {
 };
 
 inline constexpr GameTable kGameTables[] = {
-    {"SAMPLE013196", 0x84E08, 958}, {"SLPS01513", 0x2822C, 49},   {"SLUS00747", 0x87654, 983},
+    {"SAMPLE013196", 0x84E08, 958}, {"SLPS01513", 0x2822C, 49},     {"SLUS00747", 0x87654, 983},
     {"SAMPLE110696", 0x5FC3C, 333}, {"SAMPLE103097", 0x7DDE4, 555}, {"SLPS00999", 0x658E4, 400},
-    {"SLPM80485", 0x84464, 287},    {"SLPS02300", 0x85664, 1319},  {"SAMPLE_ROCKNEO", 0x5AB38, 89},
+    {"SLPM80485", 0x84464, 287},    {"SLPS02300", 0x85664, 1319},   {"SAMPLE_ROCKNEO", 0x5AB38, 89},
 };
 
 // Each region (0 Japan, 1 North America, 2 Europe): the system-area file that its build takes
@@ -27,8 +27,9 @@ struct RegionNames {
   const char* name;
 };
 
-inline constexpr RegionNames kRegions[] = {
-    {"LICENSEJ.DAT", "JP", "Japan"}, {"LICENSEA.DAT", "NA", "North America"}, {"LICENSEE.DAT", "EU", "Europe"}};
+inline constexpr RegionNames kRegions[] = {{"LICENSEJ.DAT", "JP", "Japan"},
+                                           {"LICENSEA.DAT", "NA", "North America"},
+                                           {"LICENSEE.DAT", "EU", "Europe"}};
 
 inline const GameTable* GameTableOf(const std::string& identifier) {
   for (const auto& table : kGameTables)

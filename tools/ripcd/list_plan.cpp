@@ -86,7 +86,8 @@ public:
       item.count = 32 * item.span;
       (item.span == 0 ? emptyFiles : placed).push_back(item);
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const Item& a, const Item& b) { return a.extent < b.extent; });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Item& a, const Item& b) { return a.extent < b.extent; });
 
     uint32_t first = UINT32_MAX;
     for (const Item& item : placed) first = std::min(first, item.extent);
@@ -96,8 +97,12 @@ public:
     plan_.startSector = std::max(FirstFreeSector(volume_), first == UINT32_MAX ? 0 : first);
     running_ = plan_.startSector;
 
-    Line("; " + std::string(plan_.tableOrder ? "the files of the game's table in its order, the others as DIR lines of their sectors"
-                                             : "every directory and file in the order of its sectors"));
+    Line(
+        "; " +
+        std::string(
+            plan_.tableOrder
+                ? "the files of the game's table in its order, the others as DIR lines of their sectors"
+                : "every directory and file in the order of its sectors"));
     Line("HOL " + boot_.identifier);
     Line("SADR " + std::to_string(plan_.startSector));
     size_t next = 0;
@@ -133,7 +138,8 @@ private:
     if (item.span > 0) {
       if (item.extent > running_) {
         const uint32_t gap = item.extent - running_;
-        Line("DIR " + std::to_string(32 * gap) + " ; " + std::to_string(gap) + " free sector" + (gap == 1 ? "" : "s"));
+        Line("DIR " + std::to_string(32 * gap) + " ; " + std::to_string(gap) + " free sector" +
+             (gap == 1 ? "" : "s"));
         ++plan_.gaps;
         running_ = item.extent;
       } else if (item.extent < running_) {
@@ -145,7 +151,9 @@ private:
     switch (item.kind) {
     case LineKind::Directory: Line("DIR " + std::to_string(item.count) + " " + path); break;
     case LineKind::TableFile: Line("FILE " + path); break;
-    case LineKind::FreeFile: Line("DIR " + std::to_string(item.count) + " " + path + " ; a file without a table entry"); break;
+    case LineKind::FreeFile:
+      Line("DIR " + std::to_string(item.count) + " " + path + " ; a file without a table entry");
+      break;
     }
     running_ += item.span;
   }

@@ -3,5 +3,6 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-  return vellisk::ripcd::RunRipcd(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  return vellisk::ripcd::RunRipcd(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                  std::cerr);
 }

@@ -40,12 +40,14 @@ fs::path NativePath(const fs::path& folder, const std::string& path) {
 // Sectors of 2336 bytes that a stream holds: its length counts them when it is a whole number of
 // them (as buildcd records a stream), else every sector of its extent is one.
 uint32_t StreamSectorsOf(const VolumeEntry& entry) {
-  return entry.size % cdxa::kXaSectorSize == 0 ? uint32_t(entry.size / cdxa::kXaSectorSize) : SpanOf(entry);
+  return entry.size % cdxa::kXaSectorSize == 0 ? uint32_t(entry.size / cdxa::kXaSectorSize)
+                                               : SpanOf(entry);
 }
 
 class Extractor {
 public:
-  Extractor(const DiscImage& image, const RipProgress& progress) : image_(image), progress_(progress) {
+  Extractor(const DiscImage& image, const RipProgress& progress)
+      : image_(image), progress_(progress) {
     raw_.resize(size_t(kChunkSectors) * image.sectorSize());
     out_.resize(size_t(kChunkSectors) * cdxa::kXaSectorSize);
   }
@@ -79,7 +81,8 @@ public:
           }
         }
       }
-      if (std::fwrite(out_.data(), 1, bytes, file.get()) != bytes) throw RipError("cannot write " + target.string());
+      if (std::fwrite(out_.data(), 1, bytes, file.get()) != bytes)
+        throw RipError("cannot write " + target.string());
       left -= bytes;
       done += count;
       doneSectors_ += count;
@@ -100,8 +103,8 @@ private:
 
 } // namespace
 
-std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volume, const std::string& folder,
-                                     const RipProgress& progress) {
+std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volume,
+                                     const std::string& folder, const RipProgress& progress) {
   std::vector<RippedFile> ripped(volume.entries.size());
   const fs::path root(folder);
   std::error_code failed;
@@ -109,7 +112,8 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
     if (!volume.entries[i].isDirectory) continue;
     const fs::path path = NativePath(root, volume.entries[i].path);
     fs::create_directories(path, failed);
-    if (failed) throw RipError("cannot create the folder " + path.string() + ": " + failed.message());
+    if (failed)
+      throw RipError("cannot create the folder " + path.string() + ": " + failed.message());
     ripped[i].carried = true;
   }
   // In sector order, so the image is read from its start to its end.
@@ -120,13 +124,15 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
       files.push_back(i);
       total += SpanOf(volume.entries[i]);
     }
-  std::stable_sort(files.begin(), files.end(),
-                   [&](size_t a, size_t b) { return volume.entries[a].extent < volume.entries[b].extent; });
+  std::stable_sort(files.begin(), files.end(), [&](size_t a, size_t b) {
+    return volume.entries[a].extent < volume.entries[b].extent;
+  });
   Extractor extractor(image, progress);
   extractor.Begin(total);
   for (size_t i : files) {
     VolumeEntry& entry = volume.entries[i];
-    if (entry.stream && !image.facts().raw) continue; // a .iso keeps 2048 bytes of each sector: no Form 2
+    if (entry.stream && !image.facts().raw)
+      continue; // a .iso keeps 2048 bytes of each sector: no Form 2
     const fs::path target = NativePath(root, entry.path);
     if (!extractor.Write(entry, target, entry.stream)) {
       entry.stream = true;
@@ -134,7 +140,8 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
     }
     entry.streamSectors = entry.stream ? StreamSectorsOf(entry) : 0;
     ripped[i].carried = true;
-    ripped[i].length = entry.stream ? entry.streamSectors * uint32_t(cdxa::kXaSectorSize) : entry.size;
+    ripped[i].length =
+        entry.stream ? entry.streamSectors * uint32_t(cdxa::kXaSectorSize) : entry.size;
   }
   return ripped;
 }
@@ -163,17 +170,22 @@ SystemAreaFile ReadSystemArea(const DiscImage& image) {
       emptyTail = sector(n)[at] == 0;
   }
   bool allData = true;
-  for (uint32_t n = 0; n < cdxa::kSystemAreaSectors && allData; ++n) allData = std::memcmp(sector(n) + cdxa::kSubheaderOffset, kDataSubheader, 8) == 0;
+  for (uint32_t n = 0; n < cdxa::kSystemAreaSectors && allData; ++n)
+    allData = std::memcmp(sector(n) + cdxa::kSubheaderOffset, kDataSubheader, 8) == 0;
   if (allData && !emptyTail) {
     area.bytes.resize(cdxa::kSystemAreaBlockBytes);
     for (uint32_t n = 0; n < cdxa::kSystemAreaSectors; ++n)
-      std::memcpy(area.bytes.data() + n * cdxa::kLogicalBlockSize, sector(n) + cdxa::kUserDataOffset, cdxa::kForm1DataSize);
+      std::memcpy(area.bytes.data() + n * cdxa::kLogicalBlockSize,
+                  sector(n) + cdxa::kUserDataOffset, cdxa::kForm1DataSize);
     return area;
   }
   area.bytes.resize(cdxa::kSystemAreaXaBytes);
   for (uint32_t n = 0; n < cdxa::kSystemAreaXaSectors; ++n)
-    std::memcpy(area.bytes.data() + n * cdxa::kXaSectorSize, sector(n) + cdxa::kSubheaderOffset, cdxa::kXaSectorSize);
-  if (!emptyTail) area.loss = "sectors 12 to 15 of the system area hold data; the rebuilt disc has empty sectors there";
+    std::memcpy(area.bytes.data() + n * cdxa::kXaSectorSize, sector(n) + cdxa::kSubheaderOffset,
+                cdxa::kXaSectorSize);
+  if (!emptyTail)
+    area.loss =
+        "sectors 12 to 15 of the system area hold data; the rebuilt disc has empty sectors there";
   return area;
 }
 

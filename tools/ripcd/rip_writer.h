@@ -17,8 +17,8 @@ using RipProgress = std::function<void(uint64_t doneSectors, uint64_t totalSecto
 
 // Writes every directory and file below `folder` (a folder of the system, created here) and
 // notes in `volume` which files turned out to be streams. RipError on a failed read or write.
-std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volume, const std::string& folder,
-                                     const RipProgress& progress);
+std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volume,
+                                     const std::string& folder, const RipProgress& progress);
 
 // The bytes of one Form 1 file (the boot executable, SYSTEM.CNF), read into memory.
 std::vector<uint8_t> ReadFileBytes(const DiscImage& image, const VolumeEntry& entry);

@@ -55,7 +55,8 @@ public:
   void Commit() {
     std::error_code failed;
     fs::rename(tree(), folder_ / "disc", failed);
-    if (failed) throw RipError("cannot rename " + tree().string() + " to disc: " + failed.message());
+    if (failed)
+      throw RipError("cannot rename " + tree().string() + " to disc: " + failed.message());
     for (const auto& [temporary, target] : files_) {
       fs::rename(temporary, target, failed);
       if (failed) throw RipError("cannot replace " + target.string() + ": " + failed.message());
@@ -87,7 +88,8 @@ Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& r
     if (entry.isDirectory) {
       ++counts.directories;
     } else if (!ripped[i].carried) {
-      counts.notCarried.push_back("\\" + entry.path + " (a stream: a .iso holds no Form 2 sectors)");
+      counts.notCarried.push_back("\\" + entry.path +
+                                  " (a stream: a .iso holds no Form 2 sectors)");
     } else {
       ++counts.files;
       if (entry.stream) ++counts.streams;
@@ -96,57 +98,72 @@ Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& r
   return counts;
 }
 
-void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot, const TableMatch& table,
-                  const Counts& counts, const ListPlan& plan, const std::string& licenseLoss, const std::string& folder) {
+void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
+                  const TableMatch& table, const Counts& counts, const ListPlan& plan,
+                  const std::string& licenseLoss, const std::string& folder) {
   const RegionNames& region = kRegions[boot.region];
   out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
-  out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName << "), region "
-      << region.name << "\n";
+  out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName
+      << "), region " << region.name << "\n";
   if (!boot.note.empty()) out << "ripcd: " << boot.note << "\n";
-  out << "ripcd: " << counts.files << " files, of them " << counts.streams << " streams; " << counts.directories
-      << " directories\n";
+  out << "ripcd: " << counts.files << " files, of them " << counts.streams << " streams; "
+      << counts.directories << " directories\n";
   if (!table.present) {
     out << "ripcd: no file table for " << boot.identifier << ": FILE lines in sector order\n";
   } else {
-    out << "ripcd: file table at 0x" << std::hex << table.offset << std::dec << ", " << table.entries << " entries: "
-        << table.order.size() << " matched to files, " << table.strays << " naming no file, " << table.empty << " unused\n";
-    if (!table.applies()) out << "ripcd: the table names no file of the image: FILE lines in sector order\n";
+    out << "ripcd: file table at 0x" << std::hex << table.offset << std::dec << ", "
+        << table.entries << " entries: " << table.order.size() << " matched to files, "
+        << table.strays << " naming no file, " << table.empty << " unused\n";
+    if (!table.applies())
+      out << "ripcd: the table names no file of the image: FILE lines in sector order\n";
   }
-  if (image.audioTracks > 0) out << "ripcd: not carried: " << image.audioTracks << " audio track(s)\n";
-  if (image.otherTracks > 0) out << "ripcd: not carried: " << image.otherTracks << " further data track(s)\n";
+  if (image.audioTracks > 0)
+    out << "ripcd: not carried: " << image.audioTracks << " audio track(s)\n";
+  if (image.otherTracks > 0)
+    out << "ripcd: not carried: " << image.otherTracks << " further data track(s)\n";
   for (const auto& what : counts.notCarried) out << "ripcd: not carried: " << what << "\n";
   if (!licenseLoss.empty()) out << "ripcd: not carried: " << licenseLoss << "\n";
   if (counts.hidden > 0)
-    out << "ripcd: not carried: the hidden flag of " << counts.hidden << " records (Vellisk's disc.ctl writes none)\n";
-  for (const auto& name : counts.badNames) out << "ripcd: buildcd will refuse " << name << "; rename it to rebuild\n";
-  if (table.strays > 0) out << "ripcd: the rebuilt table will not hold the " << table.strays << " entries naming no file\n";
+    out << "ripcd: not carried: the hidden flag of " << counts.hidden
+        << " records (Vellisk's disc.ctl writes none)\n";
+  for (const auto& name : counts.badNames)
+    out << "ripcd: buildcd will refuse " << name << "; rename it to rebuild\n";
+  if (table.strays > 0)
+    out << "ripcd: the rebuilt table will not hold the " << table.strays
+        << " entries naming no file\n";
   if (plan.moved.empty()) {
-    out << "ripcd: every file and directory keeps its sector (" << plan.gaps << " gaps kept as DIR lines)\n";
+    out << "ripcd: every file and directory keeps its sector (" << plan.gaps
+        << " gaps kept as DIR lines)\n";
   } else {
     out << "ripcd: " << plan.moved.size() << " cannot keep their sectors:\n";
-    for (size_t i = 0; i < plan.moved.size() && i < kMovedShown; ++i) out << "ripcd:   " << plan.moved[i] << "\n";
-    if (plan.moved.size() > kMovedShown) out << "ripcd:   and " << plan.moved.size() - kMovedShown << " more\n";
+    for (size_t i = 0; i < plan.moved.size() && i < kMovedShown; ++i)
+      out << "ripcd:   " << plan.moved[i] << "\n";
+    if (plan.moved.size() > kMovedShown)
+      out << "ripcd:   and " << plan.moved.size() - kMovedShown << " more\n";
   }
   const char separator = folder.back();
-  out << "ripcd: wrote " << folder << "disc, " << folder << "LICENSE" << separator << region.licenseFile << " and "
-      << folder << "filelist.txt\n";
-  out << "ripcd: rebuild there with: vellisk AREA " << region.areaWord << " BASE " << plan.startSector
-      << " HOL .\\filelist.txt BUILD" << std::endl;
+  out << "ripcd: wrote " << folder << "disc, " << folder << "LICENSE" << separator
+      << region.licenseFile << " and " << folder << "filelist.txt\n";
+  out << "ripcd: rebuild there with: vellisk AREA " << region.areaWord << " BASE "
+      << plan.startSector << " HOL .\\filelist.txt BUILD" << std::endl;
 }
 
 int Rip(const std::string& imagePath, const std::string& folderArgument, std::ostream& out) {
   const auto image = DiscImage::Open(imagePath);
   RippedVolume volume = ReadVolume(*image);
   const size_t cnf = FindEntry(volume, "SYSTEM.CNF");
-  const BootFacts boot = FindBoot(volume, cnf == std::string::npos ? std::vector<uint8_t>()
-                                                                    : ReadFileBytes(*image, volume.entries[cnf]));
-  const TableMatch table = MatchTable(volume, boot, ReadFileBytes(*image, volume.entries[boot.executable]));
+  const BootFacts boot =
+      FindBoot(volume, cnf == std::string::npos ? std::vector<uint8_t>()
+                                                : ReadFileBytes(*image, volume.entries[cnf]));
+  const TableMatch table =
+      MatchTable(volume, boot, ReadFileBytes(*image, volume.entries[boot.executable]));
   const SystemAreaFile systemArea = ReadSystemArea(*image);
 
   const fs::path folder(cdxa::SystemPathOf(folderArgument.empty() ? "." : folderArgument));
   std::error_code failed;
   fs::create_directories(folder, failed);
-  if (failed) throw RipError("cannot create the folder " + folderArgument + ": " + failed.message());
+  if (failed)
+    throw RipError("cannot create the folder " + folderArgument + ": " + failed.message());
   if (fs::exists(folder / "disc"))
     throw RipError((folderArgument.empty() ? std::string(".") : folderArgument) +
                    " already holds a folder disc; rip into a folder without one");
@@ -163,12 +180,15 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, std::os
       });
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
   staging.AddFile(folder / "LICENSE" / kRegions[boot.region].licenseFile, systemArea.bytes);
-  staging.AddFile(folder / "filelist.txt", std::vector<uint8_t>(plan.text.begin(), plan.text.end()));
+  staging.AddFile(folder / "filelist.txt",
+                  std::vector<uint8_t>(plan.text.begin(), plan.text.end()));
   staging.Commit();
 
   std::string shown = folderArgument.empty() ? std::string(".\\") : folderArgument;
-  if (shown.back() != '\\' && shown.back() != '/') shown += shown.find('/') != std::string::npos ? '/' : '\\';
-  PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, systemArea.loss, shown);
+  if (shown.back() != '\\' && shown.back() != '/')
+    shown += shown.find('/') != std::string::npos ? '/' : '\\';
+  PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan,
+               systemArea.loss, shown);
   return 0;
 }
 

@@ -33,7 +33,8 @@ std::string FileNameOf(const uint8_t* identifier, size_t length, bool directory)
   }
   if (name.empty() || name == "." || name == "..") return {};
   for (char c : name)
-    if ((unsigned char)c < 0x21 || (unsigned char)c > 0x7E || std::strchr("/\\:*?\"<>|;", c)) return {};
+    if ((unsigned char)c < 0x21 || (unsigned char)c > 0x7E || std::strchr("/\\:*?\"<>|;", c))
+      return {};
   return name;
 }
 
@@ -43,11 +44,12 @@ public:
 
   void Directory(size_t index, size_t depth) {
     const VolumeEntry directory = volume_.entries[index];
-    const std::string where = directory.path.empty() ? "the root directory" : "directory " + Shown(directory.path);
+    const std::string where =
+        directory.path.empty() ? "the root directory" : "directory " + Shown(directory.path);
     if (depth > kMaxDepth) throw RipError(where + " lies more than 64 levels deep");
     if (!visited_.insert(directory.extent).second)
-      throw RipError("a directory loop: " + where + " at sector " + std::to_string(directory.extent) +
-                     " is a directory met before on the walk");
+      throw RipError("a directory loop: " + where + " at sector " +
+                     std::to_string(directory.extent) + " is a directory met before on the walk");
     CheckSpan(directory, where);
     const uint32_t sectors = SpanOf(directory);
     std::vector<uint8_t> records(size_t(sectors) * cdxa::kLogicalBlockSize);
@@ -64,30 +66,36 @@ public:
         at += cdxa::kLogicalBlockSize - inSector;
         continue;
       }
-      if (length < sizeof(cdxa::DirectoryRecordHead) || inSector + length > cdxa::kLogicalBlockSize || at + length > records.size())
-        throw RipError(where + " holds a record that crosses its sector's end or is too short (byte " +
+      if (length < sizeof(cdxa::DirectoryRecordHead) ||
+          inSector + length > cdxa::kLogicalBlockSize || at + length > records.size())
+        throw RipError(where +
+                       " holds a record that crosses its sector's end or is too short (byte " +
                        std::to_string(at) + ")");
       const uint8_t* record = records.data() + at;
       const size_t nameLength = record[32];
       if (sizeof(cdxa::DirectoryRecordHead) + nameLength > length)
-        throw RipError(where + " holds a record whose name runs past its end (byte " + std::to_string(at) + ")");
+        throw RipError(where + " holds a record whose name runs past its end (byte " +
+                       std::to_string(at) + ")");
       at += length;
       const uint8_t* identifier = record + sizeof(cdxa::DirectoryRecordHead);
       if (nameLength == 1 && (identifier[0] == 0 || identifier[0] == 1)) {
-        if (first && identifier[0] == 0 && index == 0) volume_.entries[0].xaAttributes = XaOf(record, length, nameLength);
+        if (first && identifier[0] == 0 && index == 0)
+          volume_.entries[0].xaAttributes = XaOf(record, length, nameLength);
         first = false;
         continue;
       }
       first = false;
       const uint8_t flags = record[25];
-      if (flags & 0x80) throw RipError(where + " holds a file of several extents, which ripcd does not carry");
+      if (flags & 0x80)
+        throw RipError(where + " holds a file of several extents, which ripcd does not carry");
       VolumeEntry entry;
       entry.isDirectory = (flags & cdxa::kFlagDirectory) != 0;
       entry.hidden = (flags & cdxa::kFlagHidden) != 0;
       entry.name = FileNameOf(identifier, nameLength, entry.isDirectory);
       if (entry.name.empty())
         throw RipError(where + " holds a record whose name \"" +
-                       std::string(reinterpret_cast<const char*>(identifier), nameLength) + "\" cannot name a file");
+                       std::string(reinterpret_cast<const char*>(identifier), nameLength) +
+                       "\" cannot name a file");
       if (!names.insert(Upper(entry.name)).second)
         throw RipError(where + " names \"" + entry.name + "\" twice");
       entry.path = directory.path.empty() ? entry.name : directory.path + "\\" + entry.name;
@@ -109,7 +117,8 @@ public:
 
 private:
   static uint16_t XaOf(const uint8_t* record, size_t length, size_t nameLength) {
-    const size_t use = sizeof(cdxa::DirectoryRecordHead) + nameLength + (nameLength % 2 == 0 ? 1 : 0);
+    const size_t use =
+        sizeof(cdxa::DirectoryRecordHead) + nameLength + (nameLength % 2 == 0 ? 1 : 0);
     if (use + sizeof(cdxa::XaSystemUse) > length) return 0;
     const uint8_t* xa = record + use;
     if (xa[6] != 'X' || xa[7] != 'A') return 0;
@@ -120,9 +129,11 @@ private:
     if (entry.size == 0) return;
     const uint64_t end = uint64_t(entry.extent) + SpanOf(entry);
     if (entry.extent < cdxa::kVolumeDescriptorSector || end > image_.facts().sectors)
-      throw RipError(what + " points at sectors " + std::to_string(entry.extent) + " to " + std::to_string(end - 1) +
-                     ", past the end of the track (" + std::to_string(image_.facts().sectors) + " sectors)" +
-                     (entry.extent < cdxa::kVolumeDescriptorSector ? " or into the system area" : ""));
+      throw RipError(
+          what + " points at sectors " + std::to_string(entry.extent) + " to " +
+          std::to_string(end - 1) + ", past the end of the track (" +
+          std::to_string(image_.facts().sectors) + " sectors)" +
+          (entry.extent < cdxa::kVolumeDescriptorSector ? " or into the system area" : ""));
   }
 
   const DiscImage& image_;
@@ -142,7 +153,8 @@ RippedVolume ReadVolume(const DiscImage& image) {
   RippedVolume volume;
   volume.volumeSectors = Both32(descriptor + 80);
   volume.volumeIdentifier.assign(reinterpret_cast<const char*>(descriptor + 40), 32);
-  while (!volume.volumeIdentifier.empty() && volume.volumeIdentifier.back() == ' ') volume.volumeIdentifier.pop_back();
+  while (!volume.volumeIdentifier.empty() && volume.volumeIdentifier.back() == ' ')
+    volume.volumeIdentifier.pop_back();
   VolumeEntry root;
   root.isDirectory = true;
   root.extent = Both32(descriptor + 156 + 2);

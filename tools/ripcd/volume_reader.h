@@ -11,14 +11,14 @@
 namespace vellisk::ripcd {
 
 struct VolumeEntry {
-  std::string name;  // without the ";1" version; "" for the root
-  std::string path;  // below the root with backslashes: "DATA\\LEVEL1.DAT"; "" for the root
+  std::string name; // without the ";1" version; "" for the root
+  std::string path; // below the root with backslashes: "DATA\\LEVEL1.DAT"; "" for the root
   bool isDirectory = false;
   uint32_t extent = 0;
-  uint32_t size = 0;        // the record's data length
+  uint32_t size = 0;         // the record's data length
   uint16_t xaAttributes = 0; // 0 when the record carries no XA field
   bool hidden = false;
-  size_t parent = 0;        // index into RippedVolume::entries
+  size_t parent = 0;            // index into RippedVolume::entries
   std::vector<size_t> children; // in record order
   // Files: true when its sectors are Form 2 or mixed, ripped as 2336-byte sectors; the count of
   // those sectors (the rest of the extent, if any, is padding).
@@ -27,7 +27,8 @@ struct VolumeEntry {
 };
 
 struct RippedVolume {
-  std::vector<VolumeEntry> entries; // [0] is the root; each directory's records together, then its subdirectories in turn
+  std::vector<VolumeEntry>
+      entries; // [0] is the root; each directory's records together, then its subdirectories in turn
   uint32_t volumeSectors = 0;
   std::string volumeIdentifier;
 };

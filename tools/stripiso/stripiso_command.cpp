@@ -56,7 +56,8 @@ cdxa::ImageFacts ReadImage(const std::string& path) {
   const std::string count = std::to_string(facts->sectorCount);
   if (size < expected) throw NoImage(path + " ends after fewer than its " + count + " sectors");
   if (size > expected)
-    throw NoImage(path + " holds " + std::to_string(size) + " bytes, more than its header and " + count + " sectors");
+    throw NoImage(path + " holds " + std::to_string(size) + " bytes, more than its header and " +
+                  count + " sectors");
   return *facts;
 }
 
@@ -86,7 +87,8 @@ public:
   }
   const std::string& path() const { return path_; }
   void Replace() {
-    if (!ReplaceWith(path_, cdxa::SystemPathOf(target_))) throw std::runtime_error("cannot replace " + target_);
+    if (!ReplaceWith(path_, cdxa::SystemPathOf(target_)))
+      throw std::runtime_error("cannot replace " + target_);
     replaced_ = true;
   }
 
@@ -103,21 +105,24 @@ void WriteText(const TemporaryFile& file, const std::string& text, const std::st
   if (std::fclose(stream) != 0 || !written) throw std::runtime_error("cannot write " + shownName);
 }
 
-void CopySectors(const std::string& imagePath, const cdxa::ImageFacts& facts, const TemporaryFile& binary,
-                 const std::string& outputPath, std::ostream& out) {
+void CopySectors(const std::string& imagePath, const cdxa::ImageFacts& facts,
+                 const TemporaryFile& binary, const std::string& outputPath, std::ostream& out) {
   auto last = std::chrono::steady_clock::now();
   const auto progress = [&](uint64_t done) {
     const auto now = std::chrono::steady_clock::now();
     if (now - last < std::chrono::seconds(1)) return;
     last = now;
-    out << "stripiso: " << done / cdxa::kRawSectorSize << " of " << facts.sectorCount << " sectors" << std::endl;
+    out << "stripiso: " << done / cdxa::kRawSectorSize << " of " << facts.sectorCount << " sectors"
+        << std::endl;
   };
   const uint64_t bytes = uint64_t(facts.sectorCount) * cdxa::kRawSectorSize;
-  switch (CopyFileBytes(cdxa::SystemPathOf(imagePath), facts.dataOffset, bytes, binary.path(), progress)) {
+  switch (CopyFileBytes(cdxa::SystemPathOf(imagePath), facts.dataOffset, bytes, binary.path(),
+                        progress)) {
   case CopyResult::Done: return;
   case CopyResult::CannotOpenSource: throw std::runtime_error("cannot open " + imagePath);
   case CopyResult::SourceEndsEarly:
-    throw std::runtime_error(imagePath + " ends after fewer than its " + std::to_string(facts.sectorCount) + " sectors");
+    throw std::runtime_error(imagePath + " ends after fewer than its " +
+                             std::to_string(facts.sectorCount) + " sectors");
   case CopyResult::CannotCreateTarget: throw std::runtime_error("cannot create " + outputPath);
   case CopyResult::CannotWriteTarget: throw std::runtime_error("cannot write " + outputPath);
   }
@@ -144,9 +149,10 @@ std::string CueSheetText(const cdxa::ImageFacts& facts, const std::string& binar
   return text;
 }
 
-int RunStripiso(const std::vector<std::string>& arguments, std::ostream& shown, std::ostream& shownErr) {
-  if (arguments.size() != 4 || arguments[0] != "s" || arguments[1] != "2352" || arguments[2].empty() ||
-      arguments[3].empty()) {
+int RunStripiso(const std::vector<std::string>& arguments, std::ostream& shown,
+                std::ostream& shownErr) {
+  if (arguments.size() != 4 || arguments[0] != "s" || arguments[1] != "2352" ||
+      arguments[2].empty() || arguments[3].empty()) {
     shown << kUsage;
     return 1;
   }
@@ -165,7 +171,8 @@ int RunStripiso(const std::vector<std::string>& arguments, std::ostream& shown, 
     } catch (const NoImage& failure) {
       const std::string removed = RemoveEarlierOutputs(outputPath, cuePath);
       if (removed.empty()) throw;
-      throw std::runtime_error(std::string(failure.what()) + "; removed " + removed + " of an earlier build");
+      throw std::runtime_error(std::string(failure.what()) + "; removed " + removed +
+                               " of an earlier build");
     }
     // Both files are finished and closed before either replaces its target.
     TemporaryFile binary(outputPath);
@@ -174,8 +181,8 @@ int RunStripiso(const std::vector<std::string>& arguments, std::ostream& shown, 
     WriteText(cue, CueSheetText(facts, outputPath.substr(NameStart(outputPath))), cuePath);
     binary.Replace();
     cue.Replace();
-    out << "stripiso: wrote " << outputPath << " (" << facts.sectorCount << " sectors of 2352 bytes) and "
-        << cuePath << std::endl;
+    out << "stripiso: wrote " << outputPath << " (" << facts.sectorCount
+        << " sectors of 2352 bytes) and " << cuePath << std::endl;
     return 0;
   } catch (const std::exception& failure) {
     err << "stripiso: " << failure.what() << std::endl;

@@ -20,7 +20,8 @@ enum class CopyResult {
 // Copies `size` bytes of `source` from `offset` on into `target` (system paths), which is
 // created or emptied; `progress` hears of the bytes copied so far, often. The target is closed
 // before this returns, and left for the caller to remove when the result is not Done.
-CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t size, const std::string& target,
+CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t size,
+                         const std::string& target,
                          const std::function<void(uint64_t done)>& progress);
 
 enum class PathKind { Missing, File, Folder, Other };

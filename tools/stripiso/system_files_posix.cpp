@@ -51,8 +51,8 @@ bool Clone(int in, int out, uint64_t offset, uint64_t size) {
 
 // Errors that say only that the kernel cannot copy between these two files.
 bool KernelCannotCopy(int error) {
-  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
-         error == EPERM;
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+         error == EBADF || error == EPERM;
 }
 
 CopyResult KernelCopy(int in, int out, uint64_t offset, uint64_t size, uint64_t& done,
@@ -84,7 +84,8 @@ CopyResult BufferedCopy(int in, int out, uint64_t offset, uint64_t size, uint64_
     if (got < 0) return CopyResult::SourceEndsEarly;
     if (got == 0) return CopyResult::SourceEndsEarly;
     for (ssize_t written = 0; written < got;) {
-      const ssize_t n = ::pwrite(out, buffer.data() + written, size_t(got - written), off_t(done + uint64_t(written)));
+      const ssize_t n = ::pwrite(out, buffer.data() + written, size_t(got - written),
+                                 off_t(done + uint64_t(written)));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return CopyResult::CannotWriteTarget;
       written += n;
@@ -97,7 +98,8 @@ CopyResult BufferedCopy(int in, int out, uint64_t offset, uint64_t size, uint64_
 
 } // namespace
 
-CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t size, const std::string& target,
+CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t size,
+                         const std::string& target,
                          const std::function<void(uint64_t done)>& progress) {
   Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return CopyResult::CannotOpenSource;

@@ -31,7 +31,8 @@ private:
 
 } // namespace
 
-CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t size, const std::string& target,
+CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t size,
+                         const std::string& target,
                          const std::function<void(uint64_t done)>& progress) {
   Handle in(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -41,8 +42,9 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
   if (out.get() == INVALID_HANDLE_VALUE) return CopyResult::CannotCreateTarget;
   LARGE_INTEGER start;
   start.QuadPart = LONGLONG(offset);
-  CopyResult result = SetFilePointerEx(in.get(), start, nullptr, FILE_BEGIN) ? CopyResult::Done
-                                                                            : CopyResult::SourceEndsEarly;
+  CopyResult result = SetFilePointerEx(in.get(), start, nullptr, FILE_BEGIN)
+                          ? CopyResult::Done
+                          : CopyResult::SourceEndsEarly;
   std::vector<char> buffer(kBlockSize);
   for (uint64_t done = 0; result == CopyResult::Done && done < size;) {
     const DWORD want = DWORD(size - done < kBlockSize ? size - done : kBlockSize);

@@ -27,12 +27,10 @@ using Units = std::basic_string<GChar>;
 using Bytes = std::vector<unsigned char>;
 using vellisk::testing::TempFolder;
 
-HMODULE Program() {
-  return GetModuleHandleW(L"vellisk.exe");
-}
+HMODULE Program() { return GetModuleHandleW(L"vellisk.exe"); }
 
 class ProgramBinding : public ::testing::Environment {
- public:
+public:
   void SetUp() override { ASSERT_TRUE(BindProgram(Program())); }
 };
 
@@ -48,8 +46,9 @@ TEST(ImportClient, TheLibraryComesFromTheProgram) {
   EXPECT_NE(GetProcAddress(Program(), "_Z5alignii"), nullptr);
   // This module holds no code of the library: the call lands in the program's image.
   HMODULE owner = nullptr;
-  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                 reinterpret_cast<LPCWSTR>(GetProcAddress(Program(), "_Z5alignii")), &owner));
+  ASSERT_TRUE(GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(GetProcAddress(Program(), "_Z5alignii")), &owner));
   EXPECT_EQ(owner, Program());
   EXPECT_EQ(align(5, 4), 8);
 }
@@ -103,7 +102,7 @@ TEST(ImportClient, FilesAndBuffers) {
 
   GChar* text = nullptr;
   ASSERT_EQ(StoreUtf8Text(GTEXT("c.txt"), text), 1);
-  std::unique_ptr<GChar[]> owned(text);  // released here with the array form, as documented
+  std::unique_ptr<GChar[]> owned(text); // released here with the array form, as documented
   GString line;
   EXPECT_EQ(ReadLine(text, line), 7);
   EXPECT_EQ(UnitsOf(line), GTEXT("line\u00E9"));
@@ -128,7 +127,7 @@ TEST(ImportClient, FilesAndBuffers) {
 // A derived class in this module: the program's code reaches its replacement through the
 // virtual table.
 class Capture : public GFile {
- public:
+public:
   Bytes written;
   void Write(const void* buffer, unsigned int count) override {
     const unsigned char* bytes = static_cast<const unsigned char*>(buffer);

@@ -6,11 +6,11 @@
 namespace {
 
 IMAGE_NT_HEADERS* Headers(unsigned char* base) {
-  return reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  return reinterpret_cast<IMAGE_NT_HEADERS*>(base +
+                                             reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
 }
 
-template <typename T>
-T* At(unsigned char* base, DWORD rva) {
+template <typename T> T* At(unsigned char* base, DWORD rva) {
   return reinterpret_cast<T*>(base + rva);
 }
 
@@ -29,7 +29,8 @@ bool ImportsUnbound(unsigned char* base, IMAGE_NT_HEADERS* nt) {
 }
 
 void Relocate(unsigned char* base, IMAGE_NT_HEADERS* nt) {
-  const DWORD delta = static_cast<DWORD>(reinterpret_cast<uintptr_t>(base) - nt->OptionalHeader.ImageBase);
+  const DWORD delta =
+      static_cast<DWORD>(reinterpret_cast<uintptr_t>(base) - nt->OptionalHeader.ImageBase);
   if (delta == 0) return;
   const IMAGE_DATA_DIRECTORY& relocations = Directory(nt, IMAGE_DIRECTORY_ENTRY_BASERELOC);
   for (DWORD offset = 0; offset < relocations.Size;) {
@@ -47,7 +48,8 @@ void Relocate(unsigned char* base, IMAGE_NT_HEADERS* nt) {
 
 bool BindImports(unsigned char* base, IMAGE_NT_HEADERS* nt) {
   const IMAGE_DATA_DIRECTORY& imports = Directory(nt, IMAGE_DIRECTORY_ENTRY_IMPORT);
-  for (auto* module = At<IMAGE_IMPORT_DESCRIPTOR>(base, imports.VirtualAddress); module->Name; ++module) {
+  for (auto* module = At<IMAGE_IMPORT_DESCRIPTOR>(base, imports.VirtualAddress); module->Name;
+       ++module) {
     HMODULE library = LoadLibraryA(At<char>(base, module->Name));
     if (!library) return false;
     auto* name = At<IMAGE_THUNK_DATA>(base, module->OriginalFirstThunk);

@@ -49,8 +49,8 @@ TEST(GFileWin32, NoInheritDecidesWhetherChildrenGetTheHandle) {
   EXPECT_TRUE(Inherited(file.GetHandle()));
   std::unique_ptr<GFile> copy(file.Duplicate());
   ASSERT_NE(copy, nullptr);
-  EXPECT_FALSE(Inherited(copy->GetHandle()));  // duplicates are never inherited
-  copy.reset();  // it would keep the next opener out: no sharing was granted
+  EXPECT_FALSE(Inherited(copy->GetHandle())); // duplicates are never inherited
+  copy.reset(); // it would keep the next opener out: no sharing was granted
   ASSERT_EQ(file.Open(Name("i.bin").c_str(), GFile::AccessWrite | GFile::NoInherit), 1);
   EXPECT_EQ(file.GetSecurityAttributes()->bInheritHandle, FALSE);
   EXPECT_FALSE(Inherited(file.GetHandle()));
@@ -60,7 +60,7 @@ TEST(GFileWin32, ShareModesDecideWhoElseMayOpen) {
   TempFolder folder;
   WriteBytes(folder.path() / "s.bin", Pattern(4));
   struct Case {
-    unsigned int share;  // of the first opener, which reads and writes
+    unsigned int share; // of the first opener, which reads and writes
     bool readerAdmitted;
     bool writerAdmitted;
   };
@@ -70,7 +70,9 @@ TEST(GFileWin32, ShareModesDecideWhoElseMayOpen) {
       {GFile::ShareRead, true, false},
       {GFile::ShareWrite, false, true},
       {GFile::ShareReadWrite, true, true},
-      {0x50, false, false}, {0x60, false, false}, {0x70, false, false},
+      {0x50, false, false},
+      {0x60, false, false},
+      {0x70, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.share);

@@ -46,12 +46,9 @@ int OpenAccess(unsigned int access) {
 
 int Creation(unsigned int disposition) {
   switch (disposition) {
-    case CreateAlways:
-      return O_CREAT | O_TRUNC;
-    case OpenAlways:
-      return O_CREAT;
-    default:
-      return 0;
+  case CreateAlways: return O_CREAT | O_TRUNC;
+  case OpenAlways: return O_CREAT;
+  default: return 0;
   }
 }
 
@@ -112,25 +109,15 @@ bool LockRequest(int type, int descriptor, unsigned long long position, unsigned
 
 } // namespace
 
-GFileHandle HandleFromValue(unsigned int value) {
-  return static_cast<int>(value);
-}
+GFileHandle HandleFromValue(unsigned int value) { return static_cast<int>(value); }
 
-int HandleValue(GFileHandle handle) {
-  return handle;
-}
+int HandleValue(GFileHandle handle) { return handle; }
 
-GSecurityAttributes* NewSecurityAttributes() {
-  return new (std::nothrow) GSecurityAttributes();
-}
+GSecurityAttributes* NewSecurityAttributes() { return new (std::nothrow) GSecurityAttributes(); }
 
-void DeleteSecurityAttributes(GSecurityAttributes* attributes) {
-  delete attributes;
-}
+void DeleteSecurityAttributes(GSecurityAttributes* attributes) { delete attributes; }
 
-void* NewSecurityDescriptor() {
-  return new (std::nothrow) SecurityDescriptor();
-}
+void* NewSecurityDescriptor() { return new (std::nothrow) SecurityDescriptor(); }
 
 void DeleteSecurityDescriptor(void* descriptor) {
   delete static_cast<SecurityDescriptor*>(descriptor);
@@ -234,9 +221,7 @@ bool SetEndOfFileCall(GFileHandle handle) {
   return position >= 0 && ftruncate(handle, position) == 0;
 }
 
-void FlushFileBuffersCall(GFileHandle handle) {
-  fsync(handle);
-}
+void FlushFileBuffersCall(GFileHandle handle) { fsync(handle); }
 
 // Windows locks are exclusive; fcntl gives an exclusive lock only on a descriptor open for
 // writing, so a read-only descriptor takes a shared one (it still keeps writers' locks out).

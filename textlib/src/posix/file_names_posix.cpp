@@ -17,9 +17,7 @@ namespace textlib {
 
 namespace {
 
-bool IsSeparator(GChar c) {
-  return c == u'/' || c == u'\\';
-}
+bool IsSeparator(GChar c) { return c == u'/' || c == u'\\'; }
 
 std::u16string CurrentFolder() {
   std::vector<char> buffer(256);
@@ -73,8 +71,7 @@ int GetFullPathNameCall(const GChar* name, int size, GChar* buffer, int& filePar
   }
 
   std::u16string full;
-  for (const std::u16string& each : parts)
-    full += u'/' + each;
+  for (const std::u16string& each : parts) full += u'/' + each;
   const bool folderForm = IsSeparator(given.back()) || full.empty();
   if (folderForm)
     full += u'/';

@@ -9,9 +9,7 @@ namespace {
 
 const size_t Header = sizeof(uint32_t);
 
-char* BlockOf(GSysString text) {
-  return reinterpret_cast<char*>(text) - Header;
-}
+char* BlockOf(GSysString text) { return reinterpret_cast<char*>(text) - Header; }
 
 } // namespace
 

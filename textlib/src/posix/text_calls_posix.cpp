@@ -22,9 +22,7 @@ FILE* OpenStreamCall(const GChar* path, const char* mode) {
   return stream;
 }
 
-long long StreamTellCall(FILE* stream) {
-  return ftello(stream);
-}
+long long StreamTellCall(FILE* stream) { return ftello(stream); }
 
 bool StreamSeekCall(FILE* stream, long long offset, int origin) {
   return fseeko(stream, static_cast<off_t>(offset), origin) == 0;
@@ -60,8 +58,7 @@ bool Matches(const std::u16string& pattern, const std::u16string& name) {
       return false;
     }
   }
-  while (p < pattern.size() && pattern[p] == u'*')
-    ++p;
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
   return p == pattern.size();
 }
 

@@ -14,7 +14,7 @@ const GChar Replacement = 0xFFFD;
 
 // Collects the output; with no room given it only counts.
 class UnitSink {
- public:
+public:
   UnitSink(GChar* units, int capacity) : m_units(units), m_capacity(capacity) {}
   bool Put(unsigned value) {
     if (m_count == INT_MAX) return m_failed = true, false;
@@ -27,16 +27,14 @@ class UnitSink {
   }
   int Result() const { return m_failed ? 0 : m_count; }
 
- private:
+private:
   GChar* m_units;
   int m_capacity;
   int m_count = 0;
   bool m_failed = false;
 };
 
-bool IsContinuation(unsigned char b) {
-  return b >= 0x80 && b <= 0xBF;
-}
+bool IsContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
 struct LeadByte {
   int continuations;       // 0 when the byte cannot start a sequence

@@ -18,7 +18,7 @@ const long long LongestField = 0x7FFFFFFE;
 
 // Writes what fits into the block (keeping room for the terminator) and counts everything.
 class Output {
- public:
+public:
   Output(GChar* out, long long capacity) : m_out(out), m_capacity(capacity) {}
   void Put(GChar unit) {
     if (m_out && m_count < m_capacity - 1) m_out[m_count] = unit;
@@ -32,7 +32,7 @@ class Output {
     return m_count;
   }
 
- private:
+private:
   GChar* m_out;
   long long m_capacity;
   long long m_count = 0;
@@ -66,9 +66,7 @@ struct Spec {
   GChar conversion = 0;
 };
 
-bool IsFlag(GChar u) {
-  return u == '-' || u == '+' || u == ' ' || u == '#' || u == '0';
-}
+bool IsFlag(GChar u) { return u == '-' || u == '+' || u == ' ' || u == '#' || u == '0'; }
 
 bool ReadNumber(const GChar*& f, long long& value) {
   value = 0;
@@ -151,8 +149,7 @@ void EndField(Output& out, const Spec& conv, long long length) {
 
 const GChar NullText[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
 
-template <typename Unit>
-void PutText(Output& out, const Spec& conv, const Unit* text) {
+template <typename Unit> void PutText(Output& out, const Spec& conv, const Unit* text) {
   long long length = 0;
   while ((conv.precision < 0 || length < conv.precision) && text[length]) ++length;
   PutField(out, conv, length);
@@ -183,8 +180,7 @@ std::string NarrowSpec(const Spec& conv, const char* size) {
   return text + size + static_cast<char>(conv.conversion);
 }
 
-template <typename T>
-bool PutNarrow(Output& out, const std::string& format, T value) {
+template <typename T> bool PutNarrow(Output& out, const std::string& format, T value) {
   char small[128];
   int length = std::snprintf(small, sizeof small, format.c_str(), value);
   if (length < 0) return false;
@@ -200,94 +196,77 @@ bool PutNarrow(Output& out, const std::string& format, T value) {
 
 bool PutSigned(Output& out, const Spec& conv, Arguments& args) {
   switch (conv.size) {
-    case Size::Char:
-      return PutNarrow(out, NarrowSpec(conv, "hh"), va_arg(args.list, int));
-    case Size::Short:
-      return PutNarrow(out, NarrowSpec(conv, "h"), va_arg(args.list, int));
-    case Size::Long:
-      return PutNarrow(out, NarrowSpec(conv, "l"), va_arg(args.list, long));
-    case Size::LongLong:
-    case Size::LongDouble:
-      return PutNarrow(out, NarrowSpec(conv, "ll"), va_arg(args.list, long long));
-    case Size::IntMax:
-      return PutNarrow(out, NarrowSpec(conv, "j"), va_arg(args.list, intmax_t));
-    case Size::SizeT:
-    case Size::PtrDiff:
-      return PutNarrow(out, NarrowSpec(conv, "t"), va_arg(args.list, ptrdiff_t));
-    default:
-      return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, int));
+  case Size::Char: return PutNarrow(out, NarrowSpec(conv, "hh"), va_arg(args.list, int));
+  case Size::Short: return PutNarrow(out, NarrowSpec(conv, "h"), va_arg(args.list, int));
+  case Size::Long: return PutNarrow(out, NarrowSpec(conv, "l"), va_arg(args.list, long));
+  case Size::LongLong:
+  case Size::LongDouble:
+    return PutNarrow(out, NarrowSpec(conv, "ll"), va_arg(args.list, long long));
+  case Size::IntMax: return PutNarrow(out, NarrowSpec(conv, "j"), va_arg(args.list, intmax_t));
+  case Size::SizeT:
+  case Size::PtrDiff: return PutNarrow(out, NarrowSpec(conv, "t"), va_arg(args.list, ptrdiff_t));
+  default: return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, int));
   }
 }
 
 bool PutUnsigned(Output& out, const Spec& conv, Arguments& args) {
   switch (conv.size) {
-    case Size::Char:
-      return PutNarrow(out, NarrowSpec(conv, "hh"), va_arg(args.list, unsigned));
-    case Size::Short:
-      return PutNarrow(out, NarrowSpec(conv, "h"), va_arg(args.list, unsigned));
-    case Size::Long:
-      return PutNarrow(out, NarrowSpec(conv, "l"), va_arg(args.list, unsigned long));
-    case Size::LongLong:
-    case Size::LongDouble:
-      return PutNarrow(out, NarrowSpec(conv, "ll"), va_arg(args.list, unsigned long long));
-    case Size::IntMax:
-      return PutNarrow(out, NarrowSpec(conv, "j"), va_arg(args.list, uintmax_t));
-    case Size::SizeT:
-    case Size::PtrDiff:
-      return PutNarrow(out, NarrowSpec(conv, "z"), va_arg(args.list, size_t));
-    default:
-      return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, unsigned));
+  case Size::Char: return PutNarrow(out, NarrowSpec(conv, "hh"), va_arg(args.list, unsigned));
+  case Size::Short: return PutNarrow(out, NarrowSpec(conv, "h"), va_arg(args.list, unsigned));
+  case Size::Long: return PutNarrow(out, NarrowSpec(conv, "l"), va_arg(args.list, unsigned long));
+  case Size::LongLong:
+  case Size::LongDouble:
+    return PutNarrow(out, NarrowSpec(conv, "ll"), va_arg(args.list, unsigned long long));
+  case Size::IntMax: return PutNarrow(out, NarrowSpec(conv, "j"), va_arg(args.list, uintmax_t));
+  case Size::SizeT:
+  case Size::PtrDiff: return PutNarrow(out, NarrowSpec(conv, "z"), va_arg(args.list, size_t));
+  default: return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, unsigned));
   }
 }
 
 bool PutConversion(Output& out, const Spec& conv, Arguments& args) {
   switch (conv.conversion) {
-    case 'd':
-    case 'i':
-      return PutSigned(out, conv, args);
-    case 'u':
-    case 'o':
-    case 'x':
-    case 'X':
-      return PutUnsigned(out, conv, args);
-    case 'e':
-    case 'E':
-    case 'f':
-    case 'F':
-    case 'g':
-    case 'G':
-    case 'a':
-    case 'A':
-      if (conv.size == Size::LongDouble)
-        return PutNarrow(out, NarrowSpec(conv, "L"), va_arg(args.list, long double));
-      return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, double));
-    case 'p':
-      return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, void*));
-    case 'c':
-    case 'C':
-      if (IsWideText(conv))
-        PutUnit(out, conv, static_cast<GChar>(va_arg(args.list, int)));
+  case 'd':
+  case 'i': return PutSigned(out, conv, args);
+  case 'u':
+  case 'o':
+  case 'x':
+  case 'X': return PutUnsigned(out, conv, args);
+  case 'e':
+  case 'E':
+  case 'f':
+  case 'F':
+  case 'g':
+  case 'G':
+  case 'a':
+  case 'A':
+    if (conv.size == Size::LongDouble)
+      return PutNarrow(out, NarrowSpec(conv, "L"), va_arg(args.list, long double));
+    return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, double));
+  case 'p': return PutNarrow(out, NarrowSpec(conv, ""), va_arg(args.list, void*));
+  case 'c':
+  case 'C':
+    if (IsWideText(conv))
+      PutUnit(out, conv, static_cast<GChar>(va_arg(args.list, int)));
+    else
+      PutUnit(out, conv, static_cast<unsigned char>(va_arg(args.list, int)));
+    return true;
+  case 's':
+  case 'S':
+    if (IsWideText(conv)) {
+      const GChar* text = va_arg(args.list, const GChar*);
+      PutText(out, conv, text ? text : NullText);
+    } else {
+      const char* text = va_arg(args.list, const char*);
+      if (text)
+        PutText(out, conv, text);
       else
-        PutUnit(out, conv, static_cast<unsigned char>(va_arg(args.list, int)));
-      return true;
-    case 's':
-    case 'S':
-      if (IsWideText(conv)) {
-        const GChar* text = va_arg(args.list, const GChar*);
-        PutText(out, conv, text ? text : NullText);
-      } else {
-        const char* text = va_arg(args.list, const char*);
-        if (text)
-          PutText(out, conv, text);
-        else
-          PutText(out, conv, NullText);
-      }
-      return true;
-    case '%':
-      out.Put('%');
-      return true;
-    default: // %n among them: writing through an argument is not offered
-      return false;
+        PutText(out, conv, NullText);
+    }
+    return true;
+  case '%': out.Put('%'); return true;
+  default: // %n among them: writing through an argument is not offered
+    return false;
   }
 }
 
@@ -313,9 +292,7 @@ long long Run(GChar* block, long long capacity, const GChar* format, va_list lis
 
 } // namespace
 
-long long MeasureFormat(const GChar* format, va_list args) {
-  return Run(nullptr, 0, format, args);
-}
+long long MeasureFormat(const GChar* format, va_list args) { return Run(nullptr, 0, format, args); }
 
 long long FormatInto(GChar* out, int capacity, const GChar* format, va_list args) {
   if (capacity <= 0) return Rejected;

@@ -32,17 +32,11 @@ GFileHandle HandleFromValue(unsigned int value) {
   return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value));
 }
 
-int HandleValue(GFileHandle handle) {
-  return static_cast<int>(reinterpret_cast<INT_PTR>(handle));
-}
+int HandleValue(GFileHandle handle) { return static_cast<int>(reinterpret_cast<INT_PTR>(handle)); }
 
-GSecurityAttributes* NewSecurityAttributes() {
-  return new (std::nothrow) SECURITY_ATTRIBUTES();
-}
+GSecurityAttributes* NewSecurityAttributes() { return new (std::nothrow) SECURITY_ATTRIBUTES(); }
 
-void DeleteSecurityAttributes(GSecurityAttributes* attributes) {
-  delete attributes;
-}
+void DeleteSecurityAttributes(GSecurityAttributes* attributes) { delete attributes; }
 
 void* NewSecurityDescriptor() {
   return new (std::nothrow) unsigned char[SECURITY_DESCRIPTOR_MIN_LENGTH];
@@ -73,9 +67,7 @@ GFileHandle CreateFileCall(const GChar* name, unsigned int access, unsigned int 
   return CreateFileW(name, access, share, security, disposition, flagsAndAttributes, nullptr);
 }
 
-void CloseHandleCall(GFileHandle handle) {
-  CloseHandle(handle);
-}
+void CloseHandleCall(GFileHandle handle) { CloseHandle(handle); }
 
 bool ReadFileCall(GFileHandle handle, void* buffer, unsigned int count, unsigned int& done) {
   DWORD read = 0;
@@ -110,13 +102,9 @@ bool GetFileSizeCall(GFileHandle handle, unsigned long long& size) {
   return true;
 }
 
-bool SetEndOfFileCall(GFileHandle handle) {
-  return SetEndOfFile(handle) != FALSE;
-}
+bool SetEndOfFileCall(GFileHandle handle) { return SetEndOfFile(handle) != FALSE; }
 
-void FlushFileBuffersCall(GFileHandle handle) {
-  FlushFileBuffers(handle);
-}
+void FlushFileBuffersCall(GFileHandle handle) { FlushFileBuffers(handle); }
 
 bool LockFileCall(GFileHandle handle, unsigned long long position, unsigned long long count) {
   return LockFile(handle, static_cast<DWORD>(position), static_cast<DWORD>(position >> 32),
@@ -154,9 +142,7 @@ bool GetVolumeFlagsCall(const GChar* root, unsigned int& flags) {
   return true;
 }
 
-void UpperCaseCall(GChar* text) {
-  CharUpperW(text);
-}
+void UpperCaseCall(GChar* text) { CharUpperW(text); }
 
 bool FindStoredNameCall(const GChar* name, GChar (&stored)[PathUnits]) {
   WIN32_FIND_DATAW entry;
@@ -171,12 +157,8 @@ bool GetFileTitleCall(const GChar* path, GChar* title, int size) {
   return GetFileTitleW(path, title, static_cast<WORD>(size)) == 0;
 }
 
-void MoveFileCall(const GChar* from, const GChar* to) {
-  MoveFileW(from, to);
-}
+void MoveFileCall(const GChar* from, const GChar* to) { MoveFileW(from, to); }
 
-void DeleteFileCall(const GChar* path) {
-  DeleteFileW(path);
-}
+void DeleteFileCall(const GChar* path) { DeleteFileW(path); }
 
 } // namespace textlib

@@ -12,10 +12,6 @@ int GSysReAllocStringLen(GSysString* target, const GChar* units, unsigned int le
   return SysReAllocStringLen(target, units, length) ? 1 : 0;
 }
 
-void GSysFreeString(GSysString text) {
-  SysFreeString(text);
-}
+void GSysFreeString(GSysString text) { SysFreeString(text); }
 
-unsigned int GSysStringLen(GSysString text) {
-  return SysStringLen(text);
-}
+unsigned int GSysStringLen(GSysString text) { return SysStringLen(text); }

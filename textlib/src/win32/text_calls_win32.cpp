@@ -10,14 +10,11 @@ namespace textlib {
 
 FILE* OpenStreamCall(const GChar* path, const char* mode) {
   wchar_t wideMode[4] = {};
-  for (int i = 0; i < 3 && mode[i] != 0; ++i)
-    wideMode[i] = static_cast<wchar_t>(mode[i]);
+  for (int i = 0; i < 3 && mode[i] != 0; ++i) wideMode[i] = static_cast<wchar_t>(mode[i]);
   return _wfopen(path, wideMode);
 }
 
-long long StreamTellCall(FILE* stream) {
-  return _ftelli64(stream);
-}
+long long StreamTellCall(FILE* stream) { return _ftelli64(stream); }
 
 bool StreamSeekCall(FILE* stream, long long offset, int origin) {
   return _fseeki64(stream, offset, origin) == 0;
@@ -51,8 +48,6 @@ bool FindNextCall(void* search, FoundEntry& entry) {
   return true;
 }
 
-void FindCloseCall(void* search) {
-  FindClose(search);
-}
+void FindCloseCall(void* search) { FindClose(search); }
 
 } // namespace textlib
