@@ -299,4 +299,26 @@ TEST(GStringArrayGrowth, GrowthKeepsEveryTextAsACopyWould) {
   EXPECT_EQ(UnitsOf(array[101]), GTEXT("e"));
 }
 
+// Short texts are measured a word at a time: a zero unit at every place of the inline block,
+// in both of its words, must cut a copy and an element moved by growth exactly there.
+TEST(GStringArrayGrowth, ShortTextsAreCutAtTheirFirstZeroUnitWhereverItStands) {
+  for (int length = 1; length <= 7; ++length) {
+    for (int zero = 0; zero < length; ++zero) {
+      SCOPED_TRACE("length " + std::to_string(length) + ", zero at " + std::to_string(zero));
+      Units units(static_cast<size_t>(length), GChar('a'));
+      units[static_cast<size_t>(zero)] = 0;
+      const Units expected(units.begin(), units.begin() + zero);
+      GString text;
+      Fill(text, units);
+      ASSERT_EQ(text.GetLength(), length);
+      EXPECT_EQ(UnitsOf(GString(text)), expected);
+      GStringArray array;
+      array.Add(GTEXT("x"));
+      Fill(array[0], units);
+      for (int i = 0; i < 40; ++i) array.Add(GTEXT("y")); // grows, and moves element 0, many times
+      EXPECT_EQ(UnitsOf(array[0]), expected);
+    }
+  }
+}
+
 } // namespace

@@ -15,6 +15,29 @@
 
 using namespace textlib;
 
+namespace {
+
+// Units before the first zero unit of a small string's inline block, which always holds one at
+// its length: four units to a word, the zero lanes flagged without a branch (the lowest flag is
+// exact; a borrow can only flag lanes above a true zero). Scanning unit by unit was half the cost
+// of growing an array.
+int SmallTextLength(const GChar* units, int length) {
+  static_assert(sizeof(GChar) == 2, "16-bit units");
+  std::uint64_t words[2];
+  std::memcpy(words, units, sizeof words);
+  for (int w = 0; w < 2; ++w) {
+    const std::uint64_t v = words[w];
+    const std::uint64_t zero = (v - 0x0001000100010001ull) & ~v & 0x8000800080008000ull;
+    if (zero != 0) {
+      const int lane = w * 4 + __builtin_ctzll(zero) / 16;
+      return lane < length ? lane : length;
+    }
+  }
+  return length;
+}
+
+} // namespace
+
 GString::GString()
     : m_text(m_small), m_length(0), m_capacity(SmallCapacity), m_scratch(nullptr),
       m_scratchSize(0) {
@@ -23,6 +46,11 @@ GString::GString()
 
 GString::GString(const GString& other) : GString() {
   // Texts that fit the string's own room, the common case of arrays of names, take no detour.
+  if (other.IsSmall()) {
+    std::memcpy(m_small, other.m_small, sizeof m_small);
+    SetLengthUnchecked(SmallTextLength(m_small, other.m_length));
+    return;
+  }
   const int length = LengthWithin(other.m_text, other.m_length);
   if (length <= SmallCapacity) {
     std::memcpy(m_small, other.m_text, size_t(length) * sizeof(GChar));
@@ -310,18 +338,20 @@ void GString::InsertUnits(int index, const GChar* units, int count) {
 }
 
 void RelocateTexts(GString* from, GString* to, int count) noexcept {
+  if (count <= 0) return;
+  // The only pointer a string holds into itself is m_text of a small one, so the strings' bytes
+  // move as they are and that pointer is set to the new place afterwards; the heap blocks and
+  // GetBuffer's block simply change hands.
+  std::memcpy(static_cast<void*>(to), static_cast<const void*>(from),
+              static_cast<size_t>(count) * sizeof(GString));
   for (int i = 0; i < count; ++i) {
-    GString& source = from[i];
-    GString* target = new (to + i) GString();
-    if (source.IsSmall()) {
-      std::memcpy(target->m_small, source.m_small, sizeof(target->m_small));
-    } else {
-      target->m_text = source.m_text;
-      target->m_capacity = source.m_capacity;
-    }
-    target->m_scratch = source.m_scratch;
-    target->m_scratchSize = source.m_scratchSize;
-    target->SetLengthUnchecked(LengthWithin(target->m_text, source.m_length));
+    GString& target = to[i];
+    const bool small = from[i].m_text == from[i].m_small;
+    if (small) target.m_text = target.m_small;
+    // What a copy would hold: the text up to its first zero unit.
+    const int length = small ? SmallTextLength(target.m_small, target.m_length)
+                             : LengthWithin(target.m_text, target.m_length);
+    if (length != target.m_length) target.SetLengthUnchecked(length);
   }
 }
 
