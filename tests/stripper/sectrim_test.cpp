@@ -1,6 +1,6 @@
 // End-to-end tests of sectrim: the real program runs as a child process in a fresh folder, on
 // inputs the tests write there, and its streams, exit status and files are checked.
-#include "tests/harness/special_files.h"
+#include "tests/harness/device_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/e2e/fault_tools.h"
 #include "tests/stripper/child_process.h"

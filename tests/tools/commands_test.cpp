@@ -1,6 +1,6 @@
 // The two command lines: what they accept, what they refuse, and what a failure leaves behind.
 #include "tests/e2e/fault_tools.h"
-#include "tests/harness/special_files.h"
+#include "tests/harness/device_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
 #include "tools/buildcd/buildcd_command.h"

@@ -1,7 +1,7 @@
 #include "tools/buildcd/description_reader.h"
 
 #include "tests/e2e/fault_tools.h"
-#include "tests/harness/special_files.h"
+#include "tests/harness/device_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
 

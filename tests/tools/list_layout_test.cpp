@@ -1,6 +1,6 @@
 // The file list as the layout: directories and files at the sectors of the list's arithmetic,
 // and what it cannot place refused with the list's file and line.
-#include "tests/harness/special_files.h"
+#include "tests/harness/device_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
 #include "tests/tools/disc_reader.h"

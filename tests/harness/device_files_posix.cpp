@@ -1,4 +1,4 @@
-#include "tests/harness/special_files.h"
+#include "tests/harness/device_files.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

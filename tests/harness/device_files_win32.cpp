@@ -1,4 +1,4 @@
-#include "tests/harness/special_files.h"
+#include "tests/harness/device_files.h"
 
 namespace vellisk::testing {
 
