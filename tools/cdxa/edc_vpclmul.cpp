@@ -9,20 +9,10 @@ namespace vellisk::cdxa::detail {
 
 namespace {
 
-constexpr FoldConstants kBy128 = ConstantsFor(128);
 constexpr FoldConstants kBy1024 = ConstantsFor(1024);
 
-inline __m128i Load16(const uint8_t* bytes) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-}
 inline __m256i Load32(const uint8_t* bytes) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
-}
-
-inline __m128i Fold(__m128i block, __m128i constants, __m128i next) {
-  const __m128i high = _mm_clmulepi64_si128(block, constants, 0x00);
-  const __m128i low = _mm_clmulepi64_si128(block, constants, 0x11);
-  return _mm_xor_si128(_mm_xor_si128(high, low), next);
 }
 
 inline __m256i Fold(__m256i blocks, __m256i constants, __m256i next) {
@@ -46,16 +36,13 @@ uint32_t EdcVpclmul(const uint8_t* data, size_t size) {
     a2 = Fold(a2, by1024, Load32(data + 64));
     a3 = Fold(a3, by1024, Load32(data + 96));
   }
-  const __m128i by128 = _mm_set_epi64x(int64_t(kBy128.low), int64_t(kBy128.high));
+  const __m128i by128 = Register(kBy128);
   __m128i a = _mm256_castsi256_si128(a0);
   a = Fold(a, by128, _mm256_extracti128_si256(a0, 1));
   a = Fold(Fold(a, by128, _mm256_castsi256_si128(a1)), by128, _mm256_extracti128_si256(a1, 1));
   a = Fold(Fold(a, by128, _mm256_castsi256_si128(a2)), by128, _mm256_extracti128_si256(a2, 1));
   a = Fold(Fold(a, by128, _mm256_castsi256_si128(a3)), by128, _mm256_extracti128_si256(a3, 1));
-  for (; size >= 16; data += 16, size -= 16) a = Fold(a, by128, Load16(data));
-  alignas(16) uint8_t folded[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(folded), a);
-  return EdcUpdate(EdcUpdate(0, folded, 16), data, size);
+  return FinishFolding(a, data, size);
 }
 
 } // namespace vellisk::cdxa::detail
