@@ -5,6 +5,7 @@
 #include "tests/e2e/batch_run.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_reader.h"
+#include "tests/tools/same_volume.h"
 
 #include <gtest/gtest.h>
 
@@ -82,21 +83,8 @@ TEST_F(RipcdE2E, ARippedGameBuildsAgainIntoTheSameSectors) {
 
   const RawDisc original(Bytes(dir.path() / "orig" / "disc.bin"));
   const RawDisc rebuilt(Bytes(dir.path() / "rip" / "disc.bin"));
-  const auto entries = original.List();
-  ASSERT_EQ(entries.size(), 7u);
-  for (const DiscEntry& entry : entries) {
-    SCOPED_TRACE(entry.path);
-    const DiscEntry* again = rebuilt.Find(entry.path);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->start, entry.start);
-    EXPECT_EQ(again->size, entry.size);
-    if (entry.isDirectory || again->start != entry.start || again->size != entry.size) continue;
-    const size_t bytes = size_t((entry.size + 2047) / 2048) * 2352;
-    EXPECT_TRUE(std::equal(original.Sector(entry.start), original.Sector(entry.start) + bytes,
-                           rebuilt.Sector(entry.start)));
-  }
-  EXPECT_TRUE(std::equal(original.Sector(0), original.Sector(16), rebuilt.Sector(0)))
-      << "the system area";
+  ASSERT_EQ(original.List().size(), 7u);
+  ExpectSameVolume(original, rebuilt);
   // The table names Z1.BIN first, at the sector the image gives it.
   const auto executable = rebuilt.ReadFile(*rebuilt.Find("/SLUS_007.47"));
   EXPECT_EQ(Little32(&executable[0x87654]), 5000u);

@@ -4,6 +4,7 @@ vellisk_test(NAME ripcd_e2e_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ripcd_e2e_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/batch_run_${VELLISK_SYSTEM}.cpp
           ${VELLISK_ROOT}/tests/tools/disc_reader.cpp
+          ${VELLISK_ROOT}/tests/tools/same_volume.cpp
   LIBS vellisk_test_support
   LABELS display)
 target_include_directories(ripcd_e2e_tests PRIVATE ${VELLISK_ROOT})

@@ -7,6 +7,7 @@
 #include "tests/tools/disc_fixture.h"
 #include "tests/tools/disc_reader.h"
 #include "tests/tools/game_build.h"
+#include "tests/tools/same_volume.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,6 @@ void WriteGame(const TempFolder& dir, const std::string& boot, bool withList,
   std::vector<uint8_t> systemArea = Pattern(12 * 2336, 6);
   dir.Write("orig\\LICENSE\\" + licenseFile, systemArea);
   if (withList) dir.Write("orig\\filelist.txt", std::string(kOriginalList));
-}
-
-std::vector<uint8_t> Sectors(const RawDisc& disc, uint32_t first, uint32_t count) {
-  return std::vector<uint8_t>(disc.Sector(first), disc.Sector(first) + size_t(count) * 2352);
 }
 
 std::vector<uint8_t> TableOf(const RawDisc& disc, const std::string& executable) {
@@ -104,28 +101,6 @@ protected:
   void RipAndRebuild(const std::string& image = "orig/disc.cue") {
     ASSERT_EQ(Rip(image, "rip", said), 0) << said;
     ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", region_), "");
-  }
-
-  // Every file and directory of the original at its sector with its length; files byte for byte
-  // in their raw sectors, codes and sub-headers included.
-  void ExpectSameVolume(const RawDisc& original, const RawDisc& rebuilt) {
-    const auto entries = original.List();
-    ASSERT_FALSE(entries.empty());
-    for (const DiscEntry& entry : entries) {
-      SCOPED_TRACE(entry.path);
-      const DiscEntry* again = rebuilt.Find(entry.path);
-      ASSERT_NE(again, nullptr);
-      EXPECT_EQ(again->size, entry.size);
-      EXPECT_EQ(again->xaAttributes, entry.xaAttributes);
-      if (entry.size == 0) continue;
-      EXPECT_EQ(again->start, entry.start);
-      if (!entry.isDirectory && again->start == entry.start && again->size == entry.size) {
-        EXPECT_TRUE(Sectors(original, entry.start, (entry.size + 2047) / 2048) ==
-                    Sectors(rebuilt, entry.start, (entry.size + 2047) / 2048));
-      }
-    }
-    EXPECT_EQ(rebuilt.List().size(), entries.size());
-    EXPECT_TRUE(Sectors(original, 0, 16) == Sectors(rebuilt, 0, 16)) << "the system area";
   }
 
   TempFolder dir;

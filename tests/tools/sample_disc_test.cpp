@@ -11,6 +11,7 @@
 #include "tests/tools/disc_fixture.h"
 #include "tests/tools/disc_reader.h"
 #include "tests/tools/game_build.h"
+#include "tests/tools/same_volume.h"
 #include "tests/tools/sector_checker.h"
 #include "tools/buildcd/buildcd_command.h"
 #include "tools/stripiso/stripiso_command.h"
@@ -159,23 +160,7 @@ TEST_F(SampleDisc, RippedAndBuiltAgainEveryFileKeepsItsSectorsAndTheTableStays) 
   ASSERT_EQ(Rip("disc.cue", "rip", said), 0) << said;
   EXPECT_NE(said.find("every file and directory keeps its sector"), std::string::npos) << said;
   ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 1), "");
-  const RawDisc original(ReadBytes("disc.bin"));
-  const RawDisc rebuilt(ReadBytes("rip/disc.bin"));
-  for (const DiscEntry& entry : original.List()) {
-    SCOPED_TRACE(entry.path);
-    const DiscEntry* again = rebuilt.Find(entry.path);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->size, entry.size);
-    if (entry.size == 0) continue;
-    ASSERT_EQ(again->start, entry.start);
-    const size_t bytes = size_t((entry.size + 2047) / 2048) * 2352;
-    if (!entry.isDirectory) {
-      EXPECT_TRUE(std::equal(original.Sector(entry.start), original.Sector(entry.start) + bytes,
-                             rebuilt.Sector(entry.start)));
-    }
-  }
-  EXPECT_TRUE(std::equal(original.Sector(0), original.Sector(16), rebuilt.Sector(0)))
-      << "the system area";
+  ExpectSameVolume(RawDisc(ReadBytes("disc.bin")), RawDisc(ReadBytes("rip/disc.bin")));
 }
 
 } // namespace
