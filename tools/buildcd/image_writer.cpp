@@ -5,12 +5,14 @@
 #include "tools/buildcd/image_sectors.h"
 #include "tools/buildcd/list_layout.h"
 #include "tools/buildcd/volume_layout.h"
+#include "tools/cdxa/file_room.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace vellisk::buildcd {
@@ -71,6 +73,13 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
   std::FILE* image = std::fopen(systemPath.c_str(), "wb");
   if (!image) throw std::runtime_error("cannot create " + imagePath);
   std::setvbuf(image, nullptr, _IONBF, 0); // every write is a whole batch: no copy through a buffer
+  const uint64_t imageBytes = facts.dataOffset + uint64_t(facts.sectorCount) * cdxa::kRawSectorSize;
+  if (cdxa::ReserveRoom(image, imageBytes) == cdxa::FileRoom::NoRoom) {
+    std::fclose(image);
+    std::remove(systemPath.c_str());
+    throw std::runtime_error("cannot write " + imagePath + ": no room on the disk for its " +
+                             std::to_string(imageBytes) + " bytes");
+  }
   try {
     WriteSectors(image, imagePath, disc, layout, facts, settings);
   } catch (...) {

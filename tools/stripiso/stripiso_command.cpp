@@ -125,6 +125,9 @@ void CopySectors(const std::string& imagePath, const cdxa::ImageFacts& facts,
                              std::to_string(facts.sectorCount) + " sectors");
   case CopyResult::CannotCreateTarget: throw std::runtime_error("cannot create " + outputPath);
   case CopyResult::CannotWriteTarget: throw std::runtime_error("cannot write " + outputPath);
+  case CopyResult::NoRoomForTarget:
+    throw std::runtime_error("cannot write " + outputPath + ": no room on the disk for its " +
+                             std::to_string(bytes) + " bytes");
   }
 }
 

@@ -15,10 +15,11 @@ enum class CopyResult {
   SourceEndsEarly,
   CannotCreateTarget,
   CannotWriteTarget, // a full disk, a file size limit, a failed close
+  NoRoomForTarget,   // found before the copy began: the disk cannot take `size` more bytes
 };
 
 // Copies `size` bytes of `source` from `offset` on into `target` (system paths), which is
-// created or emptied; `progress` hears of the bytes copied so far, often. The target is closed
+// created or emptied, its room on the disk claimed first where the system can; `progress` hears of the bytes copied so far, often. The target is closed
 // before this returns, and left for the caller to remove when the result is not Done.
 CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t size,
                          const std::string& target,

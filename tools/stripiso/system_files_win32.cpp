@@ -40,6 +40,13 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
   Handle out(CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (out.get() == INVALID_HANDLE_VALUE) return CopyResult::CannotCreateTarget;
+  FILE_ALLOCATION_INFO room{};
+  room.AllocationSize.QuadPart = LONGLONG(size);
+  if (size > 0 && !SetFileInformationByHandle(out.get(), FileAllocationInfo, &room, sizeof(room))) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+      return CopyResult::NoRoomForTarget;
+  }
   LARGE_INTEGER start;
   start.QuadPart = LONGLONG(offset);
   CopyResult result = SetFilePointerEx(in.get(), start, nullptr, FILE_BEGIN)
