@@ -9,12 +9,17 @@
 
 #include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
 
 namespace vellisk {
@@ -83,6 +88,89 @@ TEST(FullDisk, BuildcdThatCannotWriteTheImageLeavesNone) {
   EXPECT_EQ(err.str(), "buildcd: cannot write disc.img.part\n");
   for (const char* name : {"disc.img", "disc.img.part", "QSHEET.TOC", "QSHEET.TOC.part"})
     EXPECT_FALSE(dir.Exists(name)) << name;
+}
+
+// Runs `work` in a child whose test folder is a disk of `kib` KiB of its own (a tmpfs in a mount
+// namespace of the child's, so nothing of it is seen outside and it goes with the child); returns
+// what `work` returned, or nothing where this system lets no test make a disk.
+std::optional<std::string> OnSmallDisk(const TempFolder& dir, unsigned kib,
+                                       const std::function<std::string()>& work) {
+  int channel[2];
+  if (::pipe(channel) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    ::close(channel[0]);
+    const std::string size = "size=" + std::to_string(kib) + "k";
+    const bool own = ::unshare(CLONE_NEWNS) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+    if (!own || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("vellisk-test", dir.path().c_str(), "tmpfs", 0, size.c_str()) != 0 ||
+        ::chdir(dir.path().c_str()) != 0)
+      ::_exit(77);
+    const std::string said = work();
+    const bool sent = ::write(channel[1], said.data(), said.size()) == ssize_t(said.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string said;
+  char block[4096];
+  for (ssize_t got; (got = ::read(channel[0], block, sizeof(block))) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    said.append(block, size_t(got));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "the child on the small disk ended with status " + std::to_string(status);
+  return said;
+}
+
+// What a tool said, its status and which of `names` are left.
+std::string Outcome(int status, const std::ostringstream& err,
+                    std::initializer_list<const char*> names) {
+  std::string outcome = "status " + std::to_string(status) + "\n" + err.str() + "left:";
+  for (const char* name : names)
+    if (::access(name, F_OK) == 0) outcome += std::string(" ") + name;
+  return outcome;
+}
+
+// A disk that cannot take the image is found before a sector is encoded: the message says how
+// much room was wanted, and no image, partial or earlier, stays.
+TEST(SmallDisk, BuildcdSaysTheImageHasNoRoomAndLeavesNone) {
+  TempFolder dir;
+  const auto outcome = OnSmallDisk(dir, 512, [&] {
+    DiscFixture fixture{dir};
+    fixture.AddFile("DATA.BIN", Pattern(300000));
+    fixture.Write();
+    dir.Write("disc.img", "an image of an earlier build");
+    std::ostringstream out, err;
+    const int status = Buildcd(out, err);
+    return Outcome(status, err, {"disc.img", "disc.img.part", "QSHEET.TOC", "CDW900E.TOC"});
+  });
+  if (!outcome) GTEST_SKIP() << "this system lets no test make a disk of its own";
+  EXPECT_EQ(*outcome, "status 1\nbuildcd: cannot write disc.img.part: no room on the disk for its "
+                      "756736 bytes\nleft:");
+}
+
+TEST(SmallDisk, StripisoSaysTheBinaryHasNoRoomAndKeepsTheEarlierPair) {
+  TempFolder dir;
+  const auto outcome = OnSmallDisk(dir, 1400, [&] {
+    DiscFixture fixture{dir};
+    fixture.AddFile("DATA.BIN", Pattern(300000));
+    fixture.Write();
+    std::ostringstream out, err;
+    if (Buildcd(out, err) != 0) return "buildcd: " + err.str();
+    dir.Write("out.bin", "the binary of an earlier run");
+    const int status = stripiso::RunStripiso({"s", "2352", "disc.img", "out.bin"}, out, err);
+    return Outcome(status, err, {"out.bin.part", "out.cue.part"}) + "\n" +
+           testing::ReadText("out.bin");
+  });
+  if (!outcome) GTEST_SKIP() << "this system lets no test make a disk of its own";
+  EXPECT_EQ(*outcome, "status 1\nstripiso: cannot write out.bin: no room on the disk for its "
+                      "752640 bytes\nleft:\nthe binary of an earlier run");
 }
 
 // SIGTERM while the image is being written: the partial image goes with the process.
