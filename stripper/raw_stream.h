@@ -1,5 +1,5 @@
 // What sectrim needs of the system for its files: opening them, the end-of-file probe, 64-bit
-// positions and emptying a failed output. One implementation per system (raw_stream_<system>.cpp).
+// positions, the output's room and emptying a failed output. One implementation per system (raw_stream_<system>.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +20,11 @@ std::FILE* OpenRawOutput(const char* path);
 // Empties the output through its stream, so a failed run gives back the space it took even
 // where the name cannot be removed afterwards.
 void EmptyOutput(std::FILE* stream);
+
+// Sets aside `bytes` of room on the disk for the output before it is written, its size left as
+// it is, so the writes fill blocks it already owns. False only when the disk (or a quota) has no
+// room for them, with errno set; where the system or the file cannot set room aside, true.
+bool ReserveOutput(std::FILE* stream, std::int64_t bytes);
 
 // Moves the stream's underlying file to its end through the system, beneath the C stream.
 // False only when the system reports a failure; the position reached is of no further use.

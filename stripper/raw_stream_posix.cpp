@@ -53,6 +53,12 @@ std::FILE* OpenRawOutput(const char* path) {
   return stream;
 }
 
+bool ReserveOutput(std::FILE* stream, std::int64_t bytes) {
+  if (bytes <= 0 || fallocate(fileno(stream), FALLOC_FL_KEEP_SIZE, 0, off_t(bytes)) == 0)
+    return true;
+  return errno != ENOSPC && errno != EDQUOT;
+}
+
 void EmptyOutput(std::FILE* stream) { (void)!ftruncate(fileno(stream), 0); }
 
 bool ProbeEnd(std::FILE* stream) {

@@ -1,5 +1,6 @@
 #include "stripper/raw_stream.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -52,6 +53,18 @@ std::FILE* OpenRawOutput(const char* path) {
   std::FILE* stream = StreamOf(handle, _O_RDWR | _O_BINARY, "w+b");
   if (stream) std::setvbuf(stream, nullptr, _IONBF, 0);
   return stream;
+}
+
+bool ReserveOutput(std::FILE* stream, std::int64_t bytes) {
+  if (bytes <= 0) return true;
+  FILE_ALLOCATION_INFO room{};
+  room.AllocationSize.QuadPart = bytes;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (SetFileInformationByHandle(handle, FileAllocationInfo, &room, sizeof(room))) return true;
+  const DWORD error = GetLastError();
+  if (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL) return true;
+  errno = ENOSPC;
+  return false;
 }
 
 void EmptyOutput(std::FILE* stream) { _chsize(_fileno(stream), 0); }

@@ -2,6 +2,7 @@
 
 #include "stripper/file_identity.h"
 #include "stripper/input_window.h"
+#include "stripper/output_blocks.h"
 #include "stripper/raw_stream.h"
 #include "stripper/sector_layout.h"
 
@@ -24,8 +25,8 @@ constexpr char kPressEnter[] = "\n  Press Enter to exit this program.\n";
 // write per 449), since under Wine each read and write costs far more than the kernel's own call.
 // The window stays small enough for a core's cache between the read and the copy into the
 // output block (a window of 1 MiB made the native build slower), and the output goes out in whole
-// pages, as writes that end inside a page cost the kernel more. Memory use is these two,
-// whatever the size of the file.
+// pages, as writes that end inside a page cost the kernel more. Memory use is the window and
+// two output blocks (one filled while the other is written), whatever the size of the file.
 constexpr std::size_t kInputWindowSize = std::size_t{256} << 10;
 constexpr std::size_t kOutputBlockSize = std::size_t{1} << 20;
 
@@ -48,32 +49,6 @@ public:
 
 private:
   std::FILE* stream_;
-};
-
-// The kept parts gathered into blocks, each handed to the system in one write whose result is
-// checked; a kept part may run on from one block into the next.
-class OutputBlocks {
-public:
-  explicit OutputBlocks(std::FILE* stream) : stream_(stream), bytes_(kOutputBlockSize) {}
-
-  // Free room at the end of the block, at least one byte (a full block is written first); null
-  // when that write failed.
-  unsigned char* Room(std::size_t& size) {
-    if (used_ == bytes_.size() && !Flush()) return nullptr;
-    size = bytes_.size() - used_;
-    return bytes_.data() + used_;
-  }
-  void Used(std::size_t size) { used_ += size; }
-  bool Flush() {
-    const std::size_t size = used_;
-    used_ = 0;
-    return std::fwrite(bytes_.data(), 1, size, stream_) == size;
-  }
-
-private:
-  std::FILE* stream_;
-  std::vector<unsigned char> bytes_;
-  std::size_t used_ = 0;
 };
 
 int ShowUsage(std::FILE* keys, std::FILE* out) {
@@ -111,9 +86,8 @@ enum class CopyResult { Done, ReadFailed, WriteFailed };
 // bytes beyond a multiple of 2352 the last counted sector ends past the end of the file. Its
 // missing tail is written as zero bytes: the output still holds count kept parts, and nothing of
 // the sector before is repeated in it.
-CopyResult CopyKeptParts(InputWindow& input, std::FILE* output, std::int64_t start,
-                         std::int64_t count) {
-  OutputBlocks blocks(output);
+CopyResult FillBlocks(InputWindow& input, OutputBlocks& blocks, std::int64_t start,
+                      std::int64_t count) {
   std::int64_t offset = start;
   for (std::int64_t sector = 0; sector < count; ++sector) {
     offset += kDroppedPrefix;
@@ -131,7 +105,21 @@ CopyResult CopyKeptParts(InputWindow& input, std::FILE* output, std::int64_t sta
     }
     offset += kKeptSize;
   }
-  return blocks.Flush() ? CopyResult::Done : CopyResult::WriteFailed;
+  return blocks.Finish() ? CopyResult::Done : CopyResult::WriteFailed;
+}
+
+// errno tells why a copy failed, as it stood when the failure was seen.
+CopyResult CopyKeptParts(InputWindow& input, std::FILE* output, std::int64_t start,
+                         std::int64_t count) {
+  CopyResult result;
+  int error;
+  {
+    OutputBlocks blocks(output, kOutputBlockSize);
+    result = FillBlocks(input, blocks, start, count);
+    error = errno;
+  }
+  errno = error;
+  return result;
 }
 
 // What the rules leave out of the output or fill in, said on standard error; the output is
@@ -197,6 +185,10 @@ int StripSectors(const char* input_path, const char* output_path, std::FILE* out
   }
   const std::int64_t size = InputSize(input.get());
   const std::int64_t count = size / std::int64_t{kRawSectorSize};
+  if (!ReserveOutput(output.get(), count * std::int64_t{kKeptSize})) {
+    DiscardOutput(output, output_path, "writing", output_path, errno, err);
+    return 1;
+  }
   InputWindow window(input.get(), kInputWindowSize);
   const std::int64_t start = FirstSectorStart(window, out);
   errno = 0;
