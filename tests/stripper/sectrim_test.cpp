@@ -1,6 +1,7 @@
 // End-to-end tests of sectrim: the real program runs as a child process in a fresh folder, on
 // inputs the tests write there, and its streams, exit status and files are checked.
 #include "tests/harness/device_files.h"
+#include "tests/harness/small_disk.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/e2e/fault_tools.h"
 #include "tests/stripper/child_process.h"
@@ -353,24 +354,42 @@ TEST_F(SectrimTest, RefusesWhatIsNotARegularFile) {
 }
 
 // A write that fails part-way (a file-size limit stands for the full disk): no "done", status 1,
-// the output named and removed, the input untouched.
+// the output named and removed, the input untouched; whether the failed write is the last one or
+// one of the first with more blocks still to come.
 TEST_F(SectrimTest, AFailedWriteLeavesNoOutput) {
   if (!FileSizeLimit::Missing().empty()) GTEST_SKIP() << FileSizeLimit::Missing();
-  const Bytes input = Input(300 * kRaw, "", 17);
-  folder_.Write("in.bin", input);
-  folder_.Write("out.bin", Bytes(kKept, 0xEE));
-  Outcome outcome;
-  {
-    const FileSizeLimit limit(100 * 1024);
-    outcome = Run({"in.bin", "out.bin"});
+  for (const int sectors : {300, 2000}) {
+    SCOPED_TRACE(sectors);
+    const Bytes input = Input(sectors * kRaw, "", 17);
+    folder_.Write("in.bin", input);
+    folder_.Write("out.bin", Bytes(kKept, 0xEE));
+    Outcome outcome;
+    {
+      const FileSizeLimit limit(100 * 1024);
+      outcome = Run({"in.bin", "out.bin"});
+    }
+    ASSERT_TRUE(outcome.status);
+    EXPECT_EQ(*outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "writing out.bin failed (" + std::string(std::strerror(EFBIG)) +
+                               "); the partial output was removed\n");
+    EXPECT_FALSE(folder_.Exists("out.bin"));
+    EXPECT_TRUE(SameBytes(folder_.Read("in.bin"), input));
   }
-  ASSERT_TRUE(outcome.status);
-  EXPECT_EQ(*outcome.status, 1);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "writing out.bin failed (" + std::string(std::strerror(EFBIG)) +
-                             "); the partial output was removed\n");
-  EXPECT_FALSE(folder_.Exists("out.bin"));
-  EXPECT_TRUE(SameBytes(folder_.Read("in.bin"), input));
+}
+
+// A disk without room for the output: said before a sector is copied, and no output stays.
+TEST_F(SectrimTest, ADiskWithoutRoomLeavesNoOutput) {
+  const Bytes input = Input(200 * kRaw, "", 19);
+  const auto said = OnSmallDisk(folder_.path(), 600, [&] {
+    folder_.Write("in.bin", input);
+    const Outcome outcome = Run({"in.bin", "out.bin"});
+    return "status " + (outcome.status ? std::to_string(*outcome.status) : "none") + "\n" +
+           outcome.out + outcome.err + (folder_.Exists("out.bin") ? "out.bin is left\n" : "");
+  });
+  if (!said) GTEST_SKIP() << "this system lets no test make a disk of its own";
+  EXPECT_EQ(*said, "status 1\nwriting out.bin failed (" + std::string(std::strerror(ENOSPC)) +
+                       "); the partial output was removed\n");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // What a full disk and a signal leave behind (posix: a file size limit and SIGTERM).
+#include "tests/harness/small_disk.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
 #include "tools/buildcd/buildcd_command.h"
@@ -9,15 +10,11 @@
 
 #include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,6 +23,7 @@ namespace vellisk {
 namespace {
 
 using testing::DiscFixture;
+using testing::OnSmallDisk;
 using testing::Pattern;
 using testing::TempFolder;
 
@@ -90,44 +88,6 @@ TEST(FullDisk, BuildcdThatCannotWriteTheImageLeavesNone) {
     EXPECT_FALSE(dir.Exists(name)) << name;
 }
 
-// Runs `work` in a child whose test folder is a disk of `kib` KiB of its own (a tmpfs in a mount
-// namespace of the child's, so nothing of it is seen outside and it goes with the child); returns
-// what `work` returned, or nothing where this system lets no test make a disk.
-std::optional<std::string> OnSmallDisk(const TempFolder& dir, unsigned kib,
-                                       const std::function<std::string()>& work) {
-  int channel[2];
-  if (::pipe(channel) != 0) return std::nullopt;
-  const pid_t child = ::fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    ::close(channel[0]);
-    const std::string size = "size=" + std::to_string(kib) + "k";
-    const bool own = ::unshare(CLONE_NEWNS) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
-    if (!own || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("vellisk-test", dir.path().c_str(), "tmpfs", 0, size.c_str()) != 0 ||
-        ::chdir(dir.path().c_str()) != 0)
-      ::_exit(77);
-    const std::string said = work();
-    const bool sent = ::write(channel[1], said.data(), said.size()) == ssize_t(said.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string said;
-  char block[4096];
-  for (ssize_t got; (got = ::read(channel[0], block, sizeof(block))) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    said.append(block, size_t(got));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return "the child on the small disk ended with status " + std::to_string(status);
-  return said;
-}
-
 // What a tool said, its status and which of `names` are left.
 std::string Outcome(int status, const std::ostringstream& err,
                     std::initializer_list<const char*> names) {
@@ -141,7 +101,7 @@ std::string Outcome(int status, const std::ostringstream& err,
 // much room was wanted, and no image, partial or earlier, stays.
 TEST(SmallDisk, BuildcdSaysTheImageHasNoRoomAndLeavesNone) {
   TempFolder dir;
-  const auto outcome = OnSmallDisk(dir, 512, [&] {
+  const auto outcome = OnSmallDisk(dir.path(), 512, [&] {
     DiscFixture fixture{dir};
     fixture.AddFile("DATA.BIN", Pattern(300000));
     fixture.Write();
@@ -157,7 +117,7 @@ TEST(SmallDisk, BuildcdSaysTheImageHasNoRoomAndLeavesNone) {
 
 TEST(SmallDisk, StripisoSaysTheBinaryHasNoRoomAndKeepsTheEarlierPair) {
   TempFolder dir;
-  const auto outcome = OnSmallDisk(dir, 1400, [&] {
+  const auto outcome = OnSmallDisk(dir.path(), 1400, [&] {
     DiscFixture fixture{dir};
     fixture.AddFile("DATA.BIN", Pattern(300000));
     fixture.Write();
