@@ -29,6 +29,10 @@ void RunInline(const FillBatch& fill, const WriteBytes& write, size_t batchSecto
 }
 
 // Batch k lives in slot k % slots; a slot is filled again only once the writer has written it.
+// Each role waits on a condition of its own and is woken only by the step it waits for (the
+// filler by a freed slot, an encoder by a filled batch, the writer by an encoded one): a wake-up
+// for all at every step costs each thread a turn at the lock, and where waking a thread is dear
+// (under Wine every wake-up is a call to its server) that cost was most of a build's time.
 class Pipeline {
 public:
   Pipeline(const WriteBytes& write, unsigned encoders, size_t batchSectors)
@@ -44,20 +48,23 @@ public:
         Slot& slot = slots_[sequence % slots_.size()];
         {
           std::unique_lock<std::mutex> lock(mutex_);
-          changed_.wait(lock, [&] { return slot.state == State::Free || failure_; });
+          slotFreed_.wait(lock, [&] { return slot.state == State::Free || failure_; });
           if (failure_) break;
         }
         PrepareBatch(slot.batch, batchSectors);
         const bool more = fill(slot.batch);
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         if (!more) {
           fillDone_ = true;
-          changed_.notify_all();
+          lock.unlock();
+          batchFilled_.notify_all();  // the encoders end
+          batchEncoded_.notify_one(); // so may the writer
           break;
         }
         slot.state = State::Filled;
         filled_ = sequence + 1;
-        changed_.notify_all();
+        lock.unlock();
+        batchFilled_.notify_one();
       }
     } catch (...) {
       Fail(std::current_exception());
@@ -74,9 +81,13 @@ private:
   };
 
   void Fail(std::exception_ptr failure) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!failure_) failure_ = failure;
-    changed_.notify_all();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!failure_) failure_ = failure;
+    }
+    slotFreed_.notify_all();
+    batchFilled_.notify_all();
+    batchEncoded_.notify_all();
   }
 
   void Encode() {
@@ -84,15 +95,19 @@ private:
       size_t sequence;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return nextToEncode_ < filled_ || fillDone_ || failure_; });
+        batchFilled_.wait(lock, [&] { return nextToEncode_ < filled_ || fillDone_ || failure_; });
         if (failure_ || nextToEncode_ >= filled_) return; // the filler has finished
         sequence = nextToEncode_++;
       }
       Slot& slot = slots_[sequence % slots_.size()];
       EncodeBatch(slot.batch);
-      std::lock_guard<std::mutex> lock(mutex_);
-      slot.state = State::Encoded;
-      changed_.notify_all();
+      bool writerWaits;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slot.state = State::Encoded;
+        writerWaits = sequence == nextToWrite_;
+      }
+      if (writerWaits) batchEncoded_.notify_one();
     }
   }
 
@@ -102,16 +117,19 @@ private:
         Slot& slot = slots_[sequence % slots_.size()];
         {
           std::unique_lock<std::mutex> lock(mutex_);
-          changed_.wait(lock, [&] {
+          nextToWrite_ = sequence;
+          batchEncoded_.wait(lock, [&] {
             return (sequence < filled_ && slot.state == State::Encoded) ||
                    (fillDone_ && sequence >= filled_) || failure_;
           });
           if (failure_ || sequence >= filled_) return;
         }
         write_(slot.batch.raw.data(), slot.batch.count * cdxa::kRawSectorSize);
-        std::lock_guard<std::mutex> lock(mutex_);
-        slot.state = State::Free;
-        changed_.notify_all();
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          slot.state = State::Free;
+        }
+        slotFreed_.notify_one();
       }
     } catch (...) {
       Fail(std::current_exception());
@@ -122,9 +140,12 @@ private:
   std::vector<Slot> slots_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable slotFreed_;    // the filler waits here
+  std::condition_variable batchFilled_;  // the encoders
+  std::condition_variable batchEncoded_; // the writer
   size_t filled_ = 0;
   size_t nextToEncode_ = 0;
+  size_t nextToWrite_ = 0; // the batch the writer waits for
   bool fillDone_ = false;
   std::exception_ptr failure_;
 };

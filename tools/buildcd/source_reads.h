@@ -1,6 +1,6 @@
 // Reading a source file's bytes straight into the sectors that hold them, one system call for many
-// sectors where the system has scattered reads (source_reads_posix.cpp: readv), piece by piece
-// through the stream's buffer elsewhere (source_reads_win32.cpp).
+// sectors where the system has scattered reads (source_reads_posix.cpp: readv), elsewhere read
+// as one block and copied to their places (source_reads_win32.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
