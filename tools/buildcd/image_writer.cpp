@@ -5,7 +5,7 @@
 #include "tools/buildcd/image_sectors.h"
 #include "tools/buildcd/list_layout.h"
 #include "tools/buildcd/volume_layout.h"
-#include "tools/cdxa/file_room.h"
+#include "tools/cdxa/output_file.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
 
@@ -70,7 +70,7 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
       [&](VolumeLayout& laid) { PlaceByFileList(disc.fileList, laid); });
   const cdxa::ImageFacts facts = FactsOf(disc, layout, settings);
 
-  std::FILE* image = std::fopen(systemPath.c_str(), "wb");
+  std::FILE* image = cdxa::CreateOutputFile(systemPath);
   if (!image) throw std::runtime_error("cannot create " + imagePath);
   std::setvbuf(image, nullptr, _IONBF, 0); // every write is a whole batch: no copy through a buffer
   const uint64_t imageBytes = facts.dataOffset + uint64_t(facts.sectorCount) * cdxa::kRawSectorSize;

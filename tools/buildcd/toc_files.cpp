@@ -1,5 +1,6 @@
 #include "tools/buildcd/toc_files.h"
 
+#include "tools/cdxa/output_file.h"
 #include "tools/cdxa/sector_format.h"
 
 #include <cstdio>
@@ -16,7 +17,7 @@ std::string TimeText(uint32_t sectors) {
 }
 
 bool WriteText(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = cdxa::CreateOutputFile(path);
   if (!file) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   return std::fclose(file) == 0 && written;

@@ -1,6 +1,7 @@
 #include "tools/ripcd/rip_writer.h"
 
 #include "tools/cdxa/iso9660_records.h"
+#include "tools/cdxa/output_file.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/ripcd/rip_error.h"
 
@@ -56,7 +57,7 @@ public:
 
   // Writes the file; false when a Form 2 sector turns up in a file taken as Form 1.
   bool Write(const VolumeEntry& entry, const fs::path& target, bool stream) {
-    FileHandle file(std::fopen(target.string().c_str(), "wb"));
+    FileHandle file(cdxa::CreateOutputFile(target.string()));
     if (!file) throw RipError("cannot create " + target.string());
     const uint32_t sectors = stream ? StreamSectorsOf(entry) : SpanOf(entry);
     uint64_t left = stream ? uint64_t(sectors) * cdxa::kXaSectorSize : entry.size;

@@ -1,6 +1,7 @@
 #include "tools/ripcd/ripcd_command.h"
 
 #include "tools/buildcd/disc_names.h"
+#include "tools/cdxa/output_file.h"
 #include "tools/cdxa/tool_paths.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/disc_image.h"
@@ -44,7 +45,7 @@ public:
     files_.emplace_back(temporary, target);
     std::error_code failed;
     fs::create_directories(target.parent_path(), failed);
-    std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
+    std::FILE* file = cdxa::CreateOutputFile(temporary.string());
     if (!file) throw RipError("cannot create " + target.string());
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (std::fclose(file) != 0 || !written) throw RipError("cannot write " + target.string());

@@ -1,6 +1,7 @@
 #include "tools/stripiso/stripiso_command.h"
 
 #include "tools/cdxa/disc_log.h"
+#include "tools/cdxa/output_file.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
 #include "tools/stripiso/system_files.h"
@@ -99,7 +100,7 @@ private:
 };
 
 void WriteText(const TemporaryFile& file, const std::string& text, const std::string& shownName) {
-  std::FILE* stream = std::fopen(file.path().c_str(), "wb");
+  std::FILE* stream = cdxa::CreateOutputFile(file.path());
   if (!stream) throw std::runtime_error("cannot create " + shownName);
   const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
   if (std::fclose(stream) != 0 || !written) throw std::runtime_error("cannot write " + shownName);

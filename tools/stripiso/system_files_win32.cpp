@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vellisk::stripiso {
@@ -29,6 +32,84 @@ private:
   HANDLE handle_;
 };
 
+// OPEN_ALWAYS and an explicit truncation of a file that holds something, not CREATE_ALWAYS:
+// Wine truncates even a new file for CREATE_ALWAYS, and ext4 then writes the whole file back to
+// the disk when it is closed (a third of the copy's time for 700 MB).
+HANDLE CreateEmptied(const std::string& path) {
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(handle, &size) || (size.QuadPart > 0 && !SetEndOfFile(handle))) {
+    CloseHandle(handle);
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
+}
+
+// Writes the blocks on a thread of its own, so the system's copy of one block into the target
+// overlaps the read of the next (under Wine each is a copy through this process).
+class BlockWriter {
+public:
+  explicit BlockWriter(HANDLE target) : target_(target), thread_([this] { Run(); }) {}
+  ~BlockWriter() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Waits for the block before to be written, then hands this one over; it must stay as it is
+  // until the next call returns. False once a write has failed.
+  bool Write(const char* bytes, DWORD size) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    if (failed_) return false;
+    bytes_ = bytes;
+    size_ = size;
+    busy_ = true;
+    lock.unlock();
+    changed_.notify_all();
+    return true;
+  }
+  // Waits for the last block; false when any write failed.
+  bool Finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    return !failed_;
+  }
+
+private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return busy_ || stopping_; });
+      if (!busy_) return;
+      lock.unlock();
+      DWORD written = 0;
+      const bool whole = WriteFile(target_, bytes_, size_, &written, nullptr) && written == size_;
+      lock.lock();
+      failed_ = failed_ || !whole;
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  const HANDLE target_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const char* bytes_ = nullptr;
+  DWORD size_ = 0;
+  bool busy_ = false;
+  bool failed_ = false;
+  bool stopping_ = false;
+  std::thread thread_; // last: it starts once everything above is set
+};
+
 } // namespace
 
 CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t size,
@@ -37,8 +118,7 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
   Handle in(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (in.get() == INVALID_HANDLE_VALUE) return CopyResult::CannotOpenSource;
-  Handle out(CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  Handle out(CreateEmptied(target));
   if (out.get() == INVALID_HANDLE_VALUE) return CopyResult::CannotCreateTarget;
   FILE_ALLOCATION_INFO room{};
   room.AllocationSize.QuadPart = LONGLONG(size);
@@ -52,21 +132,25 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
   CopyResult result = SetFilePointerEx(in.get(), start, nullptr, FILE_BEGIN)
                           ? CopyResult::Done
                           : CopyResult::SourceEndsEarly;
-  std::vector<char> buffer(kBlockSize);
-  for (uint64_t done = 0; result == CopyResult::Done && done < size;) {
-    const DWORD want = DWORD(size - done < kBlockSize ? size - done : kBlockSize);
-    DWORD got = 0;
-    if (!ReadFile(in.get(), buffer.data(), want, &got, nullptr) || got == 0) {
-      result = CopyResult::SourceEndsEarly;
-      break;
+  std::vector<char> blocks[2] = {std::vector<char>(kBlockSize), std::vector<char>(kBlockSize)};
+  {
+    BlockWriter writer(out.get());
+    int reading = 0;
+    for (uint64_t done = 0; result == CopyResult::Done && done < size; reading = 1 - reading) {
+      const DWORD want = DWORD(size - done < kBlockSize ? size - done : kBlockSize);
+      DWORD got = 0;
+      if (!ReadFile(in.get(), blocks[reading].data(), want, &got, nullptr) || got == 0) {
+        result = CopyResult::SourceEndsEarly;
+        break;
+      }
+      if (!writer.Write(blocks[reading].data(), got)) {
+        result = CopyResult::CannotWriteTarget;
+        break;
+      }
+      done += got;
+      progress(done);
     }
-    DWORD written = 0;
-    if (!WriteFile(out.get(), buffer.data(), got, &written, nullptr) || written != got) {
-      result = CopyResult::CannotWriteTarget;
-      break;
-    }
-    done += got;
-    progress(done);
+    if (!writer.Finish() && result == CopyResult::Done) result = CopyResult::CannotWriteTarget;
   }
   if (!out.Close() && result == CopyResult::Done) result = CopyResult::CannotWriteTarget;
   return result;

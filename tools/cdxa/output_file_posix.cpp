@@ -1,10 +1,13 @@
-#include "tools/cdxa/file_room.h"
+#include "tools/cdxa/output_file.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 
 namespace vellisk::cdxa {
+
+// A file that open() creates is not truncated, so fopen() is all it takes.
+std::FILE* CreateOutputFile(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
 
 FileRoom ReserveRoom(std::FILE* file, uint64_t bytes) {
   if (bytes == 0) return FileRoom::Reserved;

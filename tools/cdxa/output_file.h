@@ -1,5 +1,5 @@
-// Claiming a file's room on the disk before it is written, one implementation per system
-// (file_room_<system>.cpp). The blocks are set aside in one step, so a disk without room says so
+// The tools' output files, one implementation per system (output_file_<system>.cpp): creating
+// one, and claiming its room on the disk before it is written. The blocks are set aside in one step, so a disk without room says so
 // before any sector is encoded, and the writes that follow fill blocks the file already owns
 // instead of having a block found for each page as it is written (on ext4 that finding is about a
 // third of the time a large buffered write takes). The file's size is left as it is: a file cut
@@ -7,8 +7,15 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace vellisk::cdxa {
+
+// Opens `path` (in the system's form) for writing in byte mode, created or emptied, as
+// fopen(path, "wb") does; null when it cannot. A new file is not truncated: Wine truncates one
+// that fopen creates, and ext4 then writes a file emptied by a truncation back to the disk when
+// it is closed, which for an image costs a third of its build.
+std::FILE* CreateOutputFile(const std::string& path);
 
 enum class FileRoom {
   Reserved,
