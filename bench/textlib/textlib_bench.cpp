@@ -1,6 +1,7 @@
 // GStringArray::Add against std::vector, StoreFile and GFile::ReadHuge against fread, ReadLine
 // over a text of many lines, and the UTF-8 conversions. Run in a scratch folder (files are made).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,13 @@
 #include "text_files.h"
 
 namespace {
+
+// Blocks of every size are taken from the heap and kept there when freed. Left to itself, glibc
+// maps a large block afresh or keeps it depending on what was freed before, so the same growth
+// benchmark swings tenfold with the benchmarks that ran ahead of it (each fresh page a fault):
+// this way each contender is measured with memory that is already the program's, in every order.
+const bool HeapKeepsBlocks =
+    mallopt(M_MMAP_THRESHOLD, 256 << 20) && mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
 const GChar* const FileName = GTEXT("bench.bin");
 const long FileBytes = 16 << 20;

@@ -1,6 +1,7 @@
 // GStringArray: forgiving bounds, insertion and removal, growth, the length error, element copies
 // cut at inner zero units, and sources that are the array itself.
 #include "gstring_array.h"
+#include "gstring_relocate.h"
 
 #include <gtest/gtest.h>
 
@@ -252,35 +253,36 @@ TEST(GStringArrayZeroStop, ElementCopiesEndAtTheFirstZeroUnit) {
   EXPECT_EQ(UnitsOf(copy[1]), GTEXT("t"));
 }
 
-// The storage moves exactly when the capacity grows; a new block is taken before the old one is
-// released, so the first element's address changes at every growth and only then.
-std::vector<int> CountsWhereStorageMoved(GStringArray& array, int upTo) {
-  std::vector<int> moved;
-  const GString* first = array.GetSize() > 0 ? &array.ElementAt(0) : nullptr;
+// The counts at which an add made the storage grow.
+std::vector<int> CountsWhereStorageGrew(GStringArray& array, int upTo) {
+  std::vector<int> grew;
+  int capacity = CapacityOf(array);
   while (array.GetSize() < upTo) {
     array.Add(GTEXT("e"));
-    const GString* now = &array.ElementAt(0);
-    if (first && now != first) moved.push_back(array.GetSize());
-    first = now;
+    if (CapacityOf(array) != capacity) grew.push_back(array.GetSize());
+    capacity = CapacityOf(array);
   }
-  return moved;
+  return grew;
 }
 
 TEST(GStringArrayGrowth, CapacityGrowsByHalfOrToWhatIsNeeded) {
   GStringArray added;
-  // Capacities 1, 2, 3, 4, 6, 9, 13, 19, 28, 42: the storage moves on the add after each.
-  EXPECT_EQ(CountsWhereStorageMoved(added, 45),
-            (std::vector<int>{2, 3, 4, 5, 7, 10, 14, 20, 29, 43}));
+  // Capacities 1, 2, 3, 4, 6, 9, 13, 19, 28, 42, 63: the storage grows on the add after each.
+  EXPECT_EQ(CountsWhereStorageGrew(added, 45),
+            (std::vector<int>{1, 2, 3, 4, 5, 7, 10, 14, 20, 29, 43}));
+  EXPECT_EQ(CapacityOf(added), 63);
 
   GStringArray sized = Make({GTEXT("a"), GTEXT("b"), GTEXT("c"), GTEXT("d")}); // capacity 4
   sized.SetSize(10); // more than 4 + 2: exactly 10
-  EXPECT_EQ(CountsWhereStorageMoved(sized, 16), (std::vector<int>{11, 16})); // then 15
+  EXPECT_EQ(CapacityOf(sized), 10);
+  EXPECT_EQ(CountsWhereStorageGrew(sized, 16), (std::vector<int>{11, 16})); // 15, then 22
 
   // Capacity is never given back: after RemoveAll the same storage is used again.
   const GString* before = &sized.ElementAt(0);
   sized.RemoveAll();
   sized.FreeExtra();
-  EXPECT_EQ(CountsWhereStorageMoved(sized, 15), std::vector<int>());
+  EXPECT_EQ(CapacityOf(sized), 22);
+  EXPECT_EQ(CountsWhereStorageGrew(sized, 15), std::vector<int>());
   EXPECT_EQ(&sized.ElementAt(0), before);
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "sys_string.h"
 #include "textlib_config.h"
@@ -141,7 +142,7 @@ private:
   void GrowByOne();
 
   // GStringArray's growth: moves texts without allocating (src/gstring_relocate.h).
-  friend void RelocateTexts(GString* from, GString* to, int count) noexcept;
+  friend void MendMovedTexts(std::uintptr_t oldBlock, GString* moved, int count) noexcept;
 };
 
 // Appending one unit is the class's hot path; only growth leaves the inline code.

@@ -51,13 +51,15 @@ public:
   void RemoveAll();
 
 private:
-  GString* m_data; // m_capacity slots, the first m_count of them constructed
+  friend int CapacityOf(const GStringArray& array) noexcept; // the library's own, not exported
+
+  GString* m_data; // a malloc block of m_capacity slots, the first m_count of them constructed
   int m_count;
   int m_capacity;
   GString m_outside; // what ElementAt hands out for an index outside the array
 
   int GrownCapacity(long long needed) const;
-  void Adopt(GString* block, int capacity);
+  bool Holds(const GString* element) const;
   void Reserve(long long needed);
   void Truncate(int count);
   void InsertRun(int index, int count, const GString* source, int step);

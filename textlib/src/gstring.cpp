@@ -337,20 +337,18 @@ void GString::InsertUnits(int index, const GChar* units, int count) {
   SetLengthUnchecked(m_length + count);
 }
 
-void RelocateTexts(GString* from, GString* to, int count) noexcept {
-  if (count <= 0) return;
-  // The only pointer a string holds into itself is m_text of a small one, so the strings' bytes
-  // move as they are and that pointer is set to the new place afterwards; the heap blocks and
-  // GetBuffer's block simply change hands.
-  std::memcpy(static_cast<void*>(to), static_cast<const void*>(from),
-              static_cast<size_t>(count) * sizeof(GString));
+void MendMovedTexts(std::uintptr_t oldBlock, GString* moved, int count) noexcept {
+  // The only pointer a string holds into itself is m_text of a small one; it still points where
+  // the string's inline block stood in the old block.
+  const std::uintptr_t newBlock = reinterpret_cast<std::uintptr_t>(moved);
   for (int i = 0; i < count; ++i) {
-    GString& target = to[i];
-    const bool small = from[i].m_text == from[i].m_small;
-    if (small) target.m_text = target.m_small;
-    // What a copy would hold: the text up to its first zero unit.
-    const int length = small ? SmallTextLength(target.m_small, target.m_length)
-                             : LengthWithin(target.m_text, target.m_length);
+    GString& target = moved[i];
+    const std::uintptr_t small = reinterpret_cast<std::uintptr_t>(target.m_small);
+    const bool isSmall =
+        reinterpret_cast<std::uintptr_t>(target.m_text) == small - newBlock + oldBlock;
+    if (isSmall) target.m_text = target.m_small;
+    const int length = isSmall ? SmallTextLength(target.m_small, target.m_length)
+                               : LengthWithin(target.m_text, target.m_length);
     if (length != target.m_length) target.SetLengthUnchecked(length);
   }
 }

@@ -3,6 +3,7 @@
 #include "gstring_relocate.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
@@ -12,9 +13,14 @@ const int MaxCount = 0x7FFFFFF;
 
 [[noreturn]] void TooLong() { throw std::length_error("vector<T> too long"); }
 
-GString* Allocate(int capacity) {
+// The storage is a malloc block, so that growth can extend it in place or, for a large block,
+// have the system move its pages instead of copying them.
+GString* Reallocate(GString* block, int capacity) {
   if (static_cast<size_t>(capacity) > SIZE_MAX / sizeof(GString)) throw std::bad_alloc();
-  return static_cast<GString*>(::operator new(static_cast<size_t>(capacity) * sizeof(GString)));
+  void* grown =
+      std::realloc(static_cast<void*>(block), static_cast<size_t>(capacity) * sizeof(GString));
+  if (grown == nullptr) throw std::bad_alloc(); // the old block stays as it was
+  return static_cast<GString*>(grown);
 }
 
 } // namespace
@@ -25,13 +31,15 @@ GStringArray::GStringArray(const GStringArray& other) : GStringArray() { Copy(ot
 
 GStringArray::~GStringArray() {
   Truncate(0);
-  ::operator delete(m_data);
+  std::free(m_data);
 }
 
 GStringArray& GStringArray::operator=(const GStringArray& other) {
   Copy(other);
   return *this;
 }
+
+int CapacityOf(const GStringArray& array) noexcept { return array.m_capacity; }
 
 int GStringArray::GetSize() const { return m_count; }
 
@@ -47,18 +55,22 @@ int GStringArray::GrownCapacity(long long needed) const {
   return static_cast<int>(grown < needed ? needed : grown);
 }
 
-// Takes `block` (room for `capacity` elements) as the storage; the elements move into it.
-void GStringArray::Adopt(GString* block, int capacity) {
-  RelocateTexts(m_data, block, m_count); // the old elements own nothing now
-  ::operator delete(m_data);
-  m_data = block;
-  m_capacity = capacity;
+// Whether `element` is one of this array's constructed elements.
+bool GStringArray::Holds(const GString* element) const {
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(element);
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(m_data);
+  return m_count > 0 && at >= first &&
+         at < first + static_cast<std::uintptr_t>(m_count) * sizeof(GString);
 }
 
+// Room for at least `needed` elements; they move with the storage.
 void GStringArray::Reserve(long long needed) {
   if (needed <= m_capacity) return;
   const int capacity = GrownCapacity(needed);
-  Adopt(Allocate(capacity), capacity);
+  const std::uintptr_t oldBlock = reinterpret_cast<std::uintptr_t>(m_data);
+  m_data = Reallocate(m_data, capacity);
+  m_capacity = capacity;
+  MendMovedTexts(oldBlock, m_data, m_count);
 }
 
 void GStringArray::Truncate(int count) {
@@ -66,20 +78,15 @@ void GStringArray::Truncate(int count) {
 }
 
 int GStringArray::Add(const GString& s) {
-  if (m_count < m_capacity) {
-    new (m_data + m_count) GString(s);
-  } else {
-    // The new element is made before the old storage goes, so `s` may be one of our elements.
-    const int capacity = GrownCapacity(static_cast<long long>(m_count) + 1);
-    GString* block = Allocate(capacity);
-    try {
-      new (block + m_count) GString(s);
-    } catch (...) {
-      ::operator delete(block);
-      throw;
+  if (m_count == m_capacity) {
+    // Growing moves the elements: one of them given as `s` is copied out first.
+    if (Holds(&s)) {
+      const GString value(s);
+      return Add(value);
     }
-    Adopt(block, capacity);
+    Reserve(static_cast<long long>(m_count) + 1);
   }
+  new (m_data + m_count) GString(s);
   return m_count++;
 }
 
@@ -90,25 +97,17 @@ int GStringArray::Add(const GChar* text) {
 }
 
 void GStringArray::Append(const GStringArray& other) {
-  // Taken once: when `other` is this array, only the elements it had before are appended.
+  // Taken once: when `other` is this array, only the elements it had before are appended (and
+  // they are read where growth has moved them).
   const int n = other.m_count;
   if (n == 0) return;
-  const long long needed = static_cast<long long>(m_count) + n;
-  if (needed <= m_capacity) {
-    for (int i = 0; i < n; ++i) new (m_data + m_count + i) GString(other.m_data[i]);
-  } else {
-    const int capacity = GrownCapacity(needed);
-    GString* block = Allocate(capacity);
-    // Copies first, from storage that is still in place even when `other` is this array.
-    int made = 0;
-    try {
-      for (; made < n; ++made) new (block + m_count + made) GString(other.m_data[made]);
-    } catch (...) {
-      while (made > 0) block[m_count + --made].~GString();
-      ::operator delete(block);
-      throw;
-    }
-    Adopt(block, capacity);
+  Reserve(static_cast<long long>(m_count) + n);
+  int made = 0;
+  try {
+    for (; made < n; ++made) new (m_data + m_count + made) GString(other.m_data[made]);
+  } catch (...) {
+    while (made > 0) m_data[m_count + --made].~GString();
+    throw;
   }
   m_count += n;
 }
