@@ -1,16 +1,22 @@
 #include "stripper/output_blocks.h"
 
 #include <cerrno>
+#include <system_error>
 
 namespace vellisk {
 
 OutputBlocks::OutputBlocks(std::FILE* stream, std::size_t block_size) : stream_(stream) {
   blocks_[0].resize(block_size);
   blocks_[1].resize(block_size);
-  writer_ = std::thread([this] { WriteBlocks(); });
+  try {
+    writer_ = std::thread([this] { WriteBlocks(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: each block is written where it is handed over.
+  }
 }
 
 OutputBlocks::~OutputBlocks() {
+  if (!writer_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -30,6 +36,12 @@ unsigned char* OutputBlocks::Room(std::size_t& size) {
 }
 
 bool OutputBlocks::HandOver() {
+  if (!writer_.joinable()) {
+    const bool written = Write(blocks_[filling_].data(), used_);
+    used_ = 0;
+    if (!written) errno = error_;
+    return written;
+  }
   if (!WaitIdle()) return false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -56,6 +68,14 @@ bool OutputBlocks::Finish() {
   return WaitIdle();
 }
 
+// The writer's error is kept by the writer alone while a block is out, and read only after.
+bool OutputBlocks::Write(const unsigned char* bytes, std::size_t size) {
+  errno = 0;
+  if (std::fwrite(bytes, 1, size, stream_) == size) return true;
+  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  return false;
+}
+
 void OutputBlocks::WriteBlocks() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -64,11 +84,8 @@ void OutputBlocks::WriteBlocks() {
     const unsigned char* bytes = pending_;
     const std::size_t size = pending_size_;
     lock.unlock();
-    errno = 0;
-    const bool written = std::fwrite(bytes, 1, size, stream_) == size;
-    const int error = written ? 0 : (errno != 0 ? errno : EIO);
+    Write(bytes, size); // a failure is kept in error_ for WaitIdle()
     lock.lock();
-    if (error_ == 0) error_ = error;
     busy_ = false;
     changed_.notify_all();
   }

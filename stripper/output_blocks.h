@@ -30,6 +30,7 @@ public:
 private:
   bool HandOver(); // the filled block to the writer, once it is done with the one before
   bool WaitIdle();
+  bool Write(const unsigned char* bytes, std::size_t size); // keeps the first error
   void WriteBlocks();
 
   std::FILE* stream_;
@@ -42,8 +43,8 @@ private:
   std::size_t pending_size_ = 0;
   bool busy_ = false; // a block is handed over and not yet written
   bool stopping_ = false;
-  int error_ = 0; // errno of the first failed write
-  std::thread writer_;
+  int error_ = 0;      // errno of the first failed write
+  std::thread writer_; // none when no thread could be started: the blocks are written inline
 };
 
 } // namespace vellisk
