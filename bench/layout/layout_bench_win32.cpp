@@ -36,6 +36,7 @@ void Show(const char* name, double ms, double bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOFBF, 64 << 10); // as the program's entry gives the trace
   if (argc > 1) std::filesystem::current_path(argv[1]);
   PrepareData();
 
