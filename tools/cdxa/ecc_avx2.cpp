@@ -19,6 +19,7 @@ struct Vector32 {
   }
   static T Zero() { return _mm256_setzero_si256(); }
   static T Xor(T a, T b) { return _mm256_xor_si256(a, b); }
+  static T And(T a, T b) { return _mm256_and_si256(a, b); }
   static T MulAlpha(T value) {
     const T carries = _mm256_cmpgt_epi8(_mm256_setzero_si256(), value);
     return _mm256_xor_si256(_mm256_add_epi8(value, value),

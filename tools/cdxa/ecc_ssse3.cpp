@@ -17,6 +17,7 @@ struct Vector16 {
   }
   static T Zero() { return _mm_setzero_si128(); }
   static T Xor(T a, T b) { return _mm_xor_si128(a, b); }
+  static T And(T a, T b) { return _mm_and_si128(a, b); }
   // Times a: each byte doubled, x^8 reduced where the top bit was set.
   static T MulAlpha(T value) {
     const T carries = _mm_cmpgt_epi8(_mm_setzero_si128(), value);

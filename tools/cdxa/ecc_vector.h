@@ -61,23 +61,19 @@ alignas(16) constexpr NibbleTables kDivide = TablesFor(kOverAlphaPlusOne);
 alignas(16) constexpr NibbleTables kLaneGroup1 = TablesFor(AlphaPower(-26));
 alignas(16) constexpr NibbleTables kLaneGroup2 = TablesFor(AlphaPower(-52));
 
-constexpr std::array<uint8_t, 256> MakeDivideTable() {
-  std::array<uint8_t, 256> table{};
-  for (unsigned i = 0; i < 256; ++i) table[i] = Times(uint8_t(i), kOverAlphaPlusOne);
-  return table;
-}
-constexpr std::array<uint8_t, 256> kDivideTable = MakeDivideTable();
-
-// Lane v of Q's first group: products by a^(44 - v).
-constexpr std::array<std::array<uint8_t, 256>, 26> MakeLaneFactors() {
-  std::array<std::array<uint8_t, 256>, 26> tables{};
-  for (int v = 0; v < 26; ++v) {
-    const uint8_t factor = AlphaPower(44 - v);
-    for (unsigned i = 0; i < 256; ++i) tables[size_t(v)][i] = Times(uint8_t(i), factor);
+// Lane L of Q's folded weighted sums (word v = L / 2) is multiplied by a^(44 - v), bit by bit of
+// that factor: entry b marks the lanes whose factor has bit b. 64 lanes cover the folded vectors
+// of either width.
+constexpr size_t kFoldLanes = 64;
+constexpr std::array<std::array<uint8_t, kFoldLanes>, 8> MakeLaneFactorBits() {
+  std::array<std::array<uint8_t, kFoldLanes>, 8> bits{};
+  for (size_t lane = 0; lane < 52; ++lane) {
+    const uint8_t factor = AlphaPower(44 - int(lane / 2));
+    for (size_t b = 0; b < 8; ++b) bits[b][lane] = (factor >> b & 1) ? 0xFF : 0;
   }
-  return tables;
+  return bits;
 }
-constexpr auto kLaneFactors = MakeLaneFactors();
+alignas(32) constexpr auto kLaneFactorBits = MakeLaneFactorBits();
 
 constexpr size_t kRowWords = 43;
 constexpr size_t kRowBytes = 2 * kRowWords; // 86
@@ -157,30 +153,33 @@ template <class V> void ParityByVectors(uint8_t* sector) {
   std::memset(laneHorner + kQLaneBytes, 0, sizeof(laneHorner) - kQLaneBytes);
 
   // Lanes v, v + 26 and v + 52 hold the same vector; the later groups carry a^-26 and a^-52 more.
+  // Then each lane's weighted sum takes its factor, and the same solve as P's gives both parities.
   constexpr size_t kFoldVectors = (kQVectorBytes + W - 1) / W;
-  alignas(32) uint8_t plain[kFoldVectors * W];
-  alignas(32) uint8_t weighted[kFoldVectors * W];
+  static_assert(kFoldVectors * W <= kFoldLanes, "the factor masks cover every folded lane");
+  alignas(32) uint8_t first[kFoldVectors * W];
+  alignas(32) uint8_t second[kFoldVectors * W];
   for (size_t k = 0; k < kFoldVectors; ++k) {
     const size_t at = k * W;
     const T a = V::Xor(V::Xor(V::Load(laneSum + at), V::Load(laneSum + kQVectorBytes + at)),
                        V::Load(laneSum + 2 * kQVectorBytes + at));
-    const T b =
-        V::Xor(V::Xor(V::Load(laneHorner + at),
-                      TimesConstant<V>(V::Load(laneHorner + kQVectorBytes + at), kLaneGroup1)),
-               TimesConstant<V>(V::Load(laneHorner + 2 * kQVectorBytes + at), kLaneGroup2));
-    V::Store(plain + at, a);
-    V::Store(weighted + at, b);
-  }
-  uint8_t* const out = sector + kEccQOffset;
-  for (size_t v = 0; v < 26; ++v)
-    for (size_t byte = 0; byte < 2; ++byte) {
-      const size_t lane = 2 * v + byte;
-      const uint8_t a = plain[lane];
-      const uint8_t first = kDivideTable[a ^ kLaneFactors[v][weighted[lane]]];
-      const size_t vector = 2 * (25 - v) + byte;
-      out[vector] = first;
-      out[kQVectorBytes + vector] = uint8_t(a ^ first);
+    T b = V::Xor(V::Xor(V::Load(laneHorner + at),
+                        TimesConstant<V>(V::Load(laneHorner + kQVectorBytes + at), kLaneGroup1)),
+                 TimesConstant<V>(V::Load(laneHorner + 2 * kQVectorBytes + at), kLaneGroup2));
+    T weighted = V::Zero();
+    for (size_t bit = 0; bit < 8; ++bit) {
+      weighted = V::Xor(weighted, V::And(b, V::Load(kLaneFactorBits[bit].data() + at)));
+      b = V::MulAlpha(b);
     }
+    const T p = TimesConstant<V>(V::Xor(a, weighted), kDivide);
+    V::Store(first + at, p);
+    V::Store(second + at, V::Xor(a, p));
+  }
+  // Lane word v is Q's vector 25 - v.
+  uint8_t* const out = sector + kEccQOffset;
+  for (size_t v = 0; v < 26; ++v) {
+    std::memcpy(out + 2 * (25 - v), first + 2 * v, 2);
+    std::memcpy(out + kQVectorBytes + 2 * (25 - v), second + 2 * v, 2);
+  }
 }
 
 } // namespace
