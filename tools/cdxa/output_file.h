@@ -17,6 +17,26 @@ namespace vellisk::cdxa {
 // it is closed, which for an image costs a third of its build.
 std::FILE* CreateOutputFile(const std::string& path);
 
+// An output that CreateOutputFile opened, closed at the end unless Close() closed it before.
+class OutputFile {
+public:
+  explicit OutputFile(std::FILE* stream) : stream_(stream) {}
+  ~OutputFile() {
+    if (stream_) std::fclose(stream_);
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  std::FILE* get() const { return stream_; }
+  bool Close() { // false when the last of the data could not be written
+    std::FILE* const stream = stream_;
+    stream_ = nullptr;
+    return std::fclose(stream) == 0;
+  }
+
+private:
+  std::FILE* stream_;
+};
+
 enum class FileRoom {
   Reserved,
   NotReserved, // the file system or the file (a device, a pipe) cannot set room aside: write on

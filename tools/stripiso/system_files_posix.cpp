@@ -1,5 +1,7 @@
 #include "tools/stripiso/system_files.h"
 
+#include "tools/cdxa/output_file.h"
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -103,18 +105,18 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
                          const std::function<void(uint64_t done)>& progress) {
   Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return CopyResult::CannotOpenSource;
-  Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (out.get() < 0) return CopyResult::CannotCreateTarget;
+  cdxa::OutputFile out(cdxa::CreateOutputFile(target)); // written through its descriptor alone
+  if (!out.get()) return CopyResult::CannotCreateTarget;
   CopyResult result = CopyResult::Done;
-  if (!Clone(in.get(), out.get(), offset, size)) {
+  if (!Clone(in.get(), fileno(out.get()), offset, size)) {
     // Blocks claimed in one step make the copy that follows about a quarter faster on ext4.
-    if (size > 0 && ::fallocate(out.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+    if (cdxa::ReserveRoom(out.get(), size) == cdxa::FileRoom::NoRoom)
       return CopyResult::NoRoomForTarget;
     uint64_t done = 0;
     bool unsupported = false;
-    result = KernelCopy(in.get(), out.get(), offset, size, done, progress, unsupported);
-    if (unsupported) result = BufferedCopy(in.get(), out.get(), offset, size, done, progress);
+    result = KernelCopy(in.get(), fileno(out.get()), offset, size, done, progress, unsupported);
+    if (unsupported)
+      result = BufferedCopy(in.get(), fileno(out.get()), offset, size, done, progress);
   }
   progress(size);
   if (!out.Close() && result == CopyResult::Done) result = CopyResult::CannotWriteTarget;

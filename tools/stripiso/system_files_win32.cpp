@@ -1,5 +1,8 @@
 #include "tools/stripiso/system_files.h"
 
+#include "tools/cdxa/output_file.h"
+
+#include <io.h>
 #include <windows.h>
 
 #include <condition_variable>
@@ -31,21 +34,6 @@ public:
 private:
   HANDLE handle_;
 };
-
-// OPEN_ALWAYS and an explicit truncation of a file that holds something, not CREATE_ALWAYS:
-// Wine truncates even a new file for CREATE_ALWAYS, and ext4 then writes the whole file back to
-// the disk when it is closed (a third of the copy's time for 700 MB).
-HANDLE CreateEmptied(const std::string& path) {
-  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return handle;
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(handle, &size) || (size.QuadPart > 0 && !SetEndOfFile(handle))) {
-    CloseHandle(handle);
-    return INVALID_HANDLE_VALUE;
-  }
-  return handle;
-}
 
 // Writes the blocks on a thread of its own, so the system's copy of one block into the target
 // overlaps the read of the next (under Wine each is a copy through this process).
@@ -118,15 +106,10 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
   Handle in(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (in.get() == INVALID_HANDLE_VALUE) return CopyResult::CannotOpenSource;
-  Handle out(CreateEmptied(target));
-  if (out.get() == INVALID_HANDLE_VALUE) return CopyResult::CannotCreateTarget;
-  FILE_ALLOCATION_INFO room{};
-  room.AllocationSize.QuadPart = LONGLONG(size);
-  if (size > 0 && !SetFileInformationByHandle(out.get(), FileAllocationInfo, &room, sizeof(room))) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
-      return CopyResult::NoRoomForTarget;
-  }
+  cdxa::OutputFile out(cdxa::CreateOutputFile(target)); // written through its handle alone
+  if (!out.get()) return CopyResult::CannotCreateTarget;
+  if (cdxa::ReserveRoom(out.get(), size) == cdxa::FileRoom::NoRoom)
+    return CopyResult::NoRoomForTarget;
   LARGE_INTEGER start;
   start.QuadPart = LONGLONG(offset);
   CopyResult result = SetFilePointerEx(in.get(), start, nullptr, FILE_BEGIN)
@@ -134,7 +117,7 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
                           : CopyResult::SourceEndsEarly;
   std::vector<char> blocks[2] = {std::vector<char>(kBlockSize), std::vector<char>(kBlockSize)};
   {
-    BlockWriter writer(out.get());
+    BlockWriter writer(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(out.get()))));
     int reading = 0;
     for (uint64_t done = 0; result == CopyResult::Done && done < size; reading = 1 - reading) {
       const DWORD want = DWORD(size - done < kBlockSize ? size - done : kBlockSize);
