@@ -73,14 +73,11 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
   std::FILE* image = cdxa::CreateOutputFile(systemPath);
   if (!image) throw std::runtime_error("cannot create " + imagePath);
   std::setvbuf(image, nullptr, _IONBF, 0); // every write is a whole batch: no copy through a buffer
-  const uint64_t imageBytes = facts.dataOffset + uint64_t(facts.sectorCount) * cdxa::kRawSectorSize;
-  if (cdxa::ReserveRoom(image, imageBytes) == cdxa::FileRoom::NoRoom) {
-    std::fclose(image);
-    std::remove(systemPath.c_str());
-    throw std::runtime_error("cannot write " + imagePath + ": no room on the disk for its " +
-                             std::to_string(imageBytes) + " bytes");
-  }
   try {
+    const uint64_t bytes = facts.dataOffset + uint64_t(facts.sectorCount) * cdxa::kRawSectorSize;
+    if (cdxa::ReserveRoom(image, bytes) == cdxa::FileRoom::NoRoom)
+      throw std::runtime_error("cannot write " + imagePath + ": no room on the disk for its " +
+                               std::to_string(bytes) + " bytes");
     WriteSectors(image, imagePath, disc, layout, facts, settings);
   } catch (...) {
     std::fclose(image);
