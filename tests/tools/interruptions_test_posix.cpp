@@ -31,6 +31,13 @@ int Buildcd(std::ostream& out, std::ostream& err) {
   return buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zjp", "disc.cti"}, out, err);
 }
 
+// A tree of one 300,000-byte file with its descriptions: an image of about 740 KiB.
+void WriteSmallDisc(const TempFolder& dir) {
+  DiscFixture fixture{dir};
+  fixture.AddFile("DATA.BIN", Pattern(300000));
+  fixture.Write();
+}
+
 // Files may grow to `bytes` while it lives; writing past that fails (SIGXFSZ ignored).
 class FileSizeLimit {
 public:
@@ -53,9 +60,7 @@ private:
 
 TEST(FullDisk, StripisoThatCannotWriteTheBinaryLeavesTheEarlierPair) {
   TempFolder dir;
-  DiscFixture fixture{dir};
-  fixture.AddFile("DATA.BIN", Pattern(300000));
-  fixture.Write();
+  WriteSmallDisc(dir);
   std::ostringstream out, err;
   ASSERT_EQ(Buildcd(out, err), 0) << err.str();
   dir.Write("out.bin", "the binary of an earlier run");
@@ -74,9 +79,7 @@ TEST(FullDisk, StripisoThatCannotWriteTheBinaryLeavesTheEarlierPair) {
 
 TEST(FullDisk, BuildcdThatCannotWriteTheImageLeavesNone) {
   TempFolder dir;
-  DiscFixture fixture{dir};
-  fixture.AddFile("DATA.BIN", Pattern(300000));
-  fixture.Write();
+  WriteSmallDisc(dir);
   dir.Write("disc.img", "an image of an earlier build");
   std::ostringstream out, err;
   {
@@ -102,9 +105,7 @@ std::string Outcome(int status, const std::ostringstream& err,
 TEST(SmallDisk, BuildcdSaysTheImageHasNoRoomAndLeavesNone) {
   TempFolder dir;
   const auto outcome = OnSmallDisk(dir.path(), 512, [&] {
-    DiscFixture fixture{dir};
-    fixture.AddFile("DATA.BIN", Pattern(300000));
-    fixture.Write();
+    WriteSmallDisc(dir);
     dir.Write("disc.img", "an image of an earlier build");
     std::ostringstream out, err;
     const int status = Buildcd(out, err);
@@ -118,9 +119,7 @@ TEST(SmallDisk, BuildcdSaysTheImageHasNoRoomAndLeavesNone) {
 TEST(SmallDisk, StripisoSaysTheBinaryHasNoRoomAndKeepsTheEarlierPair) {
   TempFolder dir;
   const auto outcome = OnSmallDisk(dir.path(), 1400, [&] {
-    DiscFixture fixture{dir};
-    fixture.AddFile("DATA.BIN", Pattern(300000));
-    fixture.Write();
+    WriteSmallDisc(dir);
     std::ostringstream out, err;
     if (Buildcd(out, err) != 0) return "buildcd: " + err.str();
     dir.Write("out.bin", "the binary of an earlier run");
