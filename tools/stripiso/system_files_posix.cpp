@@ -105,18 +105,18 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
                          const std::function<void(uint64_t done)>& progress) {
   Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return CopyResult::CannotOpenSource;
-  cdxa::OutputFile out(cdxa::CreateOutputFile(target)); // written through its descriptor alone
+  cdxa::OutputFile out(cdxa::CreateOutputFile(target));
   if (!out.get()) return CopyResult::CannotCreateTarget;
+  const int written = fileno(out.get()); // the copy goes through the descriptor alone
   CopyResult result = CopyResult::Done;
-  if (!Clone(in.get(), fileno(out.get()), offset, size)) {
+  if (!Clone(in.get(), written, offset, size)) {
     // Blocks claimed in one step make the copy that follows about a quarter faster on ext4.
     if (cdxa::ReserveRoom(out.get(), size) == cdxa::FileRoom::NoRoom)
       return CopyResult::NoRoomForTarget;
     uint64_t done = 0;
     bool unsupported = false;
-    result = KernelCopy(in.get(), fileno(out.get()), offset, size, done, progress, unsupported);
-    if (unsupported)
-      result = BufferedCopy(in.get(), fileno(out.get()), offset, size, done, progress);
+    result = KernelCopy(in.get(), written, offset, size, done, progress, unsupported);
+    if (unsupported) result = BufferedCopy(in.get(), written, offset, size, done, progress);
   }
   progress(size);
   if (!out.Close() && result == CopyResult::Done) result = CopyResult::CannotWriteTarget;
