@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Compares what the sample game reported at boot with the file list and the disc tree of the
 folder where the disc was built, prints the game's report and the verdict.
-Usage: boot_report.py FOLDER TTY_FILE ELAPSED_MS TIMEOUT_S
+Usage: boot_report.py FOLDER TTY_FILE ELAPSED_MS OUTCOME
+OUTCOME is how the wait ended: "end" (the end marker came), "ended" (the emulator stopped first),
+"quiet S" (the game printed nothing for S seconds) or "bound S" (the whole boot took S seconds).
 Exit status 0 when every entry is good, 1 otherwise (a wrong entry, or no boot)."""
 import os
 import re
@@ -34,6 +36,17 @@ def stream_sums(data):
     return crc, form2
 
 
+def why_unfinished(outcome, lines):
+    """Which limit of the wait the game reached, in the user's words."""
+    kind, _, seconds = outcome.partition(" ")
+    last = ("after its last line (%s)" % lines[-1]) if lines else "since the emulator started"
+    if kind == "quiet":
+        return "no end marker: the game printed nothing for %s s %s" % (seconds, last)
+    if kind == "bound":
+        return "no end marker within the bound of %s s, though the game kept printing (%d lines)" % (seconds, len(lines))
+    return "the emulator ended before the end marker"
+
+
 def faults_of(reported, path, length, sector, check, data):
     """Every way the reported entry differs from the file list and the file."""
     faults = []
@@ -63,16 +76,14 @@ def faults_of(reported, path, length, sector, check, data):
 
 
 def main():
-    folder, tty_file, elapsed_ms, timeout = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+    folder, tty_file, elapsed_ms, outcome = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
     lines = game_lines(read(tty_file).decode("latin-1"))
     print("== the game's report (boot of %s/disc.cue, %.1f s)" % (folder, elapsed_ms / 1000))
     for line in lines:
         print("  " + line)
-    if not any(line.startswith("VELLISK BOOT") for line in lines):
-        print("bootcheck: did not boot: the game printed nothing within %s s" % timeout)
-        return 1
     if "VELLISK END" not in lines:
-        print("bootcheck: did not boot to the end: no end marker within %s s" % timeout)
+        booted = any(line.startswith("VELLISK BOOT") for line in lines)
+        print("bootcheck: " + ("did not boot to the end: " if booted else "did not boot: ") + why_unfinished(outcome, lines))
         return 1
 
     names = ("entry", "sector", "length", "check", "expected", "crc", "stream", "form2", "verdict", "fault")

@@ -11,6 +11,16 @@
 #define SUBMODE_REALTIME 0x40
 #define DISC_SECTORS (80ul * 60 * 75) /* the most a CD holds: 80 minutes of 75 sectors a second */
 
+/* Builds for the boot check's own tests define STOP_AFTER_ENTRIES: after that many entries the
+   game hangs in silence, or, with REPEAT_LAST_ENTRY, reads and reports its last entry again
+   without end, as a game caught in a loop would. The check must end both and say which. */
+#ifndef STOP_AFTER_ENTRIES
+#define STOP_AFTER_ENTRIES 0
+#endif
+#ifndef REPEAT_LAST_ENTRY
+#define REPEAT_LAST_ENTRY 0
+#endif
+
 struct entry {
   unsigned long length;
   unsigned long sector;
@@ -134,6 +144,7 @@ static void report(unsigned long index, const struct entry* e, const struct outc
 
 int main(void) {
   unsigned long index, read = 0, bad = 0;
+  int stopped = 0;
   screen_fill(COLOUR_WORKING);
   tty_text("\nVELLISK BOOT table at ");
   tty_hex((unsigned long)file_table, 8);
@@ -158,6 +169,11 @@ int main(void) {
     report(index, &e, &out);
     ++read;
     bad += out.fault != 0;
+    stopped |= read == STOP_AFTER_ENTRIES;
+    if (stopped) {
+      while (!REPEAT_LAST_ENTRY) continue;
+      --index;
+    }
   }
   screen_fill(read && !bad ? COLOUR_GOOD : COLOUR_BAD);
   tty_text("VELLISK SUMMARY read ");

@@ -1,33 +1,42 @@
 # The demo's disc built with this build's real programs and booted in PCSX-Reloaded
 # (scripts/bootcheck): every entry of the table must read back as the file it names. In the native
-# builds also three images with a fault, each of which the check must report as that fault. Each
-# boot has an Xvfb display of its own, so boots run side by side; under Wine the box watcher needs
-# the shared display. The demo's disc taken apart by ripcd and built again (unchanged, and with a
-# file three sectors longer) must boot as well, in both builds.
+# builds also three images with a fault, each of which the check must report as that fault, and a
+# game that hangs half-way and one caught in a loop, which it must report as unfinished. The demo's disc taken apart by
+# ripcd and built again (unchanged, and with a file three sectors longer) must boot as well, in
+# both builds. Under Wine the box watcher needs the shared display.
+# A boot takes one core for about two seconds: boots never run beside each other (one lock), and
+# each counts as two of CTest's slots, so on a machine of two cores nothing runs beside it and its
+# time does not depend on what else runs.
 set(boot_test ${CMAKE_CURRENT_LIST_DIR}/boot_check_test)
 set(boot_work ${CMAKE_BINARY_DIR}/tests/boot)
 set(boot_bin $<TARGET_FILE_DIR:vellisk>)
 if(VELLISK_WIN32)
   add_test(NAME boot_demo_disc
     COMMAND ${boot_test} win32 ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/demo)
-  set_tests_properties(boot_demo_disc PROPERTIES LABELS display TIMEOUT 180)
+  set_tests_properties(boot_demo_disc PROPERTIES LABELS display)
   foreach(rip ripped ripped-longer)
     add_test(NAME boot_rebuilt_disc[${rip}]
       COMMAND ${boot_test} win32 ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${rip} ${rip})
-    set_tests_properties(boot_rebuilt_disc[${rip}] PROPERTIES LABELS display TIMEOUT 240)
+    set_tests_properties(boot_rebuilt_disc[${rip}] PROPERTIES LABELS display)
   endforeach()
 else()
   add_test(NAME boot_demo_disc
     COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/demo)
-  set_tests_properties(boot_demo_disc PROPERTIES TIMEOUT 120)
   foreach(rip ripped ripped-longer)
     add_test(NAME boot_rebuilt_disc[${rip}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${rip} ${rip})
-    set_tests_properties(boot_rebuilt_disc[${rip}] PROPERTIES TIMEOUT 120)
   endforeach()
   foreach(fault moved-entry changed-byte form1-stream)
     add_test(NAME boot_reports_fault[${fault}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${fault} ${fault})
-    set_tests_properties(boot_reports_fault[${fault}] PROPERTIES TIMEOUT 120)
   endforeach()
+  add_test(NAME boot_reports_unfinished_game[hanging]
+    COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_HANGING_GAME} ${boot_work}/hanging hanging)
+  add_test(NAME boot_reports_unfinished_game[looping]
+    COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_LOOPING_GAME} ${boot_work}/looping looping)
 endif()
+get_property(boot_tests DIRECTORY PROPERTY TESTS)
+list(FILTER boot_tests INCLUDE REGEX "^boot_")
+# The check's own limits end a boot that stalls or loops (scripts/bootcheck); CTest's only ends
+# a test that outlives them.
+set_tests_properties(${boot_tests} PROPERTIES RESOURCE_LOCK emulator PROCESSORS 2 TIMEOUT 300)
