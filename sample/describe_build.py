@@ -12,6 +12,7 @@ TABLE_OFFSET = 0x87654
 TABLE_ENTRIES = 983
 STREAM_EXTENSIONS = {"XA", "XAS", "STR", "BSS", "ITP", "VBS", "EMS"}
 RAW_SECTOR, SYNC = 2352, b"\x00" + b"\xff" * 10 + b"\x00"
+IMAGE_MAGIC = b"VLSKCDXA"  # buildcd's disc.img; its header gives where sector 0 begins
 
 
 def native(folder, path):
@@ -84,11 +85,20 @@ def describe_table(folder):
 
 
 class Image:
-    """Form 1 user data of a raw 2352-byte image, sector by sector."""
+    """Form 1 user data of a raw 2352-byte image, sector by sector: disc.bin (sector 0 at byte 0)
+    or buildcd's disc.img (sector 0 where its header says). None for anything else."""
 
-    def __init__(self, data):
+    @staticmethod
+    def of(data):
+        if data[:8] == IMAGE_MAGIC and len(data) >= 16:
+            base = struct.unpack_from("<I", data, 12)[0]
+        else:
+            base = 0
+        return Image(data, base) if data[base:base + 12] == SYNC else None
+
+    def __init__(self, data, base):
         self.data = data
-        self.base = 0 if data[:12] == SYNC else 64
+        self.base = base
 
     def sector(self, n):
         at = self.base + n * RAW_SECTOR + 24
@@ -119,7 +129,10 @@ class Image:
 
 
 def describe_image(folder, expected):
-    image = Image(read(os.path.join(folder, "disc.bin")))
+    image = Image.of(read(os.path.join(folder, "disc.bin")))
+    if image is None:
+        print("  disc.bin does not begin with a raw sector's sync bytes: not an image of 2352-byte sectors")
+        return
     count = (len(image.data) - image.base) // RAW_SECTOR
     descriptor = image.sector(16)
     if descriptor[1:6] != b"CD001":

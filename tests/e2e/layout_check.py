@@ -38,7 +38,10 @@ def main():
     if hierarchy != expected:
         faults.append("disc.ctl's hierarchy is not in the listing order:\n  disc.ctl: %s\n  expected: %s"
                       % (hierarchy, expected))
-    image = Image(read(os.path.join(folder, "disc.bin")))
+    image = Image.of(read(os.path.join(folder, "disc.bin")))
+    if image is None:
+        print("layout_check: disc.bin is not an image of raw 2352-byte sectors")
+        return 1
     root_record = image.sector(16)[156:190]
     records = image.files(struct.unpack_from("<I", root_record, 2)[0], struct.unpack_from("<I", root_record, 10)[0],
                           ".\\disc")
