@@ -58,6 +58,13 @@ bool Stops(const CaseRule& rule, const CaseFacts& facts, LinePlacement& out) {
   return true;
 }
 
+// A number that 32 bits cannot hold gives no sector to take: unless refused, the line is skipped.
+CaseRule Past32BitsRule(const PlacementPolicy& policy) {
+  CaseRule rule = policy[ListCase::NumberPast32Bits];
+  if (rule.response == Response::Take) rule.response = Response::Skip;
+  return rule;
+}
+
 LinePlacement PlaceStart(ListWalk& walk, const PlacementPolicy& policy, const ListBounds& bounds,
                          const CaseFacts& facts) {
   LinePlacement out;
@@ -71,11 +78,8 @@ LinePlacement PlaceStart(ListWalk& walk, const PlacementPolicy& policy, const Li
     if (!walk.started) Stops(policy[ListCase::NoStart], facts, out);
     return backToStart();
   }
-  // Only a Refuse can stop a line at a number that 32 bits cannot hold: nothing else has a sector.
   if (!FitsInt32(*value)) {
-    CaseRule rule = policy[ListCase::NumberPast32Bits];
-    if (rule.response == Response::Take) rule.response = Response::Skip;
-    Stops(rule, facts, out);
+    Stops(Past32BitsRule(policy), facts, out);
     return backToStart();
   }
   CaseFacts reached = facts;
@@ -109,9 +113,7 @@ LinePlacement PlaceDir(ListWalk& walk, const PlacementPolicy& policy, const List
   LinePlacement out;
   const int64_t count = ReadDecimal(facts.argument).value_or(0);
   if (!FitsInt32(count)) {
-    CaseRule rule = policy[ListCase::NumberPast32Bits];
-    if (rule.response == Response::Take) rule.response = Response::Skip;
-    Stops(rule, facts, out);
+    Stops(Past32BitsRule(policy), facts, out);
     return out;
   }
   if (count < 0 && Stops(policy[ListCase::NegativeDir], facts, out)) return out;

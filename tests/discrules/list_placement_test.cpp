@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace vellisk::discrules {
@@ -148,6 +149,32 @@ TEST(ListPlacement, TheTolerantReadingIgnoresTheBounds) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Trace(kTolerantPolicy, c.list, c.from, ListBounds{}), c.tolerant);
+  }
+}
+
+// What buildcd places, the program places on the same sector: up to the line that the strict
+// reading refuses, both readings walk any list alike.
+TEST(ListPlacement, UpToARefusalBothReadingsPlaceEveryLineAlike) {
+  const char* const vocabulary[] = {
+      "SADR 22", "SADR 30", "SADR 0", "SADR 449000", "SADR abc",     "SADR 99999999999",
+      "DIR 0",   "DIR 1",   "DIR 33", "DIR 27200",   "DIR -1",       "DIR -100",
+      "DIR x",   "FILE 0",  "FILE 1", "FILE 2049",   "FILE 5000000", "HOL SLUS00747",
+  };
+  std::mt19937 random(22);
+  for (int round = 0; round < 3000; ++round) {
+    std::string list;
+    const int lines = 1 + int(random() % 10);
+    for (int i = 0; i < lines; ++i)
+      list += std::string(vocabulary[random() % std::size(vocabulary)]) + "\r";
+    const ListWalk from{int32_t(random() % 40), int32_t(random() % 40), false};
+    SCOPED_TRACE(list);
+    const std::string strict = Trace(kStrictPolicy, list, from);
+    const std::string tolerant = Trace(kTolerantPolicy, list, from);
+    const size_t refused = strict.find("refused");
+    if (refused == std::string::npos)
+      EXPECT_EQ(tolerant, strict);
+    else
+      EXPECT_EQ(tolerant.substr(0, refused), strict.substr(0, refused));
   }
 }
 
