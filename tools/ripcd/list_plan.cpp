@@ -123,10 +123,9 @@ public:
     for (const std::string& line : written.lines) Line(line);
     plan_.gaps = uint32_t(written.gaps);
     for (const discrules::MovedPiece& moved : written.moved) {
-      const Item& item = items_[moved.piece];
-      plan_.moved.push_back(Shown(item.entry) + " lies at sector " + std::to_string(item.extent) +
-                            " on the image and at " + std::to_string(moved.listed) +
-                            " in the list");
+      plan_.moved.push_back(Shown(pieceEntries_[moved.piece]) + " lies at sector " +
+                            std::to_string(pieces_[moved.piece].sector) + " on the image and at " +
+                            std::to_string(moved.listed) + " in the list");
     }
     if (boot_.executable != std::string::npos) Line("EXE " + PathOf(boot_.executable));
     return plan_;
@@ -150,7 +149,7 @@ private:
     piece.sectors = int32_t(item.span);
     piece.records = int32_t(item.records);
     pieces_.push_back(piece);
-    items_.push_back(item);
+    pieceEntries_.push_back(item.entry);
   }
 
   const RippedVolume& volume_;
@@ -160,7 +159,7 @@ private:
   std::string root_;
   ListPlan plan_;
   std::vector<discrules::ListPiece> pieces_;
-  std::vector<Item> items_; // beside each piece, what it was made of
+  std::vector<size_t> pieceEntries_; // the volume entry of each piece
 };
 
 } // namespace
