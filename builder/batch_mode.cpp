@@ -1,10 +1,11 @@
 #include "builder/batch_mode.h"
 
 #include "builder/build_driver.h"
+#include "discrules/decimal.h"
+#include "discrules/regions.h"
 #include "layout/file_list.h"
 #include "layout/layout_session.h"
 #include "layout/records.h"
-#include "support/decimal.h"
 #include "support/launch.h"
 #include "support/messages.h"
 #include "support/word_splitter.h"
@@ -49,7 +50,7 @@ void RunArea(Batch& batch) {
 void RunBase(Batch& batch) {
   LayoutSession& session = batch.session;
   const std::string number = batch.Argument(1);
-  const std::optional<int64_t> value = ReadDecimal(number);
+  const std::optional<int64_t> value = discrules::ReadDecimal(number);
   if (value && *value >= 0 && *value <= INT32_MAX)
     session.StartSector = int32_t(*value);
   else if (value)
@@ -64,7 +65,7 @@ void RunBase(Batch& batch) {
 }
 
 void RunBuild(Batch& batch) {
-  SetAreaTime(batch.session, "00:24:00");
+  SetAreaTime(batch.session, discrules::kBuildAreaTime);
   BuildCD(batch.session);
 }
 
@@ -89,13 +90,6 @@ constexpr KeywordRow kKeywords[] = {
     {"AREA", RunArea}, {"BASE", RunBase}, {"BUILD", RunBuild}, {"XA", RunXa}, {"HOL", RunHol},
 };
 
-struct RegionName {
-  const char* name;
-  int32_t region;
-};
-
-constexpr RegionName kRegionNames[] = {{"JP", 0}, {"NA", 1}, {"EU", 2}};
-
 } // namespace
 
 int RunBatch(const char* commandLine) {
@@ -114,10 +108,8 @@ int RunBatch(const char* commandLine) {
 }
 
 int SetArea(LayoutSession& session, std::string& text) {
-  session.Region = 0;
   UpperCase(text);
-  for (const RegionName& row : kRegionNames)
-    if (text == row.name) session.Region = row.region;
+  session.Region = discrules::RegionOfAreaWord(text).value_or(0);
   return 0;
 }
 

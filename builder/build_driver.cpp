@@ -1,6 +1,6 @@
 #include "builder/build_driver.h"
 
-#include "platform/word_rules.h"
+#include "discrules/word_rules.h"
 
 #include "builder/control_file.h"
 #include "builder/regions.h"
@@ -93,8 +93,8 @@ int BuildCD(LayoutSession& session) {
 
 std::string StripperCommand(const char* input, const char* output) {
   // Quoted, so that paths with blanks arrive whole and empty paths still arrive as two words.
-  return FormatString(".\\%s\\%s %s %s", "utility", "sectrim", platform::QuoteWord(input).c_str(),
-                      platform::QuoteWord(output).c_str());
+  return FormatString(".\\%s\\%s %s %s", "utility", "sectrim", discrules::QuoteWord(input).c_str(),
+                      discrules::QuoteWord(output).c_str());
 }
 
 int StripXA(const char* input, const char* output) {

@@ -19,23 +19,27 @@ set(VELLISK_ROOT ${CMAKE_SOURCE_DIR})
 
 # vellisk_layer(TARGET FOLDERS ...): the target finds headers only through an include root of its
 # own, a folder in the build tree holding links to the source folders it may see. A layer lists
-# itself and those below it, so an include of a layer above fails to compile. Every root also
-# sees byteorder/, the header-only byte-order helpers beneath all of them.
+# itself and those below it, so an include of a layer above fails to compile. A folder may lie
+# deeper ("tools/cdxa"): the root then holds a real "tools" folder with only that link inside, so
+# one tool does not see another. Every root also sees what lies beneath every layer and tool:
+# byteorder/, the header-only byte-order helpers, and discrules/, the rules of the disc.
 function(vellisk_layer target)
   set(root ${CMAKE_BINARY_DIR}/layers/${target})
   file(MAKE_DIRECTORY ${root})
   # Links of an earlier configuration go first, so a folder taken off the list is no longer seen.
-  # Only the links are removed, never what they point to.
-  file(GLOB old_links LIST_DIRECTORIES true ${root}/*)
+  # Only the links are removed, never what they point to (the glob does not follow them).
+  file(GLOB_RECURSE old_links LIST_DIRECTORIES true ${root}/*)
   foreach(link ${old_links})
     if(IS_SYMLINK ${link})
       file(REMOVE ${link})
     endif()
   endforeach()
-  foreach(folder byteorder ${ARGN})
+  foreach(folder byteorder discrules ${ARGN})
     if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${folder})
       message(FATAL_ERROR "vellisk_layer(${target}): no folder ${folder}")
     endif()
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
   endforeach()
   target_include_directories(${target} PUBLIC ${root})
@@ -47,3 +51,10 @@ set(VELLISK_SUPPORT_SEES ${VELLISK_PLATFORM_SEES} support)
 set(VELLISK_LAYOUT_SEES ${VELLISK_SUPPORT_SEES} layout)
 set(VELLISK_BUILDER_SEES ${VELLISK_LAYOUT_SEES} builder)
 set(VELLISK_SHELL_SEES ${VELLISK_BUILDER_SEES} shell resources)
+
+# The disc tools stand in layers of their own: the sector library sees itself alone, each tool
+# itself and the sector library, so neither buildcd nor ripcd can include the other.
+set(VELLISK_CDXA_SEES tools/cdxa)
+set(VELLISK_BUILDCD_SEES ${VELLISK_CDXA_SEES} tools/buildcd)
+set(VELLISK_STRIPISO_SEES ${VELLISK_CDXA_SEES} tools/stripiso)
+set(VELLISK_RIPCD_SEES ${VELLISK_CDXA_SEES} tools/ripcd)

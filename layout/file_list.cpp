@@ -1,11 +1,12 @@
 #include "layout/file_list.h"
 
+#include "discrules/list_lines.h"
+#include "discrules/list_placement.h"
 #include "layout/layout_session.h"
 #include "layout/list_notes.h"
 #include "layout/table_writer.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "support/decimal.h"
 #include "support/line_reader.h"
 #include "support/messages.h"
 #include "support/word_splitter.h"
@@ -19,15 +20,10 @@ namespace vellisk {
 
 namespace {
 
-// Slashes never begin a comment (paths use backslashes and a slash is only dropped), semicolons
-// do, tabs separate words, colons stay for the AREA time, parentheses and commas stay.
-constexpr LineReader kFileListReader{1, 1, 1, 0, 1};
-
-constexpr int32_t kDirectoryRecordBytes = 64;
-// Numbers beyond 32 bits, which "%d" would overflow on: the line changes nothing.
-constexpr const char* kSadrRangeFormat =
-    "SADR %s is no sector number of 32 bits: the start sector stays %d";
-constexpr const char* kDirRangeFormat = "DIR %s is no count of 32 bits: nothing is reserved";
+// The list's own options, with which buildcd cuts the same list.
+constexpr discrules::LineRules kRules = discrules::kFileListRules;
+constexpr LineReader kFileListReader{kRules.slashNoComment, kRules.semicolonComment,
+                                     kRules.tabAsSpace, kRules.colonAsSpace, kRules.keepSeparators};
 
 // What one pass over a file list keeps beside the session.
 struct ListPass {
@@ -49,25 +45,21 @@ void ApplyArea(ListPass& pass, const std::string& argument) {
   SetAreaTime(pass.session, argument.c_str());
 }
 
-void ApplySadr(ListPass& pass, const std::string& argument) {
+// SADR and DIR lines move the session's sectors by the list's one walk, read tolerantly: a number
+// that 32 bits cannot hold changes nothing, and one message says so.
+void Walk(ListPass& pass, const char* keyword, const std::string& argument) {
   LayoutSession& session = pass.session;
-  const std::optional<int64_t> value = ReadDecimal(argument);
-  if (value && FitsInt32(*value)) session.StartSector = int32_t(*value);
-  if (value && !FitsInt32(*value))
-    ShowAppMessage(kSadrRangeFormat, argument.c_str(), session.StartSector);
-  session.RunningSector = session.StartSector;
+  discrules::ListWalk walk{session.StartSector, session.RunningSector};
+  const discrules::LinePlacement placed =
+      discrules::PlaceLine(walk, discrules::kTolerantPolicy, {}, keyword, argument);
+  session.StartSector = walk.startSector;
+  session.RunningSector = walk.runningSector;
+  if (placed.response == discrules::Response::Skip) ShowAppMessage("%s", placed.message.c_str());
 }
 
-void ApplyDir(ListPass& pass, const std::string& argument) {
-  const std::optional<int64_t> value = ReadDecimal(argument);
-  if (value && !FitsInt32(*value)) {
-    ShowAppMessage(kDirRangeFormat, argument.c_str());
-    return;
-  }
-  const int64_t count = value ? *value : 0;
-  const int32_t sectors = SectorsFor(count * kDirectoryRecordBytes);
-  pass.session.RunningSector = AddSectors(pass.session.RunningSector, sectors);
-}
+void ApplySadr(ListPass& pass, const std::string& argument) { Walk(pass, "SADR", argument); }
+
+void ApplyDir(ListPass& pass, const std::string& argument) { Walk(pass, "DIR", argument); }
 
 void ApplyFile(ListPass& pass, const std::string& argument) {
   const EntryOutcome outcome = AddFileEntry(pass.session, argument.c_str());

@@ -1,5 +1,8 @@
 // The layout engine's state, the built-in game profiles and the area time.
 #pragma once
+#include "discrules/game_tables.h"
+#include "discrules/list_arithmetic.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -9,22 +12,10 @@ namespace vellisk {
 struct SystemInfo;
 struct LineReader;
 
-inline constexpr int32_t kSectorSize = 2048;
-inline constexpr int32_t kEntrySize = 8; // length (4), start sector (3), check byte (1)
+inline constexpr int32_t kEntrySize =
+    int32_t(discrules::kEntrySize); // length (4), start sector (3), check byte (1)
 inline constexpr int32_t kFramesPerSecond = 75;
 inline constexpr int32_t kFramesPerMinute = 4500;
-
-// Sectors that x bytes occupy, division truncating. The sum is taken in 64 bits so that lengths
-// just below 2 GiB, and large directory reservations, do not overflow on the way.
-inline int32_t SectorsFor(int64_t bytes) {
-  return int32_t((bytes + (kSectorSize - 1)) / kSectorSize);
-}
-
-// A sector number moved by `count` sectors, wrapping as 32-bit arithmetic does on the machine
-// instead of overflowing.
-inline int32_t AddSectors(int32_t sector, int32_t count) {
-  return int32_t(uint32_t(sector) + uint32_t(count));
-}
 
 struct LayoutSession {
   int32_t ProfileIndex;  // row of ProfileTable; 0 is no profile
@@ -44,14 +35,10 @@ struct LayoutSession {
   LineReader* ReaderLink;
 };
 
-struct ProfileRow {
-  int32_t Number;
-  int32_t TableOffset; // byte offset of the file table in the boot executable
-  int32_t EntryCount;  // entries of 8 bytes
-};
-
-inline constexpr int kProfileCount = 32;
-extern const ProfileRow ProfileTable[kProfileCount];
+// The built-in game profiles, one table with ripcd's (discrules/game_tables.h).
+using ProfileRow = discrules::ProfileRow;
+using discrules::kProfileCount;
+inline constexpr const ProfileRow (&ProfileTable)[kProfileCount] = discrules::kProfileTable;
 
 // Selects the profile row of a disc identifier (exact, case-sensitive); row 0 when unknown.
 void SetType(LayoutSession& session, const char* discId);

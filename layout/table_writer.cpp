@@ -1,6 +1,7 @@
 #include "layout/table_writer.h"
 
-#include "byteorder/little_endian.h"
+#include "discrules/list_arithmetic.h"
+#include "discrules/list_placement.h"
 #include "layout/layout_session.h"
 #include "platform/files.h"
 #include "support/format.h"
@@ -16,16 +17,11 @@
 
 namespace vellisk {
 
-// length (bytes 0-3), start sector (4-6), check byte (7), little-endian
-static_assert(sizeof(LayoutSession::Entry) == kEntrySize);
+// length (bytes 0-3), start sector (4-6), check byte (7), little-endian: discrules::PutEntry
+static_assert(sizeof(LayoutSession::Entry) == discrules::kEntrySize);
 
 namespace {
 
-// Extensions of stream files, whose entries carry 0xFF in place of a check byte (compared exactly).
-constexpr const char* kStreamExtensions[] = {"XA", "XAS", "STR", "BSS", "ITP", "VBS", "EMS"};
-constexpr uint8_t kStreamCheckByte = 0xFF;
-constexpr size_t kCheckStride = 512;
-constexpr uint32_t kSectorMask = 0xFFFFFF; // the entry keeps 24 bits of the start sector
 // An executable that ends before its table would need bytes that are not there: it is refused.
 constexpr const char* kShortExecutableFormat =
     "%s is too short for the file table: %d bytes, the table ends at %d";
@@ -40,11 +36,7 @@ bool HasExtension(const char* path) { return std::strchr(LastComponent(path), '.
 
 // A name without a dot has no extension, so no stream extension either.
 bool IsStreamFile(const char* path) {
-  if (!HasExtension(path)) return false;
-  const char* extension = ExtensionOf(path);
-  for (const char* stream : kStreamExtensions)
-    if (std::strcmp(extension, stream) == 0) return true;
-  return false;
+  return HasExtension(path) && discrules::IsStreamExtension(ExtensionOf(path));
 }
 
 // Folder, name and extension joined again, as the table writers name every file. A line without
@@ -58,9 +50,7 @@ std::string RebuildPath(const char* path) {
 }
 
 uint8_t CheckByteOf(const std::vector<unsigned char>& content) {
-  uint8_t check = 0;
-  for (size_t offset = 0; offset < content.size(); offset += kCheckStride) check ^= content[offset];
-  return check;
+  return discrules::CheckByteOf(content.data(), content.size());
 }
 
 struct Measured {
@@ -75,7 +65,7 @@ struct Measured {
 Measured Measure(const std::string& path) {
   const bool stream = IsStreamFile(path.c_str());
   Measured file;
-  file.check = stream ? kStreamCheckByte : 0;
+  file.check = stream ? discrules::kStreamCheckByte : 0;
   std::FILE* in = path.empty() ? nullptr : platform::OpenStream(path, "rb");
   if (!in) {
     file.found = FileFound::Unreadable;
@@ -98,15 +88,15 @@ Measured Measure(const std::string& path) {
   return file;
 }
 
+// The file lies where the list's walk puts it, as SADR and DIR lines move it.
 FileFound BuildEntry(LayoutSession& session, const std::string& path) {
   const Measured file = Measure(path);
-  const int32_t start = session.RunningSector;
-  session.RunningSector = AddSectors(start, SectorsFor(file.length));
-
-  uint8_t* entry = session.Entry;
-  byteorder::PutLittle32(entry, uint32_t(file.length));
-  byteorder::PutLittle24(entry + 4, file.length != 0 ? uint32_t(start) & kSectorMask : 0);
-  entry[7] = file.check; // 0 for an empty file: nothing to combine
+  discrules::ListWalk walk{session.StartSector, session.RunningSector};
+  const discrules::LinePlacement placed =
+      discrules::PlaceLine(walk, discrules::kTolerantPolicy, {}, "FILE", path, file.length);
+  session.RunningSector = walk.runningSector;
+  // The check byte is 0 for an empty file: nothing to combine.
+  discrules::PutEntry(session.Entry, discrules::EntryOf(file.length, placed.first, file.check));
   return file.found;
 }
 

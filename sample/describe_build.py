@@ -10,7 +10,8 @@ import sys
 
 TABLE_OFFSET = 0x87654
 TABLE_ENTRIES = 983
-STREAM_EXTENSIONS = {"XA", "XAS", "STR", "BSS", "ITP", "VBS", "EMS"}
+# What disc.ctl writes as XASource, and so what the table marks as a stream.
+STREAM_EXTENSIONS = {"XA", "XAS", "STR"}
 RAW_SECTOR, SYNC = 2352, b"\x00" + b"\xff" * 10 + b"\x00"
 IMAGE_MAGIC = b"VLSKCDXA"  # buildcd's disc.img; its header gives where sector 0 begins
 

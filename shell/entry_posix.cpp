@@ -1,7 +1,7 @@
 // The posix entry point: the command-line text is rebuilt from argv, each word quoted so that
 // the word rules give it back, and what follows the program name goes to AppMain.
+#include "discrules/word_rules.h"
 #include "shell/app_main.h"
-#include "platform/word_rules.h"
 #include "shell/command_line.h"
 
 #include <string>
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   std::string program = argc > 0 ? argv[0] : "vellisk";
   std::string text =
       program.find_first_of(" \t") == std::string::npos ? program : "\"" + program + "\"";
-  for (int i = 1; i < argc; ++i) text += " " + vellisk::platform::CommandLineWord(argv[i]);
+  for (int i = 1; i < argc; ++i) text += " " + vellisk::discrules::CommandLineWord(argv[i]);
   vellisk::AppStart start;
   start.commandLine = vellisk::CommandTail(text.c_str());
   return vellisk::AppMain(start);

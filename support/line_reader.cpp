@@ -1,5 +1,6 @@
 #include "support/line_reader.h"
 
+#include "discrules/list_lines.h"
 #include "platform/files.h"
 
 namespace vellisk {
@@ -11,18 +12,17 @@ constexpr char kLineFeed = 10;
 constexpr char kTab = 9;
 constexpr char kOpenParen = 40;
 constexpr char kCloseParen = 41;
-constexpr char kComma = 44;
 constexpr char kSlash = 47;
-constexpr char kColon = 58;
 constexpr char kSemicolon = 59;
 
-void SeparatorPass(const LineReader& reader, std::string& line) {
-  if (reader.KeepSeparators) return;
-  for (char& c : line) {
-    if (c == kTab || c == kOpenParen || c == kCloseParen || c == kComma || c == kSemicolon ||
-        (c == kColon && reader.ColonAsSpace))
-      c = ' ';
-  }
+discrules::LineRules RulesOf(const LineReader& reader) {
+  discrules::LineRules rules;
+  rules.slashNoComment = reader.SlashNoComment != 0;
+  rules.semicolonComment = reader.SemicolonComment != 0;
+  rules.tabAsSpace = reader.TabAsSpace != 0;
+  rules.colonAsSpace = reader.ColonAsSpace != 0;
+  rules.keepSeparators = reader.KeepSeparators != 0;
+  return rules;
 }
 
 } // namespace
@@ -33,43 +33,16 @@ std::string FetchLine(const LineReader& reader, std::FILE* file, int32_t size, i
   // last one left it, so a list is read through the stream's buffer, not a system call per line.
   platform::MoveReadStream(file, position);
 
-  std::string line; // grows as needed: a long line is kept whole
-  bool comment = false;
-  bool parenthesis = false;
+  // The cutter's line grows as needed: a long line is kept whole.
+  discrules::LineCutter cutter(RulesOf(reader));
   for (; position < size; ++position) {
     const int got = std::getc(file);
     if (got == EOF) continue; // a byte that cannot be read is no byte; size alone ends the data
-    const char c = char(got);
-    if (c == kCarriageReturn) {
-      comment = false;
-      if (line.empty() || parenthesis) continue;
+    if (cutter.Take(char(got))) {
       // The line ends here; the position stays on this carriage return, and so does the stream,
       // so that the next call reads it again without a seek.
       std::ungetc(got, file);
-      SeparatorPass(reader, line);
-      return line;
-    }
-    if (comment) continue;
-    switch (c) {
-    case kTab:
-      if (reader.TabAsSpace) line += ' ';
-      break;
-    case kLineFeed: break;
-    case kOpenParen:
-      line += c;
-      parenthesis = true;
-      break;
-    case kCloseParen:
-      line += c;
-      parenthesis = false;
-      break;
-    case kSlash:
-      if (!reader.SlashNoComment) comment = true;
-      break;
-    case kSemicolon:
-      if (reader.SemicolonComment) comment = true;
-      break;
-    default: line += c;
+      return cutter.Finish();
     }
   }
   position = size;

@@ -1,8 +1,8 @@
 #include "support/word_splitter.h"
 
+#include "discrules/word_rules.h"
 #include "platform/codepage.h"
 #include "platform/folders.h"
-#include "platform/word_rules.h"
 
 #include <cstdio>
 
@@ -16,7 +16,7 @@ std::vector<std::u16string> SplitFormatted(const std::string& text) {
   std::fputc('\n', stdout);
   if (text.empty()) return {platform::AnsiToWide(platform::ProgramFilePath())};
   const std::u16string wide = platform::AnsiToWide(text);
-  return platform::ApplyWordRules<char16_t>(wide);
+  return discrules::ApplyWordRules<char16_t>(wide);
 }
 
 } // namespace

@@ -12,12 +12,12 @@
 // - after a BUILD, disc.bat holds the six lines for the region AREA chose before the last BUILD,
 //   and disc.ctl names that region's system-area file; the rest of the folder is only patched inside file tables.
 #include "builder/batch_mode.h"
+#include "discrules/word_rules.h"
 #include "fuzz/common/check.h"
 #include "fuzz/common/fixture_tree.h"
 #include "fuzz/common/scratch.h"
 #include "layout/layout_session.h"
 #include "platform/folders.h"
-#include "platform/word_rules.h"
 #include "shell/records.h"
 #include "shell/startup.h"
 #include "tests/harness/recording_ui.h"
@@ -74,8 +74,8 @@ std::string QuotedFirst(const std::string& word) {
 void CheckRoundTrip(const std::vector<std::string>& words) {
   std::string joined = QuotedFirst(words[0]);
   for (size_t i = 1; i < words.size(); ++i)
-    joined += " " + vellisk::platform::CommandLineWord(words[i]);
-  FUZZ_CHECK(vellisk::platform::ApplyWordRules<char>(joined) == words);
+    joined += " " + vellisk::discrules::CommandLineWord(words[i]);
+  FUZZ_CHECK(vellisk::discrules::ApplyWordRules<char>(joined) == words);
 }
 
 std::string Upper(std::string text) {
@@ -230,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          strnlen(reinterpret_cast<const char*>(data), size));
   const std::vector<std::string> words =
       text.empty() ? std::vector<std::string>{vellisk::platform::ProgramFilePath()}
-                   : vellisk::platform::ApplyWordRules<char>(text);
+                   : vellisk::discrules::ApplyWordRules<char>(text);
   if (!text.empty()) CheckRoundTrip(words);
   const Expected expected = Predict(words);
 
@@ -250,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (expected.starts[i].size() == 1)
       FUZZ_CHECK(starts[i] == expected.starts[i][0]);
     else
-      FUZZ_CHECK(vellisk::platform::ApplyWordRules<char>(starts[i]) == expected.starts[i]);
+      FUZZ_CHECK(vellisk::discrules::ApplyWordRules<char>(starts[i]) == expected.starts[i]);
   }
   size_t times = 0;
   for (const auto& box : Recorded().boxes) {

@@ -1,7 +1,7 @@
 #include "platform/posix/exec_posix.h"
 
+#include "discrules/word_rules.h"
 #include "platform/posix/path_form_posix.h"
-#include "platform/word_rules.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 namespace vellisk::platform {
 
 std::vector<std::string> SystemWords(const std::string& commandLine) {
-  auto words = ApplyWordRules<char>(commandLine);
+  auto words = discrules::ApplyWordRules<char>(commandLine);
   for (auto& word : words) word = SystemPath(word);
   return words;
 }

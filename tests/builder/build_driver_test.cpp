@@ -1,7 +1,7 @@
 #include "builder/build_driver.h"
 
+#include "discrules/word_rules.h"
 #include "layout/layout_session.h"
-#include "platform/word_rules.h"
 #include "shell/records.h"
 #include "tests/builder/print_box.h"
 #include "tests/harness/recording_ui.h"
@@ -67,7 +67,7 @@ TEST_F(BuildDriver, WritesTheSixLinesAndStartsTheScriptByItsQuotedPath) {
     const std::string script = Program() + "\\disc.bat";
     ASSERT_EQ(Recorded().starts, (std::vector<std::string>{"\"" + script + "\""}));
     // Split as the system splits it, the quoted command line names the script and nothing else.
-    EXPECT_EQ(platform::ApplyWordRules<char>(Recorded().starts[0]),
+    EXPECT_EQ(discrules::ApplyWordRules<char>(Recorded().starts[0]),
               (std::vector<std::string>{script}));
 
     // disc.ctl lies in the current directory and walks the program folder's tree.
@@ -168,7 +168,7 @@ TEST(StripXA, QuotesBothPathsAndReportsTheLaunch) {
     SCOPED_TRACE(c.command);
     EXPECT_EQ(StripperCommand(c.input, c.output), c.command);
     // Blanks stay inside their path and empty paths still arrive as two words.
-    EXPECT_EQ(platform::ApplyWordRules<char>(c.command),
+    EXPECT_EQ(discrules::ApplyWordRules<char>(c.command),
               (std::vector<std::string>{".\\utility\\sectrim", c.input, c.output}));
     for (bool succeeds : {true, false}) {
       Recorded().Clear();

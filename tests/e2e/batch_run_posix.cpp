@@ -1,6 +1,6 @@
 #include "tests/e2e/batch_run.h"
 
-#include "platform/word_rules.h"
+#include "discrules/word_rules.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -38,7 +38,7 @@ void RedirectTo(int target, const fs::path& path, int flags) {
 ProgramRun RunProgram(const fs::path& program, const std::string& arguments,
                       const fs::path& folder) {
   // Split as the entry point will join them again: the program sees the same words.
-  auto words = platform::ApplyWordRules<char>("program " + arguments);
+  auto words = discrules::ApplyWordRules<char>("program " + arguments);
   words[0] = program.string();
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());

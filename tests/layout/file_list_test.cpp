@@ -125,6 +125,10 @@ TEST_F(FileList, InterpretsOnlyWhatItShould) {
       {"SADR without a number", ListOf({"SADR abc"}), {0, 7, 7}},
       {"SADR without an argument", ListOf({"SADR"}), {0, 7, 7}},
       {"SADR -3", ListOf({"SADR -3"}), {0, -3, -3}},
+      // buildcd refuses these two: the table keeps the list's own arithmetic.
+      {"a SADR inside the path tables", ListOf({"SADR 20", "DIR 1"}), {0, 20, 21}},
+      {"a negative DIR moves the running sector back", ListOf({"DIR -100"}), {0, 7, 7}},
+      {"DIR -1 adds nothing", ListOf({"DIR -1"}), {0, 7, 9}},
       {"DIR 0", ListOf({"DIR 0"}), {0, 7, 9}},
       {"DIR 1", ListOf({"DIR 1"}), {0, 7, 10}},
       {"DIR 32", ListOf({"DIR 32"}), {0, 7, 10}},

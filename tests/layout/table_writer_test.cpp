@@ -54,15 +54,25 @@ TEST_F(TableWriter, BuildsEachEntryFromTheFile) {
     int32_t sectors;
   };
   const Case cases[] = {
-      {"CD\\ONE.BIN", 1, false, 1},     {"CD\\FULL.BIN", 2048, false, 1},
-      {"CD\\OVER.BIN", 2049, false, 2}, {"CD\\HALF.BIN", 512, false, 1},
-      {"CD\\ODD.BIN", 513, false, 1},   {"CD\\BIG.BIN", 100000, false, 49},
-      {"CD\\MOVIE.STR", 5000, true, 3}, {"CD\\VOICE.XA", 2352, true, 2},
-      {"CD\\A.XAS", 10, true, 1},       {"CD\\A.BSS", 10, true, 1},
-      {"CD\\A.ITP", 10, true, 1},       {"CD\\A.VBS", 10, true, 1},
-      {"CD\\A.EMS", 10, true, 1},       {"CD\\movie.str", 5000, false, 3},
-      {"CD\\A.STRX", 10, false, 1},     {"CD\\EMPTY.DAT", 0, false, 0},
-      {"CD\\EMPTY.STR", 0, true, 0},    {"CD\\MISSING.BIN", -1, false, 0},
+      {"CD\\ONE.BIN", 1, false, 1},
+      {"CD\\FULL.BIN", 2048, false, 1},
+      {"CD\\OVER.BIN", 2049, false, 2},
+      {"CD\\HALF.BIN", 512, false, 1},
+      {"CD\\ODD.BIN", 513, false, 1},
+      {"CD\\BIG.BIN", 100000, false, 49},
+      {"CD\\MOVIE.STR", 5000, true, 3},
+      {"CD\\VOICE.XA", 2352, true, 2},
+      {"CD\\A.XAS", 10, true, 1},
+      {"CD\\movie.str", 5000, false, 3},
+      // Written as Form 1 data by disc.ctl, so no stream in the table either.
+      {"CD\\A.BSS", 10, false, 1},
+      {"CD\\A.ITP", 10, false, 1},
+      {"CD\\A.VBS", 10, false, 1},
+      {"CD\\A.EMS", 10, false, 1},
+      {"CD\\A.STRX", 10, false, 1},
+      {"CD\\EMPTY.DAT", 0, false, 0},
+      {"CD\\EMPTY.STR", 0, true, 0},
+      {"CD\\MISSING.BIN", -1, false, 0},
       {"CD\\MISSING.XA", -1, true, 0},
   };
   unsigned seed = 1;

@@ -1,7 +1,10 @@
-// The promise of the layout rule, end to end with Vellisk's own pieces: Vellisk's walk writes
+// The table and the image agree end to end, with Vellisk's own pieces: Vellisk's walk writes
 // disc.ctl for a tree, a file list written for that tree by the documented rule goes through
 // UpdateEXE into the executable, buildcd and stripiso make the image, and every entry of the
-// executable's table names the start sector and length that the image's directory records give.
+// executable's table names the start sector and length that the image's directory records give,
+// and marks as a stream exactly the files whose sectors are stream sectors. Both programs walk
+// the list by discrules::PlaceLine, whose cases tests/discrules/ holds; this is the one case that
+// shows the whole way.
 #include "builder/control_file.h"
 #include "layout/file_list.h"
 #include "layout/layout_session.h"
@@ -22,6 +25,10 @@ namespace {
 
 using testing::Pattern;
 using testing::TempFolder;
+
+// The XA attributes of a record whose sectors are stream sectors.
+constexpr uint16_t kXaForm2 = 0x1000;
+constexpr uint16_t kXaInterleaved = 0x2000;
 
 struct ControlFacts {
   std::vector<std::string> sources;   // in the order of the File lines
@@ -81,6 +88,9 @@ TEST(Agreement, TheExecutablesTableNamesTheSectorsOfTheImage) {
   dir.Write("disc\\DATA\\ONE.BIN", Pattern(1, 4));
   dir.Write("disc\\MOVIE\\INTRO.STR", testing::MakeStream(45, 5));
   dir.Write("disc\\SOUND\\BGM.XA", testing::MakeStream(8, 6));
+  // Names a table once took for streams, though disc.ctl writes them as Form 1 data.
+  for (const char* extension : {"BSS", "ITP", "VBS", "EMS"})
+    dir.Write(std::string("disc\\STILL\\PICTURE.") + extension, Pattern(3000, 8));
   for (int i = 0; i < 40; ++i)
     dir.Write("disc\\MANY\\F" + std::to_string(100 + i) + ".BIN", Pattern(size_t(i) * 700, 7));
   dir.Write("LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
@@ -92,7 +102,7 @@ TEST(Agreement, TheExecutablesTableNamesTheSectorsOfTheImage) {
   const std::string root = dir.AppPath() + "\\disc";
   CreateCtl(root.c_str(), session);
   const ControlFacts facts = ReadControlFile();
-  ASSERT_EQ(facts.sources.size(), 48u);
+  ASSERT_EQ(facts.sources.size(), 52u);
 
   std::string list = "HOL SLUS00747\r\nSADR 22\r\n";
   for (int entries : facts.directoryEntries) list += "DIR " + std::to_string(entries + 2) + "\r\n";
@@ -119,6 +129,8 @@ TEST(Agreement, TheExecutablesTableNamesTheSectorsOfTheImage) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(testing::Little32(&executable[table + 8 * i]), entry->size);
     EXPECT_EQ(testing::Little32(&executable[table + 8 * i + 4]) & 0xFFFFFF, entry->start);
+    const bool streamSectors = (entry->xaAttributes & (kXaForm2 | kXaInterleaved)) != 0;
+    EXPECT_EQ(executable[table + 8 * i + 7] == 0xFF, streamSectors);
   }
 }
 

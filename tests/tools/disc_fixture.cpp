@@ -1,5 +1,6 @@
 #include "tests/tools/disc_fixture.h"
 
+#include "discrules/list_placement.h"
 #include "tools/cdxa/sector_codes.h"
 #include "tools/cdxa/sector_head.h"
 
@@ -116,21 +117,25 @@ std::vector<std::string> DiscFixture::HierarchyOrder() const {
 // The file list: "SADR 22" (sectors 18-21 hold the four one-sector path tables), "DIR n" with
 // n = entries + 2 for every directory, then "FILE" for each file; a FILE line advances by
 // (size + 2047) / 2048 and gives a file of 0 bytes the start 0.
+// The documented list for the tree, walked by the one walk that UpdateEXE and buildcd take.
 std::vector<ExpectedPlace> DiscFixture::ExpectedPlaces() const {
-  int32_t running = 22;
+  discrules::ListWalk walk;
+  const auto place = [&](const char* keyword, const std::string& argument, int64_t bytes) {
+    return discrules::PlaceLine(walk, discrules::kTolerantPolicy, {}, keyword, argument, bytes);
+  };
+  place("SADR", "22", 0); // all four path tables, one sector each
   std::vector<std::string> directories{""};
   directories.insert(directories.end(), folders_.begin(), folders_.end());
-  for (const auto& directory : directories) {
-    const int32_t n = int32_t(FoldersIn(directory).size() + FilesIn(directory).size()) + 2;
-    running += (n * 64 + 2047) / 2048;
-  }
+  for (const auto& directory : directories)
+    place("DIR", std::to_string(FoldersIn(directory).size() + FilesIn(directory).size() + 2), 0);
   std::vector<ExpectedPlace> places;
   for (const auto& path : HierarchyOrder()) {
     const auto file = std::find_if(files_.begin(), files_.end(),
                                    [&](const FixtureFile& f) { return f.path == path; });
-    const int32_t length = int32_t(file->bytes.size());
-    places.push_back({DiscPathOf(path), length == 0 ? 0u : uint32_t(running), uint32_t(length)});
-    running += (length + 2047) / 2048;
+    const int64_t length = int64_t(file->bytes.size());
+    const discrules::LinePlacement placed = place("FILE", path, length);
+    places.push_back({DiscPathOf(path), length == 0 ? 0u : uint32_t(placed.first),
+                      uint32_t(length)});
   }
   return places;
 }

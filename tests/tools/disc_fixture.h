@@ -20,7 +20,7 @@ struct FixtureFile {
 
 struct ExpectedPlace {
   std::string discPath; // "/MOVIE/INTRO.STR"
-  uint32_t start = 0;   // what UpdateEXE's arithmetic gives: 0 for a file of 0 bytes
+  uint32_t start = 0;   // what the list's walk gives: 0 for a file of 0 bytes
   uint32_t size = 0;
 };
 

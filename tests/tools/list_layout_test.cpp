@@ -88,7 +88,15 @@ TEST_F(ListLayout, WhatCannotBePlacedIsRefusedWithItsLine) {
       {"SADR 22\r\nDIR 3\r\nDIR 3\r\nDIR 3\r\n", "filelist.txt:4: directory MANY needs 2 sectors"},
       {"SADR 22\r\nDIR 32 .\\disc\\DATA\\A.BIN\r\n",
        "filelist.txt:2: \".\\disc\\DATA\\A.BIN\" takes 3 sectors; DIR 32 gives it 1"},
-      {"SADR 20\r\n", "filelist.txt:1: SADR 20 lies in the path tables"},
+      {"SADR 20\r\nFILE .\\disc\\C.BIN\r\n",
+       "filelist.txt:1: SADR 20 lies in the path tables, which end before sector 22: the list's "
+       "directories and files would overwrite them"},
+      {"SADR 22\r\nDIR 3\r\nDIR -3\r\n",
+       "filelist.txt:3: DIR -3 reserves a negative count of entries, which would move the list "
+       "back onto what it placed"},
+      {"SADR 22\r\nDIR 99999999999\r\n",
+       "filelist.txt:2: DIR 99999999999 reserves more sectors than a disc can address"},
+      {"SADR\r\n", "filelist.txt:1: SADR needs the number of the sector where the list begins"},
       {"FILE .\\disc\\C.BIN\r\n", "filelist.txt:1: FILE before SADR"},
       {"SADR 22\r\nFILE .\\disc\\C.BIN\r\nFILE .\\disc\\C.BIN\r\n",
        "filelist.txt:3: \".\\disc\\C.BIN\" is placed twice"},

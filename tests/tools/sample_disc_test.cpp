@@ -1,6 +1,8 @@
 // The demo's disc, built here as `make demo` builds it: the sample that sample/make_sample.py
 // generates, its file list through UpdateEXE, Vellisk's walk into disc.ctl, then buildcd and
-// stripiso. The executable's table must name the image's sectors, and libcdio must read the image.
+// stripiso. libcdio must read the image, and a rip of it must build again; that its table names
+// the image's sectors the boot check shows in the emulator (tests/e2e/boot_tests.cmake), and
+// tests/tools/agreement_test.cpp for a tree of every kind of file.
 #include "builder/control_file.h"
 #include "layout/file_list.h"
 #include "layout/layout_session.h"
@@ -25,14 +27,6 @@ namespace vellisk::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// ".\disc\DATA\LEVEL1.DAT" -> "/DATA/LEVEL1.DAT"
-std::string DiscPathOf(const std::string& listed) {
-  std::string path = listed.substr(std::string(".\\disc").size());
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
 
 class SampleDisc : public ::testing::Test {
 protected:
@@ -61,18 +55,6 @@ protected:
     EXPECT_TRUE(Recorded().boxes.empty());
   }
 
-  std::vector<std::string> FileLines() const {
-    std::vector<std::string> files;
-    std::istringstream lines(ReadText("filelist.txt"));
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream words(line);
-      std::string keyword, argument;
-      words >> keyword >> argument;
-      if (keyword == "FILE") files.push_back(argument);
-    }
-    return files;
-  }
-
   // Every file of the tree: its disc path and its bytes now (the boot file patched).
   std::map<std::string, std::vector<uint8_t>> TreeFiles() const {
     std::map<std::string, std::vector<uint8_t>> files;
@@ -87,21 +69,6 @@ protected:
   LineReader reader{};
   LayoutSession session{};
 };
-
-TEST_F(SampleDisc, EveryTableEntryNamesTheSectorAndLengthOfTheImagesRecord) {
-  const RawDisc disc(ReadBytes("disc.bin"));
-  const auto executable = dir.Read("disc\\SLUS_007.47");
-  const size_t table = size_t(ProfileTable[session.ProfileIndex].TableOffset);
-  const auto files = FileLines();
-  ASSERT_FALSE(files.empty());
-  for (size_t i = 0; i < files.size(); ++i) {
-    SCOPED_TRACE(files[i]);
-    const DiscEntry* entry = disc.Find(DiscPathOf(files[i]));
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(testing::Little32(&executable[table + 8 * i]), entry->size);
-    EXPECT_EQ(testing::Little32(&executable[table + 8 * i + 4]) & 0xFFFFFF, entry->start);
-  }
-}
 
 TEST_F(SampleDisc, CdInfoListsEveryFileOfTheTreeWithItsSizeSectorAndAttributes) {
   int status = 0;

@@ -1,5 +1,6 @@
 #include "tools/buildcd/buildcd_command.h"
 
+#include "discrules/regions.h"
 #include "tools/buildcd/description.h"
 #include "tools/buildcd/disc_capacity.h"
 #include "tools/buildcd/image_writer.h"
@@ -27,26 +28,14 @@ constexpr const char* kUsage =
     "  description such as disc.cti. -zjp, -zus and -zeu record the region (Japan, North America,\n"
     "  Europe) in the image; -e1 -i -l -m are required as they stand.\n";
 
-struct RegionOption {
-  const char* option;
-  cdxa::Region region;
-};
-constexpr RegionOption kRegions[] = {{"-zjp", cdxa::Region::Japan},
-                                     {"-zus", cdxa::Region::NorthAmerica},
-                                     {"-zeu", cdxa::Region::Europe}};
-
 bool ParseArguments(const std::vector<std::string>& arguments, cdxa::Region& region,
                     std::string& description) {
   static const char* const kFixed[] = {"-e1", "-i", "-l", "-m"};
   if (arguments.size() != 6) return false;
   for (size_t i = 0; i < 4; ++i)
     if (arguments[i] != kFixed[i]) return false;
-  bool known = false;
-  for (const auto& entry : kRegions)
-    if (arguments[4] == entry.option) {
-      region = entry.region;
-      known = true;
-    }
+  const std::optional<int32_t> known = discrules::RegionOfOption(arguments[4]);
+  if (known) region = cdxa::Region(*known);
   description = arguments[5];
   return known && !description.empty() && description[0] != '-';
 }

@@ -1,6 +1,7 @@
 #include "tools/buildcd/list_layout.h"
 
-#include "tools/buildcd/file_list_lines.h"
+#include "discrules/list_lines.h"
+#include "discrules/list_placement.h"
 #include "tools/cdxa/data_file.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
@@ -49,20 +50,6 @@ std::string KeyOf(const fs::path& path) {
 
 std::string KeyOf(const std::string& path) { return KeyOf(fs::path(SystemPathOf(path))); }
 
-// A number as "%d" reads it: blanks, a sign, digits; 0 when there is none.
-bool NumberOf(const std::string& word, long long& value) {
-  value = 0;
-  size_t at = 0;
-  while (at < word.size() && (word[at] == ' ' || word[at] == '\t')) ++at;
-  bool negative = false;
-  if (at < word.size() && (word[at] == '-' || word[at] == '+')) negative = word[at++] == '-';
-  const size_t digits = at;
-  while (at < word.size() && word[at] >= '0' && word[at] <= '9' && value < (1LL << 40))
-    value = value * 10 + (word[at++] - '0');
-  if (negative) value = -value;
-  return at > digits;
-}
-
 struct Span {
   uint32_t start = 0;
   uint32_t sectors = 0;
@@ -79,7 +66,7 @@ public:
     IndexTree();
     placedDirectory_.assign(layout_.directories.size(), 0);
     placedFile_.assign(layout_.files.size(), 0);
-    for (const FileListLine& line : SplitFileList(text)) Interpret(line);
+    for (const discrules::ListLine& line : discrules::SplitListText(text)) Interpret(line);
     FillUnnamedSpans();
     PlaceTheRest();
     CheckOverlaps();
@@ -130,79 +117,67 @@ private:
     return std::nullopt;
   }
 
-  void Interpret(const FileListLine& line) {
+  // The list's one walk, read strictly: a line that would put a sector where this image cannot
+  // have one is refused with its line.
+  discrules::LinePlacement Walk(const discrules::ListLine& line, int64_t fileBytes = 0) {
+    const discrules::ListBounds bounds{layout_.firstDirectorySector, cdxa::kMaxSectors};
+    discrules::LinePlacement placed = discrules::PlaceLine(walk_, discrules::kStrictPolicy, bounds,
+                                                           line.keyword, line.argument, fileBytes);
+    if (placed.response == discrules::Response::Refuse) Fail(line.line, placed.message);
+    return placed;
+  }
+
+  void Interpret(const discrules::ListLine& line) {
     if (line.keyword == "SADR") {
-      long long sector = 0;
-      if (!NumberOf(line.argument, sector)) {
-        if (!started_) Fail(line.line, "SADR needs the number of the sector where the list begins");
-        running_ = start_;
-        return;
-      }
-      if (sector < layout_.firstDirectorySector)
-        Fail(line.line, "SADR " + std::to_string(sector) +
-                            " lies in the path tables, which end before sector " +
-                            std::to_string(layout_.firstDirectorySector));
-      start_ = running_ = sector;
-      started_ = true;
+      Walk(line);
     } else if (line.keyword == "DIR") {
-      long long count = 0;
-      NumberOf(line.argument, count);
-      if (count < 0)
-        Fail(line.line, "DIR " + line.argument + " reserves a negative count of entries");
-      Begin(line);
-      const uint32_t sectors = cdxa::BlocksFor(uint64_t(count) * kBytesPerDirectoryEntry);
+      const discrules::LinePlacement placed = Walk(line);
+      const uint32_t start = uint32_t(placed.first), sectors = uint32_t(placed.sectors);
       if (line.place.empty())
-        unnamed_.push_back({Advance(sectors, line), sectors, line.line, "DIR " + line.argument});
+        unnamed_.push_back({start, sectors, line.line, "DIR " + line.argument});
       else
-        PlaceNamed(line, sectors);
+        PlaceNamed(line, start, sectors);
     } else if (line.keyword == "FILE") {
-      Begin(line);
       const auto file = Find(fileKeys_, line.argument);
+      if (file) CheckNotPlaced(*file, line);
+      const discrules::LinePlacement placed = Walk(line, file ? layout_.files[*file].size : 0);
       if (!file) Fail(line.line, "FILE \"" + line.argument + "\" names no file of the tree");
-      PlaceFile(*file, line, layout_.files[*file].sectors);
+      PlaceFile(*file, line, uint32_t(placed.first));
     }
   }
 
-  void Begin(const FileListLine& line) const {
-    if (!started_)
-      Fail(line.line, line.keyword + " before SADR: the list says first where it begins");
-  }
-
-  uint32_t Advance(uint32_t sectors, const FileListLine& line) {
-    const long long start = running_;
-    running_ += sectors;
-    if (running_ > cdxa::kMaxSectors)
-      Fail(line.line, "the list reaches sector " + std::to_string(running_) +
-                          ", more than a disc can address");
-    return uint32_t(start);
-  }
-
-  void PlaceNamed(const FileListLine& line, uint32_t sectors) {
+  void PlaceNamed(const discrules::ListLine& line, uint32_t start, uint32_t sectors) {
     if (const auto file = Find(fileKeys_, line.place)) {
       if (layout_.files[*file].sectors > sectors)
         Fail(line.line, "\"" + line.place + "\" takes " +
                             std::to_string(layout_.files[*file].sectors) + " sectors; DIR " +
                             line.argument + " gives it " + std::to_string(sectors));
-      PlaceFile(*file, line, sectors);
+      CheckNotPlaced(*file, line);
+      PlaceFile(*file, line, start);
       return;
     }
     const auto directory = Find(directoryKeys_, line.place);
     if (!directory)
       Fail(line.line, "DIR " + line.argument + " \"" + line.place +
                           "\" names no directory or file of the tree");
-    PlaceDirectory(*directory, Advance(sectors, line), sectors, line.line, line.place);
+    PlaceDirectory(*directory, start, sectors, line.line, line.place);
   }
 
-  void PlaceFile(size_t index, const FileListLine& line, uint32_t sectors) {
-    LaidOutFile& file = layout_.files[index];
-    const std::string& path = line.keyword == "FILE" ? line.argument : line.place;
+  static const std::string& PathOf(const discrules::ListLine& line) {
+    return line.keyword == "FILE" ? line.argument : line.place;
+  }
+
+  void CheckNotPlaced(size_t index, const discrules::ListLine& line) const {
     if (placedFile_[index] != 0)
-      Fail(line.line, "\"" + path + "\" is placed twice; line " +
+      Fail(line.line, "\"" + PathOf(line) + "\" is placed twice; line " +
                           std::to_string(placedFile_[index]) + " placed it first");
+  }
+
+  void PlaceFile(size_t index, const discrules::ListLine& line, uint32_t start) {
+    LaidOutFile& file = layout_.files[index];
     placedFile_[index] = line.line;
-    const uint32_t start = Advance(sectors, line);
     file.extent = file.size == 0 ? 0 : start;
-    if (file.sectors > 0) spans_.push_back({start, file.sectors, line.line, path});
+    if (file.sectors > 0) spans_.push_back({start, file.sectors, line.line, PathOf(line)});
   }
 
   void PlaceDirectory(size_t index, uint32_t start, uint32_t sectors, int line,
@@ -235,7 +210,7 @@ private:
 
   void PlaceTheRest() {
     uint32_t end = std::max<uint32_t>(layout_.firstDirectorySector,
-                                      uint32_t(std::max<long long>(running_, 0)));
+                                      uint32_t(std::max<int32_t>(walk_.runningSector, 0)));
     for (const Span& span : spans_) end = std::max(end, span.start + span.sectors);
     for (const Span& span : unnamed_) end = std::max(end, span.start + span.sectors);
     const auto advance = [&](uint32_t sectors) {
@@ -281,9 +256,7 @@ private:
   std::vector<int> placedDirectory_, placedFile_; // the line that placed each, 0 for none yet
   std::vector<Span> spans_;                       // placed by the list, for the overlap check
   std::vector<Span> unnamed_;                     // DIR lines without a path
-  bool started_ = false;
-  long long start_ = 0;
-  long long running_ = 0;
+  discrules::ListWalk walk_;
 };
 
 } // namespace

@@ -1,8 +1,10 @@
 // The file list as the layout: when the description names a file list (FileList PATH, or
 // OptionalFileList PATH for one that may be missing), every directory and file goes to the sector
-// that the list's arithmetic gives it, as UpdateEXE counts:
+// that the list's arithmetic gives it. The lines are cut and walked by discrules/ as UpdateEXE
+// cuts and walks them, under the strict policy: a line the table could take but no image can hold
+// (a SADR in the path tables, a negative DIR, a line before SADR) is refused with its line.
 //
-//   SADR s         the running sector becomes s (at or after the path tables)
+//   SADR s         the running sector becomes s (after the path tables)
 //   DIR n [PATH]   n * 64 bytes of sectors; PATH names the directory or the file that lies there
 //                  (".\disc\DATA"); a DIR line without PATH holds the next directory that no line
 //                  names, in the order of the hierarchy, or is a gap when none is left

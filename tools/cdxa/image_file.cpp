@@ -1,5 +1,6 @@
 #include "tools/cdxa/image_file.h"
 
+#include "discrules/regions.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 
@@ -74,13 +75,6 @@ std::optional<ImageFacts> DecodeImageHeader(const uint8_t* bytes, size_t size,
   return facts;
 }
 
-const char* RegionOption(Region region) {
-  switch (region) {
-  case Region::Japan: return "-zjp";
-  case Region::NorthAmerica: return "-zus";
-  case Region::Europe: return "-zeu";
-  }
-  return "-zjp";
-}
+const char* RegionOption(Region region) { return discrules::RegionOf(int32_t(region)).buildOption; }
 
 } // namespace vellisk::cdxa

@@ -33,6 +33,7 @@ struct ImageHeaderRecord {
 };
 static_assert(sizeof(ImageHeaderRecord) == kImageHeaderSize, "disc.img header");
 
+// The index of discrules::kRegionTable.
 enum class Region : uint32_t { Japan = 0, NorthAmerica = 1, Europe = 2 };
 
 struct ImageFacts {

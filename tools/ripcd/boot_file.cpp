@@ -1,7 +1,8 @@
 #include "tools/ripcd/boot_file.h"
 
-#include "tools/cdxa/iso9660_records.h"
-#include "tools/ripcd/game_tables.h"
+#include "discrules/game_tables.h"
+#include "discrules/list_arithmetic.h"
+#include "discrules/regions.h"
 #include "tools/ripcd/rip_error.h"
 
 #include <cctype>
@@ -10,12 +11,6 @@
 namespace vellisk::ripcd {
 
 namespace {
-
-struct RegionPrefix {
-  char letter; // the third letter of the identifier: SLUS, SCES, SLPS ...
-  int region;
-};
-constexpr RegionPrefix kRegionLetters[] = {{'U', 1}, {'E', 2}, {'P', 0}};
 
 std::string Trim(const std::string& text) {
   const size_t begin = text.find_first_not_of(" \t");
@@ -57,20 +52,10 @@ std::string BootValue(const std::vector<uint8_t>& systemCnf) {
 
 } // namespace
 
-bool HasStreamExtension(const std::string& name) {
-  static const char* const kStream[] = {"XA", "XAS", "STR", "BSS", "ITP", "VBS", "EMS"};
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos) return false;
-  const std::string extension = name.substr(dot + 1);
-  for (const char* stream : kStream)
-    if (extension == stream) return true;
-  return false;
-}
-
 BootFacts FindBoot(const RippedVolume& volume, const std::vector<uint8_t>& systemCnf) {
   BootFacts boot;
   const bool haveCnf = FindEntry(volume, "SYSTEM.CNF") != std::string::npos;
-  std::string path = haveCnf ? BootPathOf(BootValue(systemCnf)) : "PSX.EXE";
+  std::string path = haveCnf ? BootPathOf(BootValue(systemCnf)) : discrules::kGenericBootName;
   if (haveCnf && path.empty())
     throw RipError("SYSTEM.CNF names no boot executable (no line BOOT = cdrom:\\NAME;1)");
   boot.executable = FindEntry(volume, path);
@@ -79,28 +64,25 @@ BootFacts FindBoot(const RippedVolume& volume, const std::vector<uint8_t>& syste
                        ? "SYSTEM.CNF boots " + path + ", which the volume does not hold"
                        : "the volume holds neither SYSTEM.CNF nor PSX.EXE: no PlayStation disc");
   boot.bootName = volume.entries[boot.executable].name;
-  for (char c : boot.bootName)
-    if (c != '_' && c != '.') boot.identifier += c;
+  boot.identifier = discrules::IdentifierOfBootName(boot.bootName);
   if (!haveCnf) {
     boot.identifier = volume.volumeIdentifier.empty() ? "PSX" : volume.volumeIdentifier;
     boot.note = "no SYSTEM.CNF: the identifier is the volume's";
   }
-  for (const auto& prefix : kRegionLetters)
-    if (boot.identifier.size() > 2 &&
-        std::toupper((unsigned char)boot.identifier[2]) == prefix.letter)
-      boot.region = prefix.region;
+  boot.region = discrules::RegionOfIdentifier(boot.identifier);
   return boot;
 }
 
 TableMatch MatchTable(const RippedVolume& volume, const BootFacts& boot,
                       const std::vector<uint8_t>& executable) {
   TableMatch match;
-  const GameTable* table = GameTableOf(boot.identifier);
-  if (!table || uint64_t(table->offset) + uint64_t(table->entries) * 8 > executable.size())
+  const discrules::ProfileRow* table = discrules::GameTableOf(boot.identifier);
+  if (!table || uint64_t(table->TableOffset) + uint64_t(table->EntryCount) * discrules::kEntrySize >
+                    executable.size())
     return match;
   match.present = true;
-  match.offset = table->offset;
-  match.entries = table->entries;
+  match.offset = uint32_t(table->TableOffset);
+  match.entries = uint32_t(table->EntryCount);
 
   std::multimap<std::pair<uint32_t, uint32_t>, size_t> byPlace; // (sector, length) -> file
   std::vector<size_t> emptyFiles;
@@ -113,15 +95,17 @@ TableMatch MatchTable(const RippedVolume& volume, const BootFacts& boot,
       byPlace.emplace(std::make_pair(entry.extent, entry.size), i);
   }
   std::vector<bool> taken(volume.entries.size(), false);
-  for (uint32_t i = 0; i < table->entries; ++i) {
-    const uint8_t* entry = executable.data() + table->offset + size_t(i) * 8;
-    const uint32_t length = cdxa::GetLittle32(entry);
-    const uint32_t sector = cdxa::GetLittle32(entry + 4) & 0xFFFFFF;
+  for (uint32_t i = 0; i < match.entries; ++i) {
+    const discrules::TableEntry entry =
+        discrules::GetEntry(executable.data() + match.offset + size_t(i) * discrules::kEntrySize);
+    const uint32_t length = entry.length;
+    const uint32_t sector = entry.sector;
     if (length == 0) {
-      const bool stream = entry[7] == 0xFF;
+      // The table writer marks a stream by its name, so an empty stream is known by it too.
+      const bool stream = entry.check == discrules::kStreamCheckByte;
       size_t found = std::string::npos;
       for (size_t file : emptyFiles)
-        if (!taken[file] && HasStreamExtension(volume.entries[file].name) == stream) {
+        if (!taken[file] && discrules::IsStreamName(volume.entries[file].name) == stream) {
           found = file;
           break;
         }

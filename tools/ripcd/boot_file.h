@@ -38,7 +38,4 @@ struct TableMatch {
 TableMatch MatchTable(const RippedVolume& volume, const BootFacts& boot,
                       const std::vector<uint8_t>& executable);
 
-// A stream file by its extension, as the table writer decides its check byte.
-bool HasStreamExtension(const std::string& name);
-
 } // namespace vellisk::ripcd

@@ -1,7 +1,8 @@
 #include "tools/ripcd/list_plan.h"
 
-#include "tools/buildcd/disc_names.h"
-#include "tools/buildcd/volume_layout.h"
+#include "discrules/list_arithmetic.h"
+#include "discrules/list_writing.h"
+#include "tools/cdxa/disc_names.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 
@@ -14,14 +15,12 @@ namespace {
 constexpr uint32_t kFirstPathTableSector = cdxa::kVolumeDescriptorSector + 2;
 constexpr uint32_t kPathTables = 4; // the description that Vellisk writes names all four
 
-enum class LineKind { Directory, TableFile, FreeFile };
-
 struct Item {
   size_t entry = 0;
-  LineKind kind = LineKind::Directory;
+  discrules::PieceKind kind = discrules::PieceKind::Directory;
   uint32_t extent = 0;
-  uint32_t span = 0;  // sectors on the rebuilt image
-  uint32_t count = 0; // the DIR line's number of entries
+  uint32_t span = 0;    // sectors on the rebuilt image
+  uint32_t records = 0; // a directory's records, its entries and the two of itself and its parent
 };
 
 // Sectors that buildcd gives a directory of these records: n + 2 records of 64 bytes, or what the
@@ -32,14 +31,15 @@ uint32_t DirectoryNeeds(const RippedVolume& volume, const VolumeEntry& directory
   for (size_t child : directory.children) {
     const VolumeEntry& entry = volume.entries[child];
     const size_t size = cdxa::DirectoryRecordSize(
-        entry.isDirectory ? entry.name.size() : buildcd::FileIdentifier(entry.name).size());
+        entry.isDirectory ? entry.name.size() : cdxa::FileIdentifier(entry.name).size());
     if (used + size > cdxa::kLogicalBlockSize) {
       ++sectors;
       used = 0;
     }
     used += size;
   }
-  return std::max(buildcd::DirectorySectorsFor(uint32_t(directory.children.size()) + 2), sectors);
+  return std::max<uint32_t>(discrules::SectorsOfDirCount(int64_t(directory.children.size()) + 2),
+                            sectors);
 }
 
 uint32_t FirstFreeSector(const RippedVolume& volume) {
@@ -75,15 +75,13 @@ public:
         if (item.span > had)
           plan_.moved.push_back("directory " + Shown(i) + " needs " + std::to_string(item.span) +
                                 " sectors where the image gave it " + std::to_string(had));
-        const uint32_t natural = uint32_t(entry.children.size()) + 2;
-        item.count = buildcd::DirectorySectorsFor(natural) == item.span ? natural : 32 * item.span;
+        item.records = uint32_t(entry.children.size()) + 2;
         placed.push_back(item);
         continue;
       }
       if (!ripped_[i].carried || inTable[i]) continue;
-      item.kind = plan_.tableOrder ? LineKind::FreeFile : LineKind::TableFile;
+      item.kind = plan_.tableOrder ? discrules::PieceKind::Reserved : discrules::PieceKind::File;
       item.span = cdxa::BlocksFor(ripped_[i].length);
-      item.count = 32 * item.span;
       (item.span == 0 ? emptyFiles : placed).push_back(item);
     }
     std::stable_sort(placed.begin(), placed.end(),
@@ -95,7 +93,6 @@ public:
       for (size_t file : table_.order)
         if (ripped_[file].length > 0) first = std::min(first, volume_.entries[file].extent);
     plan_.startSector = std::max(FirstFreeSector(volume_), first == UINT32_MAX ? 0 : first);
-    running_ = plan_.startSector;
 
     Line(
         "; " +
@@ -104,14 +101,13 @@ public:
                 ? "the files of the game's table in its order, the others as DIR lines of their sectors"
                 : "every directory and file in the order of its sectors"));
     Line("HOL " + boot_.identifier);
-    Line("SADR " + std::to_string(plan_.startSector));
     size_t next = 0;
     if (plan_.tableOrder) {
       for (size_t file : table_.order) {
         if (!ripped_[file].carried) continue;
         Item item;
         item.entry = file;
-        item.kind = LineKind::TableFile;
+        item.kind = discrules::PieceKind::File;
         item.extent = volume_.entries[file].extent;
         item.span = cdxa::BlocksFor(ripped_[file].length);
         if (item.span > 0)
@@ -121,6 +117,16 @@ public:
     }
     while (next < placed.size()) Emit(placed[next++]);
     for (const Item& item : emptyFiles) Emit(item);
+
+    const discrules::WrittenList written =
+        discrules::WriteListLines(int32_t(plan_.startSector), pieces_);
+    for (const std::string& line : written.lines) Line(line);
+    plan_.gaps = uint32_t(written.gaps);
+    for (const discrules::MovedPiece& moved : written.moved) {
+      plan_.moved.push_back(Shown(pieceEntries_[moved.piece]) + " lies at sector " +
+                            std::to_string(pieces_[moved.piece].sector) + " on the image and at " +
+                            std::to_string(moved.listed) + " in the list");
+    }
     if (boot_.executable != std::string::npos) Line("EXE " + PathOf(boot_.executable));
     return plan_;
   }
@@ -134,28 +140,16 @@ private:
 
   void Line(const std::string& text) { plan_.text += text + "\r\n"; }
 
+  // The lines stand in the order of the pieces; the library writes them and the gaps between.
   void Emit(const Item& item) {
-    if (item.span > 0) {
-      if (item.extent > running_) {
-        const uint32_t gap = item.extent - running_;
-        Line("DIR " + std::to_string(32 * gap) + " ; " + std::to_string(gap) + " free sector" +
-             (gap == 1 ? "" : "s"));
-        ++plan_.gaps;
-        running_ = item.extent;
-      } else if (item.extent < running_) {
-        plan_.moved.push_back(Shown(item.entry) + " lies at sector " + std::to_string(item.extent) +
-                              " on the image and at " + std::to_string(running_) + " in the list");
-      }
-    }
-    const std::string path = PathOf(item.entry);
-    switch (item.kind) {
-    case LineKind::Directory: Line("DIR " + std::to_string(item.count) + " " + path); break;
-    case LineKind::TableFile: Line("FILE " + path); break;
-    case LineKind::FreeFile:
-      Line("DIR " + std::to_string(item.count) + " " + path + " ; a file without a table entry");
-      break;
-    }
-    running_ += item.span;
+    discrules::ListPiece piece;
+    piece.kind = item.kind;
+    piece.path = PathOf(item.entry);
+    piece.sector = int32_t(item.extent);
+    piece.sectors = int32_t(item.span);
+    piece.records = int32_t(item.records);
+    pieces_.push_back(piece);
+    pieceEntries_.push_back(item.entry);
   }
 
   const RippedVolume& volume_;
@@ -164,7 +158,8 @@ private:
   const std::vector<RippedFile>& ripped_;
   std::string root_;
   ListPlan plan_;
-  uint32_t running_ = 0;
+  std::vector<discrules::ListPiece> pieces_;
+  std::vector<size_t> pieceEntries_; // the volume entry of each piece
 };
 
 } // namespace

@@ -1,9 +1,9 @@
 // The file list of a ripped volume: HOL, SADR, a DIR line for every directory, a line for every
 // file and the EXE line, in the order whose arithmetic gives each file and directory the sector
-// it has on the image. A gap of g sectors is a DIR line of 32 g entries.
+// it has on the image; discrules::WriteListLines writes the lines and the gaps between them.
 //
 // With a game table that names the volume's files, the files it names stand as FILE lines in the
-// table's order, and every other file as "DIR 32s PATH" (s its sectors): UpdateEXE keeps its
+// table's order, and every other file as a DIR line that reserves its sectors: UpdateEXE keeps its
 // sectors free without giving it an entry, so the table it writes is the one the image had.
 // Without such a table every file is a FILE line, in sector order.
 #pragma once

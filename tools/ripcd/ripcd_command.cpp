@@ -1,11 +1,11 @@
 #include "tools/ripcd/ripcd_command.h"
 
-#include "tools/buildcd/disc_names.h"
+#include "discrules/regions.h"
+#include "tools/cdxa/disc_names.h"
 #include "tools/cdxa/output_file.h"
 #include "tools/cdxa/tool_paths.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/disc_image.h"
-#include "tools/ripcd/game_tables.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/ripcd/rip_writer.h"
@@ -82,8 +82,8 @@ Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& r
     const VolumeEntry& entry = volume.entries[i];
     if (entry.hidden) ++counts.hidden;
     if (i > 0) {
-      const std::string problem = entry.isDirectory ? buildcd::DirectoryNameProblem(entry.name)
-                                                    : buildcd::FileNameProblem(entry.name);
+      const std::string problem = entry.isDirectory ? cdxa::DirectoryNameProblem(entry.name)
+                                                    : cdxa::FileNameProblem(entry.name);
       if (!problem.empty()) counts.badNames.push_back("\\" + entry.path + ": " + problem);
     }
     if (entry.isDirectory) {
@@ -102,7 +102,7 @@ Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& r
 void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
                   const TableMatch& table, const Counts& counts, const ListPlan& plan,
                   const std::string& licenseLoss, const std::string& folder) {
-  const RegionNames& region = kRegions[boot.region];
+  const discrules::RegionRow& region = discrules::RegionOf(boot.region);
   out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
   out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName
       << "), region " << region.name << "\n";
@@ -144,7 +144,7 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   }
   const char separator = folder.back();
   out << "ripcd: wrote " << folder << "disc, " << folder << "LICENSE" << separator
-      << region.licenseFile << " and " << folder << "filelist.txt\n";
+      << region.systemAreaFile << " and " << folder << "filelist.txt\n";
   out << "ripcd: rebuild there with: vellisk AREA " << region.areaWord << " BASE "
       << plan.startSector << " HOL .\\filelist.txt BUILD" << std::endl;
 }
@@ -180,7 +180,8 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, std::os
         out << "ripcd: " << done << " of " << total << " sectors of files" << std::endl;
       });
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
-  staging.AddFile(folder / "LICENSE" / kRegions[boot.region].licenseFile, systemArea.bytes);
+  staging.AddFile(folder / "LICENSE" / discrules::RegionOf(boot.region).systemAreaFile,
+                  systemArea.bytes);
   staging.AddFile(folder / "filelist.txt",
                   std::vector<uint8_t>(plan.text.begin(), plan.text.end()));
   staging.Commit();

@@ -1,10 +1,10 @@
-#include "support/decimal.h"
+#include "discrules/decimal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vellisk {
+namespace vellisk::discrules {
 namespace {
 
 TEST(Decimal, ReadsAsPercentDReadsAndNeverOverflows) {
@@ -41,4 +41,4 @@ TEST(Decimal, ReadsAsPercentDReadsAndNeverOverflows) {
 }
 
 } // namespace
-} // namespace vellisk
+} // namespace vellisk::discrules

@@ -1,8 +1,8 @@
-#include "support/decimal.h"
+#include "discrules/decimal.h"
 
 #include <cctype>
 
-namespace vellisk {
+namespace vellisk::discrules {
 
 std::optional<int64_t> ReadDecimal(std::string_view text) {
   size_t at = 0;
@@ -24,4 +24,4 @@ std::optional<int64_t> ReadDecimal(std::string_view text) {
   return value == INT64_MIN ? INT64_MAX : -value;
 }
 
-} // namespace vellisk
+} // namespace vellisk::discrules

@@ -1,11 +1,12 @@
 // The command-line word rules of Windows (those of CommandLineToArgvW), written out so that both
-// builds split alike. Works on any character type; the caller handles the empty text.
+// builds split alike: the program's command lines and the words of a file-list line, in the
+// program and in buildcd. Works on any character type; the caller handles the empty text.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace vellisk::platform {
+namespace vellisk::discrules {
 
 template <class Ch>
 std::vector<std::basic_string<Ch>> ApplyWordRules(std::basic_string_view<Ch> text) {
@@ -92,4 +93,4 @@ inline std::string CommandLineWord(std::string_view word) {
   return QuoteWord(word);
 }
 
-} // namespace vellisk::platform
+} // namespace vellisk::discrules

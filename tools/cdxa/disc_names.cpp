@@ -1,8 +1,8 @@
-#include "tools/buildcd/disc_names.h"
+#include "tools/cdxa/disc_names.h"
 
 #include <algorithm>
 
-namespace vellisk::buildcd {
+namespace vellisk::cdxa {
 
 namespace {
 
@@ -73,4 +73,4 @@ bool IdentifierLess(const std::string& a, const std::string& b) {
   return ComparePadded(extA, extB) < 0;
 }
 
-} // namespace vellisk::buildcd
+} // namespace vellisk::cdxa

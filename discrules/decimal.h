@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace vellisk {
+namespace vellisk::discrules {
 
 // The integer at the start of `text`, read as the "%d" conversion reads it: leading blanks
 // skipped, an optional sign, then the digits up to the first other character. Nothing when no
@@ -15,4 +15,4 @@ std::optional<int64_t> ReadDecimal(std::string_view text);
 // Within what a signed 32-bit field holds.
 inline bool FitsInt32(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
-} // namespace vellisk
+} // namespace vellisk::discrules
