@@ -146,11 +146,19 @@ std::string ListPath(const std::string& treePath) {
   return path;
 }
 
-// A file's path as the disc can give it back: "S." and "S" are the one identifier "S.;1" (and
-// the pair is refused in one folder).
-std::string DiscPath(std::string path) {
-  if (!path.empty() && path.back() == '.') path.pop_back();
-  return path;
+// A path as the disc gives it back, a file's with ";" at its end. disc.ctl names each folder and file unquoted, and its words
+// end at blanks, so blanks around a name are no part of it; and "S." and "S" are the one
+// identifier "S.;1" (the pair is refused in one folder).
+std::string DiscPath(const std::string& path, bool isFile) {
+  std::string disc, name;
+  std::istringstream names(path);
+  while (std::getline(names, name, '/')) {
+    const size_t first = name.find_first_not_of(" \t"), last = name.find_last_not_of(" \t");
+    if (!disc.empty()) disc += '/';
+    if (first != std::string::npos) disc += name.substr(first, last - first + 1);
+  }
+  if (isFile && !disc.empty() && disc.back() == '.') disc.pop_back();
+  return isFile ? disc + ";" : disc; // a file "X" beside a folder "X " is no clash
 }
 
 struct TreeEntry {
@@ -159,13 +167,16 @@ struct TreeEntry {
   size_t children = 0;
 };
 
-// The tree as the disc must hold it, by path below "disc" ("A/B.DAT"; the root is "").
-std::map<std::string, TreeEntry> TreeModel(const fs::path& root) {
+// The tree as the disc must hold it, by disc path below "disc" ("A/B.DAT;"; the root is "").
+// `clash` tells of two entries that the disc cannot tell apart: the build must refuse them.
+std::map<std::string, TreeEntry> TreeModel(const fs::path& root, bool& clash) {
   std::map<std::string, TreeEntry> tree;
   tree[""].isDirectory = true;
+  clash = false;
   for (const auto& item : fs::recursive_directory_iterator(root)) {
     const std::string real = fs::relative(item.path(), root).generic_string();
-    const std::string path = item.is_directory() ? real : DiscPath(real);
+    const std::string path = DiscPath(real, !item.is_directory());
+    clash |= tree.count(path) != 0;
     TreeEntry& entry = tree[path];
     entry.isDirectory = item.is_directory();
     if (!entry.isDirectory) entry.bytes = vellisk::fuzzing::ReadWholeFile(item.path());
@@ -213,8 +224,8 @@ struct Placement {
 };
 
 // A list by the arithmetic: SADR, a DIR line of n + 2 per directory in the order of the hierarchy,
-// a FILE line per file. The input may change the start, the counts and the order of the lines;
-// the sectors each line gives are kept for the check.
+// a FILE line per file. The input may change the start, the counts and which DIR lines name
+// their directory; the sectors each line gives are kept for the check.
 std::string ArithmeticList(const Hierarchy& order, const std::map<std::string, TreeEntry>& tree,
                            Input* changes, Placement& placed) {
   auto change = [&](uint8_t keep) { return changes && changes->More() ? changes->Next() : keep; };
@@ -222,16 +233,17 @@ std::string ArithmeticList(const Hierarchy& order, const std::map<std::string, T
   long long running = 22 + (int(change(4)) - 4) % 5; // 18 to 26: the path tables end at 22
   list += "SADR " + std::to_string(running) + "\r\n";
   for (const std::string& path : order.directories) {
-    const long long entries = long(tree.at(path).children) + 2 + (int(change(128)) - 128) / 32;
+    const std::string disc = DiscPath(path, false);
+    const long long entries = long(tree.at(disc).children) + 2 + (int(change(128)) - 128) / 32;
     const bool named = change(0) & 1;
     list += "DIR " + std::to_string(entries) + (named ? " " + ListPath(path) : "") + "\r\n";
-    placed.directories[path] = uint32_t(running);
+    placed.directories[disc] = uint32_t(running);
     running += std::max<long long>(0, (entries * 64 + 2047) / 2048);
   }
   for (const std::string& path : order.files) {
     list += "FILE " + ListPath(path) + "\r\n";
-    const size_t size = tree.at(DiscPath(path)).bytes.size();
-    placed.files[DiscPath(path)] = size == 0 ? 0 : uint32_t(running);
+    const size_t size = tree.at(DiscPath(path, true)).bytes.size();
+    placed.files[DiscPath(path, true)] = size == 0 ? 0 : uint32_t(running);
     running += (size + 2047) / 2048;
   }
   list += "EXE .\\disc\\SLUS_007.47\r\n";
@@ -350,11 +362,11 @@ private:
           continue;
         }
         const std::string child = (path.empty() ? "" : path + "/") + NameOf(id, isDirectory);
-        FUZZ_CHECK(entries_.count(child) == 0);
+        FUZZ_CHECK(entries_.count(isDirectory ? child : child + ";") == 0);
         if (isDirectory) {
           Directory(child, start, bytes, extent, depth + 1);
         } else {
-          entries_[child] = {false, start, bytes};
+          entries_[child + ";"] = {false, start, bytes};
           if (bytes > 0) Claim({start, Blocks(bytes), child});
         }
       }
@@ -465,11 +477,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(Recorded().boxes.empty());
   const std::vector<uint8_t> control = vellisk::fuzzing::ReadWholeFile(gRun / "disc.ctl");
 
-  const std::map<std::string, TreeEntry> tree = TreeModel(gRun / "disc");
+  bool clash = false;
+  const std::map<std::string, TreeEntry> tree = TreeModel(gRun / "disc", clash);
   const Hierarchy order = HierarchyOf(std::string(control.begin(), control.end()));
-  FUZZ_CHECK(order.directories.size() + order.files.size() == tree.size());
+  FUZZ_CHECK(clash || order.directories.size() + order.files.size() == tree.size());
   Placement placed;
-  if (listMode == 1 || listMode == 2) {
+  if (clash) {
+    // No list: its lines would name what the tree cannot hold.
+  } else if (listMode == 1 || listMode == 2) {
     const std::string list = ArithmeticList(order, tree, listMode == 2 ? &in : nullptr, placed);
     WriteFile(gRun / "filelist.txt", std::vector<uint8_t>(list.begin(), list.end()));
   } else if (listMode == 3) {
@@ -489,6 +504,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!fs::exists(gRun / "disc.img"));
     return 0;
   }
+  FUZZ_CHECK(!clash);
 
   const Image image(vellisk::fuzzing::ReadWholeFile(gRun / "disc.img"));
   const VolumeCheck volume(image);
@@ -507,7 +523,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     FUZZ_CHECK(read.size == entry.bytes.size());
-    CheckBytes(image, read, entry.bytes, IsStream(path));
+    CheckBytes(image, read, entry.bytes, IsStream(path.substr(0, path.size() - 1)));
     if (byList) FUZZ_CHECK(read.extent == placed.files.at(path));
   }
   return 0;
