@@ -36,6 +36,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,18 +147,21 @@ std::string ListPath(const std::string& treePath) {
   return path;
 }
 
-// A path as the disc gives it back, a file's with ";" at its end. disc.ctl names each folder and file unquoted, and its words
-// end at blanks, so blanks around a name are no part of it; and "S." and "S" are the one
-// identifier "S.;1" (the pair is refused in one folder).
-std::string DiscPath(const std::string& path, bool isFile) {
+// A path as the disc gives it back, a file's with ";" at its end (the root is ""). disc.ctl names
+// each folder and file unquoted, and its words end at blanks, so blanks around a name are no part
+// of it; "S." and "S" are the one identifier "S.;1". Nothing for a name of blanks only, which
+// disc.ctl writes as no name at all.
+std::optional<std::string> DiscPath(const std::string& path, bool isFile) {
+  if (path.empty()) return path;
   std::string disc, name;
   std::istringstream names(path);
   while (std::getline(names, name, '/')) {
     const size_t first = name.find_first_not_of(" \t"), last = name.find_last_not_of(" \t");
-    if (!disc.empty()) disc += '/';
-    if (first != std::string::npos) disc += name.substr(first, last - first + 1);
+    if (first == std::string::npos) return std::nullopt;
+    disc += (disc.empty() ? "" : "/") + name.substr(first, last - first + 1);
   }
-  if (isFile && !disc.empty() && disc.back() == '.') disc.pop_back();
+  if (isFile && disc.back() == '.') disc.pop_back();
+  if (disc.empty() || disc.back() == '/') return std::nullopt; // a file named "."
   return isFile ? disc + ";" : disc; // a file "X" beside a folder "X " is no clash
 }
 
@@ -168,15 +172,20 @@ struct TreeEntry {
 };
 
 // The tree as the disc must hold it, by disc path below "disc" ("A/B.DAT;"; the root is "").
-// `clash` tells of two entries that the disc cannot tell apart: the build must refuse them.
+// `clash` tells of what the disc cannot hold as the tree has it, which the build must refuse: two
+// entries it cannot tell apart, or a name that is no name.
 std::map<std::string, TreeEntry> TreeModel(const fs::path& root, bool& clash) {
   std::map<std::string, TreeEntry> tree;
   tree[""].isDirectory = true;
   clash = false;
   for (const auto& item : fs::recursive_directory_iterator(root)) {
     const std::string real = fs::relative(item.path(), root).generic_string();
-    const std::string path = DiscPath(real, !item.is_directory());
-    clash |= tree.count(path) != 0;
+    const std::optional<std::string> disc = DiscPath(real, !item.is_directory());
+    if (!disc || tree.count(*disc) != 0) {
+      clash = true;
+      continue;
+    }
+    const std::string& path = *disc;
     TreeEntry& entry = tree[path];
     entry.isDirectory = item.is_directory();
     if (!entry.isDirectory) entry.bytes = vellisk::fuzzing::ReadWholeFile(item.path());
@@ -233,7 +242,7 @@ std::string ArithmeticList(const Hierarchy& order, const std::map<std::string, T
   long long running = 22 + (int(change(4)) - 4) % 5; // 18 to 26: the path tables end at 22
   list += "SADR " + std::to_string(running) + "\r\n";
   for (const std::string& path : order.directories) {
-    const std::string disc = DiscPath(path, false);
+    const std::string disc = *DiscPath(path, false);
     const long long entries = long(tree.at(disc).children) + 2 + (int(change(128)) - 128) / 32;
     const bool named = change(0) & 1;
     list += "DIR " + std::to_string(entries) + (named ? " " + ListPath(path) : "") + "\r\n";
@@ -242,8 +251,9 @@ std::string ArithmeticList(const Hierarchy& order, const std::map<std::string, T
   }
   for (const std::string& path : order.files) {
     list += "FILE " + ListPath(path) + "\r\n";
-    const size_t size = tree.at(DiscPath(path, true)).bytes.size();
-    placed.files[DiscPath(path, true)] = size == 0 ? 0 : uint32_t(running);
+    const std::string disc = *DiscPath(path, true);
+    const size_t size = tree.at(disc).bytes.size();
+    placed.files[disc] = size == 0 ? 0 : uint32_t(running);
     running += (size + 2047) / 2048;
   }
   list += "EXE .\\disc\\SLUS_007.47\r\n";
