@@ -147,6 +147,13 @@ std::string ListPath(const std::string& treePath) {
   return path;
 }
 
+// The walk's rule: the part after the name's last dot is exactly "XA", "STR" or "XAS".
+bool IsStreamName(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  return extension == "XA" || extension == "STR" || extension == "XAS";
+}
+
 // A path as the disc gives it back, a file's with ";" at its end (the root is ""). disc.ctl names
 // each folder and file unquoted, and its words end at blanks, so blanks around a name are no part
 // of it; "S." and "S" are the one identifier "S.;1". Nothing for a name of blanks only, which
@@ -167,6 +174,7 @@ std::optional<std::string> DiscPath(const std::string& path, bool isFile) {
 
 struct TreeEntry {
   bool isDirectory = false;
+  bool stream = false; // an XASource of disc.ctl
   std::vector<uint8_t> bytes;
   size_t children = 0;
 };
@@ -189,6 +197,7 @@ std::map<std::string, TreeEntry> TreeModel(const fs::path& root, bool& clash) {
     TreeEntry& entry = tree[path];
     entry.isDirectory = item.is_directory();
     if (!entry.isDirectory) entry.bytes = vellisk::fuzzing::ReadWholeFile(item.path());
+    entry.stream = !entry.isDirectory && IsStreamName(item.path().filename().string());
     const std::string parent = fs::path(path).parent_path().generic_string();
     ++tree[parent].children;
   }
@@ -416,15 +425,6 @@ void CheckBytes(const Image& image, const ReadEntry& read, const std::vector<uin
   }
 }
 
-bool IsStream(const std::string& path) {
-  for (const char* extension : kStreamExtensions) {
-    const size_t length = std::strlen(extension);
-    if (path.size() > length && path.compare(path.size() - length, length, extension) == 0)
-      return true;
-  }
-  return false;
-}
-
 // "buildcd: FILE:LINE: what is wrong" as the last line, FILE one of the build's own.
 void CheckRefusal(const std::string& err) {
   FUZZ_CHECK(!err.empty() && err.back() == '\n');
@@ -533,7 +533,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     FUZZ_CHECK(read.size == entry.bytes.size());
-    CheckBytes(image, read, entry.bytes, IsStream(path.substr(0, path.size() - 1)));
+    CheckBytes(image, read, entry.bytes, entry.stream);
     if (byList) FUZZ_CHECK(read.extent == placed.files.at(path));
   }
   return 0;
