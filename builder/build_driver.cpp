@@ -2,6 +2,7 @@
 
 #include "discrules/word_rules.h"
 
+#include "builder/build_files.h"
 #include "builder/control_file.h"
 #include "builder/regions.h"
 #include "layout/layout_session.h"
@@ -59,7 +60,8 @@ int BuildCD(LayoutSession& session) {
   if (!tools.empty()) ShowAppMessage(kNoBuildTools, UtilityFolder().c_str(), tools.c_str());
 
   const std::string root = FormatString("%s\\%s", folder.c_str(), "disc");
-  CreateCtl(root.c_str(), session);
+  // buildcd would build from an older disc.ctl, or from the lines a cut one kept.
+  if (!WriteControlFile(root.c_str(), session).written) return 0;
 
   const char* option = RegionOf(session.Region).buildOption;
   const std::string build = FormatString(".\\utility\\%s %s %s %s %s %s %s", "buildcd", "-e1", "-i",
@@ -79,12 +81,7 @@ int BuildCD(LayoutSession& session) {
               "del .\\disc.bat");
   // A script cut short by a full disk would run the lines it kept, one of them perhaps cut in
   // the middle of its path: it is removed and not started.
-  const bool failed = std::ferror(script) != 0;
-  if (std::fclose(script) != 0 || failed) {
-    platform::RemoveFileAt(scriptPath);
-    ShowAppMessage(kFailFormat, "BuildCD()");
-    return 0;
-  }
+  if (!CloseBuildFile(script, scriptPath)) return 0;
 
   // Quoted, so that a program folder with blanks names the script and not another program.
   LaunchHidden(FormatString("\"%s\\%s\"", folder.c_str(), kScriptName));

@@ -1,5 +1,6 @@
 #include "builder/control_file.h"
 
+#include "builder/build_files.h"
 #include "builder/regions.h"
 #include "layout/layout_session.h"
 #include "platform/files.h"
@@ -140,14 +141,18 @@ int WalkFolder(LayoutSession& session, std::FILE* control, const char* path, Anc
 } // namespace
 
 int CreateCtl(const char* root, LayoutSession& session) {
+  return WriteControlFile(root, session).code;
+}
+
+ControlFileResult WriteControlFile(const char* root, LayoutSession& session) {
   if (std::strlen(root) > size_t(kMaxWalkPath))
-    return ShowAppMessage(kFailFormat, "ParseDirctory()");
+    return {ShowAppMessage(kFailFormat, "ParseDirctory()")};
   const auto entries = ListDirectory(root);
-  if (!entries) return 0;
+  if (!entries) return {0};
 
   const std::string name = FormatString(".\\%s", kControlFileName);
   std::FILE* control = platform::OpenStream(name, "wb");
-  if (!control) return ShowAppMessage(kFailFormat, "CreateCtl()");
+  if (!control) return {ShowAppMessage(kFailFormat, "CreateCtl()"), false};
 
   WriteHead(control, session.Region);
   session.Depth = 3;
@@ -156,8 +161,9 @@ int CreateCtl(const char* root, LayoutSession& session) {
   DirectoryPass(session, control, root, *entries, ancestors);
   FilePass(session, control, root);
   WriteTail(control);
-  std::fclose(control);
-  return int(platform::ListingEndCode());
+  // A description cut short by a full disk would build a disc of the lines it kept.
+  if (!CloseBuildFile(control, name)) return {1, false};
+  return {int(platform::ListingEndCode())};
 }
 
 int ParseDirctory(LayoutSession& session, std::FILE* control, const char* path) {

@@ -9,6 +9,7 @@
 //   0 folder (entered), 1 file, 2 back up one folder, 3 link to a folder, 4 file with a long name.
 #include "builder/control_file.h"
 #include "fuzz/common/check.h"
+#include "fuzz/common/input_bytes.h"
 #include "fuzz/common/scratch.h"
 #include "layout/layout_session.h"
 #include "tests/harness/recording_ui.h"
@@ -33,13 +34,7 @@ constexpr size_t kMaxWalkPath = 257;
 constexpr int kMaxCommands = 48;
 constexpr size_t kMaxDepth = 12;
 
-struct Input {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool More() const { return at < size; }
-  uint8_t Next() { return at < size ? data[at++] : 0; }
-};
+using Input = vellisk::fuzzing::InputBytes;
 
 // A name the file system takes: no slash, no zero byte, not "." or "..".
 std::string NameFrom(Input& in, size_t length) {

@@ -5,16 +5,20 @@
 #include "shell/records.h"
 #include "tests/builder/print_box.h"
 #include "tests/harness/recording_ui.h"
+#include "tests/harness/small_disk.h"
 #include "tests/harness/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 namespace vellisk {
 namespace {
 
 using testing::Box;
+using testing::OnSmallDisk;
 using testing::Recorded;
 using testing::TempFolder;
 namespace fs = std::filesystem;
@@ -93,6 +97,69 @@ TEST_F(BuildDriver, UnwritableScriptIsReportedAndNothingStarts) {
   BuildCD(session);
   EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"Vellisk", "BuildCD() Fail!"}}));
   EXPECT_TRUE(Recorded().starts.empty());
+}
+
+TEST_F(BuildDriver, ControlFileThatCannotBeCreatedStopsTheBuild) {
+  dir.Write("Program Folder\\disc\\SYSTEM.CNF", "cnf");
+  dir.Write("disc.ctl\\KEEP.TXT", "the user's"); // a folder where disc.ctl should go
+  BuildCD(session);
+  EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"Vellisk", "CreateCtl() Fail!"}}));
+  EXPECT_TRUE(Recorded().starts.empty());
+  EXPECT_FALSE(dir.Exists("Program Folder\\disc.bat"));
+  EXPECT_TRUE(dir.Exists("disc.ctl\\KEEP.TXT"));
+}
+
+// Fills the disk that `path` lies on, so that the next write there fails as on a full disk.
+void FillDisk(const fs::path& path) {
+  std::FILE* filler = std::fopen(path.string().c_str(), "wb");
+  if (!filler) return;
+  const std::vector<char> block(4096, 'x');
+  while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+         std::fflush(filler) == 0) {
+  }
+  std::fclose(filler);
+}
+
+// What a build on a small disk did, as the child that ran it reports it.
+std::string Outcome(const TempFolder& dir, std::initializer_list<const char*> files) {
+  std::ostringstream said;
+  for (const Box& box : Recorded().boxes) said << box.caption << ": " << box.text << "\n";
+  said << Recorded().starts.size() << " started";
+  for (const char* file : files)
+    if (dir.Exists(file)) said << ", " << file << " is there";
+  return said.str();
+}
+
+// A full disk under the current directory cuts disc.ctl short: buildcd would build a disc of the
+// lines it kept, so it is removed, named, and neither the script is written nor anything started.
+TEST_F(BuildDriver, ControlFileCutShortByAFullDiskIsRemovedAndNothingStarts) {
+  dir.Write("Program Folder\\disc\\SYSTEM.CNF", "cnf");
+  fs::create_directories(dir.path() / "current");
+  const auto said = OnSmallDisk(dir.path() / "current", 64, [&] {
+    for (const char* tool : {"buildcd", "stripiso"})
+      dir.WriteProgram(std::string("current\\utility\\") + tool);
+    FillDisk("filler");
+    BuildCD(session);
+    return Outcome(dir, {"current\\disc.ctl", "Program Folder\\disc.bat"});
+  });
+  if (!said) GTEST_SKIP() << "this system lets no test make a disk of its own";
+  EXPECT_EQ(*said, "Vellisk: .\\disc.ctl could not be written whole (is the disk full?): it is "
+                   "removed and the disc is not built\n0 started");
+}
+
+// The same for the script, on a full disk under the program folder, with disc.ctl whole.
+TEST_F(BuildDriver, ScriptCutShortByAFullDiskIsRemovedAndNotStarted) {
+  const auto said = OnSmallDisk(dir.path() / "Program Folder", 64, [&] {
+    fs::current_path(dir.path());
+    dir.Write("Program Folder\\disc\\SYSTEM.CNF", "cnf");
+    FillDisk(dir.path() / "Program Folder" / "filler");
+    BuildCD(session);
+    return Outcome(dir, {"disc.ctl", "Program Folder\\disc.bat"});
+  });
+  if (!said) GTEST_SKIP() << "this system lets no test make a disk of its own";
+  EXPECT_EQ(*said, "Vellisk: " + Program() +
+                       "\\disc.bat could not be written whole (is the disk full?): it is removed "
+                       "and the disc is not built\n0 started, disc.ctl is there");
 }
 
 // A survey that could not tell the program folder would have put the tree at "\\disc" and the

@@ -231,16 +231,22 @@ TEST_F(FaultE2E, DiscBatThatCannotBeWrittenIsReportedAndNothingStarts) {
   EXPECT_TRUE(dir.Exists("disc.ctl")); // written before the script, which is what failed
 }
 
-TEST_F(FaultE2E, DiscBatCutShortByAFullDiskIsReportedAndNotStarted) {
+// disc.ctl, written first, is cut short: buildcd would build a disc of the lines it kept. (The
+// script, shorter than any disc.ctl, is cut on a small disk of its own in
+// BuildDriver.ScriptCutShortByAFullDiskIsRemovedAndNotStarted.)
+TEST_F(FaultE2E, DiscCtlCutShortByAFullDiskIsReportedAndNothingStarts) {
   const std::string missing = FileSizeLimit::Missing();
   if (!missing.empty()) GTEST_SKIP() << missing;
   dir.Write("prog\\disc\\SYSTEM.CNF", "cnf");
   ProgramRun run;
   {
-    const FileSizeLimit full(100); // less than the script's six lines
+    const FileSizeLimit full(300); // less than disc.ctl's head, more than the box's line
     run = Run("BUILD");
   }
-  EXPECT_EQ(run.boxes, (std::vector<Box>{{"Vellisk", "BuildCD() Fail!"}}));
+  EXPECT_EQ(run.boxes,
+            (std::vector<Box>{{"Vellisk", ".\\disc.ctl could not be written whole (is the disk "
+                                          "full?): it is removed and the disc is not built"}}));
+  EXPECT_FALSE(dir.Exists("disc.ctl"));
   EXPECT_FALSE(dir.Exists("prog\\disc.bat"));
 }
 

@@ -150,5 +150,52 @@ TEST_F(ListLayout, WithoutTheOptionalListTheLayoutRuleStands) {
   }
 }
 
+// A DIR line is measured against the directory's records as they are written, sorted and whole in
+// each sector: not against 64 bytes an entry, and not in the order of the description's lines
+// (subfolders first), which packs files that sort before the folders into fewer sectors.
+TEST(ListLayoutRecords, ADirLineMustHoldTheRecordsAsWritten) {
+  TempFolder dir;
+  DiscFixture fixture{dir};
+  // The demo's root with 56 more files, and a folder of many short names.
+  for (const char* folder : {"DATA", "MOVIE", "SHORT"}) fixture.AddFolder(folder);
+  for (const char* file : {"DATA\\D.BIN", "SLUS_007.47", "SYSTEM.CNF"})
+    fixture.AddFile(file, Pattern(10, 1));
+  for (int i = 0; i < 56; ++i) // 66 bytes a record, sorted before the folders
+    fixture.AddFile("AFFFFFFFFF" + std::to_string(10 + i) + ".DAT", Pattern(10, 2));
+  for (int i = 0; i < 33;
+       ++i) // 35 records of 56 bytes: the rule counts two sectors, one holds them
+    fixture.AddFile("SHORT\\F" + std::to_string(10 + i) + ".BIN", Pattern(10, 3));
+  fixture.Write();
+  const struct {
+    const char* list;
+    const char* message; // empty: built, the directories where the list puts them
+  } cases[] = {
+      {"SADR 22\r\nDIR 64\r\n",
+       "filelist.txt:2: the root directory needs 3 sectors for its 63 records; the line gives it 2"},
+      {"SADR 22\r\nDIR 96\r\nDIR 32 .\\disc\\SHORT\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    dir.Write("filelist.txt", c.list);
+    std::ostringstream out, err;
+    const int status = buildcd::RunBuildcd({"-e1", "-i", "-l", "-m", "-zjp", "disc.cti"}, out, err);
+    if (*c.message) {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+      continue;
+    }
+    ASSERT_EQ(status, 0) << err.str();
+    ASSERT_EQ(stripiso::RunStripiso({"s", "2352", "disc.img", ".\\disc.bin"}, out, err), 0);
+    const RawDisc disc(ReadBytes("disc.bin"));
+    EXPECT_EQ(Little32(disc.Descriptor() + 158), 22u) << "the root";
+    EXPECT_EQ(Little32(disc.Descriptor() + 166), 3u * 2048) << "the root's length";
+    ASSERT_NE(disc.Find("/SHORT"), nullptr);
+    EXPECT_EQ(disc.Find("/SHORT")->start, 25u);
+    EXPECT_EQ(disc.Find("/SHORT")->size, 2048u);
+    EXPECT_EQ(disc.List().size(), 3u + 3u + 56u + 33u);
+    EXPECT_NE(disc.Find("/SHORT/F42.BIN"), nullptr);
+  }
+}
+
 } // namespace
 } // namespace vellisk::testing

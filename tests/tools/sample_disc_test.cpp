@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace vellisk::testing {
@@ -28,14 +30,53 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every file below `tree`: its disc path ("/DATA/LEVEL1.DAT") and its bytes.
+std::map<std::string, std::vector<uint8_t>> TreeFiles(const fs::path& tree) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& item : fs::recursive_directory_iterator(tree))
+    if (item.is_regular_file())
+      files["/" + fs::relative(item.path(), tree).generic_string()] =
+          ReadBytes(item.path().string());
+  return files;
+}
+
+void MakeSample(int& status, std::string& said) {
+  said = RunTool(
+      "python3 '" VELLISK_SOURCE_DIR "/sample/make_sample.py' . '" VELLISK_SAMPLE_GAME "'", status);
+}
+
+// disc.iso: the Form 1 user data of disc.bin's sectors, as cd-read takes them through the cue sheet.
+void UserDataAsIso() {
+  int status = 0;
+  const std::string sectors = std::to_string(ReadBytes("disc.bin").size() / 2352);
+  const std::string said =
+      RunTool("cd-read --no-header --cue-file disc.cue --mode m2f1 --start 0 --number " + sectors +
+                  " --output-file disc.iso",
+              status);
+  ASSERT_EQ(status, 0) << said;
+}
+
+// iso-read gives back each of `paths` from disc.iso as `files` holds it.
+void ExpectIsoReadGivesBack(const std::map<std::string, std::vector<uint8_t>>& files,
+                            std::initializer_list<const char*> paths) {
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    std::remove("read.out");
+    int status = 0;
+    const std::string said =
+        RunTool("iso-read -i disc.iso -e '" + Lower(path) + "' -o read.out", status);
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_EQ(ReadBytes("read.out"), files.at(path));
+  }
+}
+
 class SampleDisc : public ::testing::Test {
 protected:
   void SetUp() override {
     Recorded().Clear();
     int status = 0;
-    const std::string made = RunTool("python3 '" VELLISK_SOURCE_DIR
-                                     "/sample/make_sample.py' . '" VELLISK_SAMPLE_GAME "'",
-                                     status);
+    std::string made;
+    MakeSample(status, made);
     ASSERT_EQ(status, 0) << made;
     dir.Write("disc.cti", DefaultDescriptionText());
 
@@ -57,12 +98,7 @@ protected:
 
   // Every file of the tree: its disc path and its bytes now (the boot file patched).
   std::map<std::string, std::vector<uint8_t>> TreeFiles() const {
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& item : fs::recursive_directory_iterator(dir.path() / "disc"))
-      if (item.is_regular_file())
-        files["/" + fs::relative(item.path(), dir.path() / "disc").generic_string()] =
-            ReadBytes(item.path().string());
-    return files;
+    return testing::TreeFiles(dir.path() / "disc");
   }
 
   TempFolder dir;
@@ -88,22 +124,9 @@ TEST_F(SampleDisc, CdInfoListsEveryFileOfTheTreeWithItsSizeSectorAndAttributes) 
 }
 
 TEST_F(SampleDisc, IsoReadGivesBackTheFilesAsTheyAreInTheTree) {
-  int status = 0;
-  const std::string sectors = std::to_string(ReadBytes("disc.bin").size() / 2352);
-  std::string text =
-      RunTool("cd-read --no-header --cue-file disc.cue --mode m2f1 --start 0 --number " + sectors +
-                  " --output-file disc.iso",
-              status);
-  ASSERT_EQ(status, 0) << text;
-  const auto files = TreeFiles();
-  for (const char* path :
-       {"/SLUS_007.47", "/SYSTEM.CNF", "/DATA/LEVEL2.DAT", "/DATA/STAGE/MAP02.DAT"}) {
-    SCOPED_TRACE(path);
-    std::remove("read.out");
-    text = RunTool("iso-read -i disc.iso -e '" + Lower(path) + "' -o read.out", status);
-    ASSERT_EQ(status, 0) << text;
-    EXPECT_EQ(ReadBytes("read.out"), files.at(path));
-  }
+  ASSERT_NO_FATAL_FAILURE(UserDataAsIso());
+  ExpectIsoReadGivesBack(
+      TreeFiles(), {"/SLUS_007.47", "/SYSTEM.CNF", "/DATA/LEVEL2.DAT", "/DATA/STAGE/MAP02.DAT"});
 }
 
 TEST_F(SampleDisc, EverySectorPassesTheChecker) {
@@ -128,6 +151,55 @@ TEST_F(SampleDisc, RippedAndBuiltAgainEveryFileKeepsItsSectorsAndTheTableStays) 
   EXPECT_NE(said.find("every file and directory keeps its sector"), std::string::npos) << said;
   ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 1), "");
   ExpectSameVolume(RawDisc(ReadBytes("disc.bin")), RawDisc(ReadBytes("rip/disc.bin")));
+}
+
+// The demo's tree as a new user tried it: 56 more files "AFFFFFFFFF00.DAT" ... "AFFFFFFFFF55.DAT"
+// in the root and no file list. The walk writes the folders first, the records stand sorted with
+// these files before the folders, and so they fill three sectors where the walk's order fills two.
+TEST(SampleDiscWithFilesBeforeFolders, BuildsAndReadsBackWithOurReaderAndWithLibcdio) {
+  TempFolder dir;
+  int status = 0;
+  std::string said;
+  MakeSample(status, said);
+  ASSERT_EQ(status, 0) << said;
+  fs::remove(dir.path() / "filelist.txt");
+  for (int i = 0; i < 56; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "disc\\AFFFFFFFFF%02d.DAT", i);
+    dir.Write(name, Pattern(100 + size_t(i), unsigned(i)));
+  }
+  ASSERT_EQ(BuildGame(dir.path(), dir.AppPath(), 1), "");
+
+  const auto files = TreeFiles(dir.path() / "disc");
+  const RawDisc disc(ReadBytes("disc.bin"));
+  EXPECT_EQ(Little32(disc.Descriptor() + 166), 3u * 2048) << "the root's records";
+  size_t folders = 0;
+  for (const DiscEntry& entry : disc.List()) folders += entry.isDirectory;
+  EXPECT_EQ(disc.List().size(), files.size() + folders);
+  EXPECT_EQ(folders, 4u); // DATA, DATA/STAGE, MOVIE, SOUND
+  for (const auto& [path, bytes] : files) {
+    SCOPED_TRACE(path);
+    const DiscEntry* entry = disc.Find(path);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->size, bytes.size());
+    if (path != "/MOVIE/INTRO.STR") {
+      EXPECT_EQ(disc.ReadFile(*entry), bytes);
+    }
+  }
+
+  ASSERT_NO_FATAL_FAILURE(UserDataAsIso());
+  said = RunTool("iso-info --no-header -i disc.iso -l", status);
+  ASSERT_EQ(status, 0) << said;
+  const auto listed = ParseListing(said);
+  EXPECT_EQ(listed.size(), files.size() + folders) << said;
+  for (const auto& [path, bytes] : files) {
+    SCOPED_TRACE(path);
+    const auto found = listed.find(Lower(path));
+    ASSERT_NE(found, listed.end()) << said;
+    EXPECT_EQ(found->second.start, disc.Find(path)->start);
+  }
+  ExpectIsoReadGivesBack(
+      files, {"/AFFFFFFFFF00.DAT", "/AFFFFFFFFF55.DAT", "/SYSTEM.CNF", "/DATA/STAGE/MAP02.DAT"});
 }
 
 } // namespace

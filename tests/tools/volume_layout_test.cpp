@@ -39,6 +39,19 @@ void CollectPaths(const Entry& directory, const std::string& prefix,
   }
 }
 
+// The records of a directory's extent, each checked to end inside its sector.
+int WholeRecords(const LaidOutDirectory& directory) {
+  const auto& records = directory.records;
+  int found = 0;
+  for (size_t sector = 0; sector < directory.sectors; ++sector)
+    for (size_t at = sector * 2048; at < (sector + 1) * 2048 && records[at] != 0;
+         at += records[at]) {
+      EXPECT_LE(at % 2048 + records[at], 2048u);
+      ++found;
+    }
+  return found;
+}
+
 TEST(VolumeLayout, AFileListForTheTreeGivesEveryFileItsSector) {
   TempFolder dir;
   DiscFixture fixture(dir);
@@ -106,16 +119,47 @@ TEST(VolumeLayout, DirectoriesTakeWhatTheirDirLineReserves) {
     if (c.nameLength <= 12) {
       EXPECT_EQ(c.sectors, DirectorySectorsFor(uint32_t(c.files) + 2));
     }
-    // No record crosses the end of a sector: each sector's records end before its last byte.
-    const auto& records = layout.directories[0].records;
-    int found = 0;
-    for (size_t sector = 0; sector < c.sectors; ++sector)
-      for (size_t at = sector * 2048; at < (sector + 1) * 2048 && records[at] != 0;
-           at += records[at]) {
-        EXPECT_LE(at % 2048 + records[at], 2048u);
-        ++found;
-      }
-    EXPECT_EQ(found, c.files + 2);
+    EXPECT_EQ(WholeRecords(layout.directories[0]), c.files + 2);
+  }
+}
+
+// Vellisk's walk writes a folder's subfolders before its files, the records stand sorted: when
+// files sort before the folders, the records fill the sectors in another order than the lines.
+TEST(VolumeLayout, ADirectoryTakesWhatItsRecordsFillInTheOrderTheyAreWritten) {
+  TempFolder dir;
+  DiscFixture fixture(dir);
+  for (const char* folder : {"DATA", "MOVIE", "SOUND"}) fixture.AddFolder(folder);
+  for (const char* file : {"SLUS_007.47", "SYSTEM.CNF"}) fixture.AddFile(file, Pattern(10));
+  for (int i = 0; i < 56; ++i)
+    fixture.AddFile("AFFFFFFFFF" + std::to_string(10 + i) + ".DAT", Pattern(10));
+  fixture.Write();
+  const VolumeLayout layout = LayOut(ReadDescription("disc.cti"));
+  EXPECT_EQ(layout.directories[0].sectors, 3u); // in the order of the lines two would do
+  EXPECT_EQ(WholeRecords(layout.directories[0]), 63);
+}
+
+// The guard behind the count: records that a placement left no room for are refused with the
+// directory's line, never written past the extent.
+TEST(VolumeLayout, RecordsBeyondTheExtentAreRefusedWithTheDirectory) {
+  TempFolder dir;
+  DiscFixture fixture(dir);
+  fixture.AddFolder("MANY");
+  for (int i = 0; i < 40; ++i)
+    fixture.AddFile("MANY\\A_LONG_NAME_OF_FILE_" + std::to_string(10 + i) + ".DAT", Pattern(10));
+  fixture.Write();
+  const DiscDescription disc = ReadDescription("disc.cti");
+  try {
+    LayOutVolume(disc.volume, kTime, {}, [](VolumeLayout& layout) {
+      layout.directories[1].sectors = 1; // MANY's records fill two
+    });
+    ADD_FAILURE() << "no error";
+  } catch (const DescriptionError& error) {
+    EXPECT_EQ(error.origin().file, "disc.ctl");
+    EXPECT_NE(
+        std::string(error.what())
+            .find(": the records of directory MANY need more than the 2048 bytes of its extent"),
+        std::string::npos)
+        << error.what();
   }
 }
 

@@ -3,6 +3,7 @@
 #include "discrules/list_lines.h"
 #include "discrules/list_placement.h"
 #include "tools/cdxa/data_file.h"
+#include "tools/cdxa/directory_extent.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
@@ -188,8 +189,11 @@ private:
     if (placedDirectory_[index] != 0)
       Fail(line, "\"" + what + "\" is placed twice; line " +
                      std::to_string(placedDirectory_[index]) + " placed it first");
-    if (directory.sectors > sectors)
-      Fail(line, name + " needs " + std::to_string(directory.sectors) + " sectors for its " +
+    // The records as they are written decide, not the 64 bytes an entry that the rule counts.
+    const uint32_t needed =
+        cdxa::DirectoryExtentSectors(WrittenIdentifierLengths(*directory.entry));
+    if (needed > sectors)
+      Fail(line, name + " needs " + std::to_string(needed) + " sectors for its " +
                      std::to_string(directory.entry->children.size() + 2) +
                      " records; the line gives it " + std::to_string(sectors));
     placedDirectory_[index] = line;

@@ -1,6 +1,7 @@
 #include "tools/buildcd/volume_layout.h"
 
 #include "tools/buildcd/disc_names.h"
+#include "tools/cdxa/directory_extent.h"
 #include "tools/cdxa/sector_format.h"
 
 #include <algorithm>
@@ -24,21 +25,6 @@ std::vector<const Entry*> SortedChildren(const Entry& directory) {
     return IdentifierLess(IdentifierOf(*a), IdentifierOf(*b));
   });
   return children;
-}
-
-// Sectors that the records need when none may cross a sector's end.
-uint32_t PackedSectors(const Entry& directory) {
-  uint32_t sectors = 1;
-  size_t used = 2 * cdxa::DirectoryRecordSize(1);
-  for (const auto& child : directory.children) {
-    const size_t size = cdxa::DirectoryRecordSize(IdentifierOf(child).size());
-    if (used + size > cdxa::kLogicalBlockSize) {
-      ++sectors;
-      used = 0;
-    }
-    used += size;
-  }
-  return sectors;
 }
 
 class Layout {
@@ -144,7 +130,9 @@ private:
   void PlaceDirectories() {
     for (auto& directory : out_.directories) {
       const uint32_t entries = uint32_t(directory.entry->children.size()) + 2;
-      directory.sectors = std::max(DirectorySectorsFor(entries), PackedSectors(*directory.entry));
+      directory.sectors =
+          std::max(DirectorySectorsFor(entries),
+                   cdxa::DirectoryExtentSectors(WrittenIdentifierLengths(*directory.entry)));
       directory.extent = Advance(directory.sectors, directory.entry->origin);
     }
   }
@@ -210,8 +198,14 @@ private:
     size_t at = 0;
     auto put = [&](const cdxa::DirectoryRecordFacts& facts) {
       const size_t size = cdxa::DirectoryRecordSize(facts.identifier.size());
-      if (at % cdxa::kLogicalBlockSize + size > cdxa::kLogicalBlockSize)
-        at += cdxa::kLogicalBlockSize - at % cdxa::kLogicalBlockSize;
+      at = cdxa::NextRecordOffset(at, size);
+      // The extent was sized from these records in this order; a record past its end would
+      // overwrite what follows it in memory and leave the disc's directory cut short.
+      if (at + size > directory.records.size())
+        throw DescriptionError(directory.entry->origin,
+                               "the records of " + NameOf(directory) + " need more than the " +
+                                   std::to_string(directory.records.size()) +
+                                   " bytes of its extent");
       cdxa::WriteDirectoryRecord(directory.records.data() + at, facts, recorded_);
       at += size;
     };
@@ -232,6 +226,11 @@ private:
       facts.xaFileNumber = file.xaFileNumber;
       put(facts);
     }
+  }
+
+  std::string NameOf(const LaidOutDirectory& directory) const {
+    return directory.entry == &volume_.root ? "the root directory"
+                                            : "directory " + directory.entry->name;
   }
 
   const LaidOutDirectory* DirectoryOf(const Entry* entry) const {
@@ -329,6 +328,13 @@ private:
 };
 
 } // namespace
+
+std::vector<size_t> WrittenIdentifierLengths(const Entry& directory) {
+  std::vector<size_t> lengths;
+  for (const Entry* child : SortedChildren(directory))
+    lengths.push_back(IdentifierOf(*child).size());
+  return lengths;
+}
 
 VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& recordedUtc,
                           const LayoutProgress& progress, const LayoutPlacement& placement) {

@@ -8,8 +8,9 @@
 //                  order, each (table bytes + 2047) / 2048 sectors (at least one)
 //   then           every directory, the root first, then in the order of the Directory lines; a
 //                  directory of n entries takes ((n + 2) * 64 + 2047) / 2048 sectors (more only if
-//                  its records need more: a record is at most 64 bytes for file names of up to 14
-//                  characters and directory names of up to 16)
+//                  its records, sorted and packed as they are written, need more: a record is at
+//                  most 64 bytes for file names of up to 14 characters and directory names of up
+//                  to 16)
 //   then           every file in the order of the File lines, (size + 2047) / 2048 sectors from its
 //                  source's size in bytes; a file of 0 bytes takes none and starts at sector 0
 //
@@ -72,6 +73,10 @@ using LayoutPlacement = std::function<void(VolumeLayout&)>;
 VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& recordedUtc,
                           const LayoutProgress& progress = {},
                           const LayoutPlacement& placement = {});
+
+// The identifier lengths of a directory's entries in the order of its records (sorted by
+// identifier, not in the order of their lines), for cdxa::DirectoryExtentSectors.
+std::vector<size_t> WrittenIdentifierLengths(const Entry& directory);
 
 // Sectors that a DIR line of n entries reserves.
 inline uint32_t DirectorySectorsFor(uint32_t entries) {
