@@ -1,10 +1,10 @@
 #include "builder/build_driver.h"
 
+#include "discrules/regions.h"
 #include "discrules/word_rules.h"
 
 #include "builder/build_files.h"
 #include "builder/control_file.h"
-#include "builder/regions.h"
 #include "layout/layout_session.h"
 #include "layout/records.h"
 #include "platform/files.h"
@@ -63,7 +63,7 @@ int BuildCD(LayoutSession& session) {
   // buildcd would build from an older disc.ctl, or from the lines a cut one kept.
   if (!WriteControlFile(root.c_str(), session).written) return 0;
 
-  const char* option = RegionOf(session.Region).buildOption;
+  const char* option = discrules::RegionOf(session.Region).buildOption;
   const std::string build = FormatString(".\\utility\\%s %s %s %s %s %s %s", "buildcd", "-e1", "-i",
                                          "-l", "-m", option, "disc.cti");
   const std::string convert = FormatString(".\\utility\\%s %s %s %s .\\%s", "stripiso", "s", "2352",

@@ -1,7 +1,8 @@
 #include "builder/control_file.h"
 
+#include "discrules/list_arithmetic.h"
+#include "discrules/regions.h"
 #include "builder/build_files.h"
-#include "builder/regions.h"
 #include "layout/layout_session.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -22,15 +23,6 @@ namespace {
 constexpr const char* kControlFileName = "disc.ctl";
 constexpr const char* kPublisher = "Vozara Interactive";
 
-// Compared byte for byte: music.xa and DATA.XA2 are ordinary files.
-constexpr const char* kStreamExtensions[] = {"XA", "STR", "XAS"};
-
-bool IsStreamExtension(const char* extension) {
-  for (const char* stream : kStreamExtensions)
-    if (std::strcmp(extension, stream) == 0) return true;
-  return false;
-}
-
 std::optional<std::vector<platform::FolderEntry>> ListDirectory(const char* path) {
   return platform::ListFolder(FormatString("%s\\*", path));
 }
@@ -42,7 +34,7 @@ void Indent(std::FILE* control, uint32_t depth) {
 void WriteHead(std::FILE* control, int32_t region) {
   std::fprintf(control, "Volume ISO9660\r\n\r\n\t");
   std::fprintf(control, "%s\t\t\t\t\t.\\%s\\%s\r\n\r\n\t", "SystemArea", "LICENSE",
-               RegionOf(region).systemAreaFile);
+               discrules::RegionOf(region).systemAreaFile);
   std::fprintf(control, "PrimaryVolume\r\n\r\n\t\t");
   std::fprintf(control, "SystemIdentifier\t\t%s\r\n\t\t", "PLAYSTATION");
   std::fprintf(control, "VolumeIdentifier\t\t%s\r\n\t\t", "DEDEZAVIVU");
@@ -94,11 +86,11 @@ void DirectoryPass(LayoutSession& session, std::FILE* control, const char* path,
 // (split at a dot it has not, it would become ".NAME").
 void WriteFile(LayoutSession& session, std::FILE* control, const char* path,
                const std::string& name) {
-  const char* extension = name.find('.') != std::string::npos ? ExtensionOf(name.c_str()) : "";
   Indent(control, session.Depth);
   WriteTextAt(control, -1, "File %s\r\n", name.c_str());
   Indent(control, session.Depth);
-  if (IsStreamExtension(extension))
+  // The table writer marks the same names as streams (discrules), so mark and form agree.
+  if (discrules::IsStreamName(name))
     WriteTextAt(control, -1, "\tXASource %s\\%s\r\n", path, name.c_str());
   else
     WriteTextAt(control, -1, "\tSource %s\\%s\r\n", path, name.c_str());

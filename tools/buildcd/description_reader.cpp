@@ -9,7 +9,7 @@
 #include "tools/buildcd/description_reader.h"
 
 #include "tools/buildcd/description_lines.h"
-#include "tools/buildcd/disc_names.h"
+#include "tools/cdxa/disc_names.h"
 #include "tools/buildcd/list_layout.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
@@ -321,19 +321,19 @@ private:
       child.origin = line.origin;
       child.attributes = directory.attributes;
       const std::string problem =
-          child.isDirectory ? DirectoryNameProblem(child.name) : FileNameProblem(child.name);
+          child.isDirectory ? cdxa::DirectoryNameProblem(child.name) : cdxa::FileNameProblem(child.name);
       if (!problem.empty()) Fail(line, problem);
-      const std::string identifier = child.isDirectory ? child.name : FileIdentifier(child.name);
+      const std::string identifier = child.isDirectory ? child.name : cdxa::FileIdentifier(child.name);
       if (!names.insert(identifier).second)
         Fail(line, "\"" + child.name + "\" is named twice in one directory");
       const std::string childPath = path.empty() ? identifier : path + "/" + identifier;
-      if (childPath.size() > kMaxPathLength)
+      if (childPath.size() > cdxa::kMaxPathLength)
         Fail(line, "the path \"" + childPath + "\" holds " + std::to_string(childPath.size()) +
-                       " characters; ISO9660 allows " + std::to_string(kMaxPathLength));
-      if (child.isDirectory && level + 1 > kMaxDirectoryLevels)
+                       " characters; ISO9660 allows " + std::to_string(cdxa::kMaxPathLength));
+      if (child.isDirectory && level + 1 > cdxa::kMaxDirectoryLevels)
         Fail(line, "Directory " + child.name + " would stand at level " +
                        std::to_string(level + 1) + " of the hierarchy; ISO9660 allows " +
-                       std::to_string(kMaxDirectoryLevels) + ", the root included");
+                       std::to_string(cdxa::kMaxDirectoryLevels) + ", the root included");
       if (child.isDirectory) {
         // Attribute lines inside a directory speak of its contents; its own record keeps what
         // held at its Directory line.

@@ -1,9 +1,9 @@
 #include "tools/buildcd/list_layout.h"
 
+#include "discrules/directory_extent.h"
 #include "discrules/list_lines.h"
 #include "discrules/list_placement.h"
 #include "tools/cdxa/data_file.h"
-#include "tools/cdxa/directory_extent.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/cdxa/tool_paths.h"
@@ -191,7 +191,7 @@ private:
                      std::to_string(placedDirectory_[index]) + " placed it first");
     // The records as they are written decide, not the 64 bytes an entry that the rule counts.
     const uint32_t needed =
-        cdxa::DirectoryExtentSectors(WrittenIdentifierLengths(*directory.entry));
+        discrules::DirectoryExtentSectors(WrittenIdentifierLengths(*directory.entry));
     if (needed > sectors)
       Fail(line, name + " needs " + std::to_string(needed) + " sectors for its " +
                      std::to_string(directory.entry->children.size() + 2) +

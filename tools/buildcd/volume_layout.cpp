@@ -1,7 +1,7 @@
 #include "tools/buildcd/volume_layout.h"
 
-#include "tools/buildcd/disc_names.h"
-#include "tools/cdxa/directory_extent.h"
+#include "discrules/directory_extent.h"
+#include "tools/cdxa/disc_names.h"
 #include "tools/cdxa/sector_format.h"
 
 #include <algorithm>
@@ -15,14 +15,14 @@ namespace {
 constexpr uint32_t kFirstPathTableSector = cdxa::kVolumeDescriptorSector + 2;
 
 std::string IdentifierOf(const Entry& entry) {
-  return entry.isDirectory ? entry.name : FileIdentifier(entry.name);
+  return entry.isDirectory ? entry.name : cdxa::FileIdentifier(entry.name);
 }
 
 std::vector<const Entry*> SortedChildren(const Entry& directory) {
   std::vector<const Entry*> children;
   for (const auto& child : directory.children) children.push_back(&child);
   std::stable_sort(children.begin(), children.end(), [](const Entry* a, const Entry* b) {
-    return IdentifierLess(IdentifierOf(*a), IdentifierOf(*b));
+    return cdxa::IdentifierLess(IdentifierOf(*a), IdentifierOf(*b));
   });
   return children;
 }
@@ -92,7 +92,7 @@ private:
       for (size_t parent : level) {
         std::vector<size_t> children = subdirectories_[parent];
         std::stable_sort(children.begin(), children.end(), [&](size_t a, size_t b) {
-          return IdentifierLess(out_.directories[a].entry->name, out_.directories[b].entry->name);
+          return cdxa::IdentifierLess(out_.directories[a].entry->name, out_.directories[b].entry->name);
         });
         for (size_t child : children) {
           if (next > 0xFFFF)
@@ -132,7 +132,7 @@ private:
       const uint32_t entries = uint32_t(directory.entry->children.size()) + 2;
       directory.sectors =
           std::max(DirectorySectorsFor(entries),
-                   cdxa::DirectoryExtentSectors(WrittenIdentifierLengths(*directory.entry)));
+                   discrules::DirectoryExtentSectors(WrittenIdentifierLengths(*directory.entry)));
       directory.extent = Advance(directory.sectors, directory.entry->origin);
     }
   }
@@ -198,7 +198,7 @@ private:
     size_t at = 0;
     auto put = [&](const cdxa::DirectoryRecordFacts& facts) {
       const size_t size = cdxa::DirectoryRecordSize(facts.identifier.size());
-      at = cdxa::NextRecordOffset(at, size);
+      at = discrules::NextRecordOffset(at, size);
       // The extent was sized from these records in this order; a record past its end would
       // overwrite what follows it in memory and leave the disc's directory cut short.
       if (at + size > directory.records.size())
@@ -218,7 +218,7 @@ private:
       }
       const LaidOutFile& file = *FileOf(child);
       cdxa::DirectoryRecordFacts facts;
-      facts.identifier = FileIdentifier(child->name);
+      facts.identifier = cdxa::FileIdentifier(child->name);
       facts.extent = file.extent;
       facts.dataLength = file.size;
       facts.flags = FlagsOf(*child);

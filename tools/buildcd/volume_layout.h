@@ -75,7 +75,7 @@ VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& record
                           const LayoutPlacement& placement = {});
 
 // The identifier lengths of a directory's entries in the order of its records (sorted by
-// identifier, not in the order of their lines), for cdxa::DirectoryExtentSectors.
+// identifier, not in the order of their lines), for discrules::DirectoryExtentSectors.
 std::vector<size_t> WrittenIdentifierLengths(const Entry& directory);
 
 // Sectors that a DIR line of n entries reserves.

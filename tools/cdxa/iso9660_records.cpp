@@ -56,8 +56,7 @@ VolumeTime UnsetVolumeTime() {
 }
 
 size_t DirectoryRecordSize(size_t identifierLength) {
-  return sizeof(DirectoryRecordHead) + identifierLength + (identifierLength % 2 == 0 ? 1 : 0) +
-         sizeof(XaSystemUse);
+  return discrules::DirectoryRecordBytes(identifierLength);
 }
 
 size_t PathTableRecordSize(size_t identifierLength) {

@@ -2,6 +2,7 @@
 // follows each directory record's identifier. Every member is a byte or a byte array, so no padding.
 #pragma once
 #include "byteorder/little_endian.h"
+#include "discrules/directory_extent.h"
 #include "tools/cdxa/sector_format.h"
 
 #include <cstddef>
@@ -119,6 +120,9 @@ static_assert(sizeof(RecordingTime) == 7 && sizeof(VolumeTime) == 17, "ISO9660 t
 static_assert(sizeof(DirectoryRecordHead) == 33, "directory record up to its identifier");
 static_assert(sizeof(RootDirectoryRecord) == 34, "root record of the volume descriptor");
 static_assert(sizeof(XaSystemUse) == 14, "CD-XA directory record extension");
+static_assert(sizeof(DirectoryRecordHead) == discrules::kDirectoryRecordHeadBytes &&
+                  sizeof(XaSystemUse) == discrules::kXaSystemUseBytes,
+              "the records that a directory's sector count measures");
 static_assert(sizeof(PathTableRecordHead) == 8, "path table record up to its identifier");
 static_assert(sizeof(PrimaryVolumeDescriptor) == kLogicalBlockSize, "one logical block");
 static_assert(offsetof(PrimaryVolumeDescriptor, root) == 156, "root record position");

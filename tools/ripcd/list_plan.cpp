@@ -1,5 +1,6 @@
 #include "tools/ripcd/list_plan.h"
 
+#include "discrules/directory_extent.h"
 #include "discrules/list_arithmetic.h"
 #include "discrules/list_writing.h"
 #include "tools/cdxa/disc_names.h"
@@ -23,23 +24,18 @@ struct Item {
   uint32_t records = 0; // a directory's records, its entries and the two of itself and its parent
 };
 
-// Sectors that buildcd gives a directory of these records: n + 2 records of 64 bytes, or what the
-// records need when longer names fill the sectors sooner.
+// Sectors that buildcd gives a directory of these records: what the DIR line of n + 2 records
+// reserves, or what the records fill, in the image's own (sorted) order, when longer names fill
+// the sectors sooner.
 uint32_t DirectoryNeeds(const RippedVolume& volume, const VolumeEntry& directory) {
-  uint32_t sectors = 1;
-  size_t used = 2 * cdxa::DirectoryRecordSize(1);
+  std::vector<size_t> identifierLengths;
   for (size_t child : directory.children) {
     const VolumeEntry& entry = volume.entries[child];
-    const size_t size = cdxa::DirectoryRecordSize(
-        entry.isDirectory ? entry.name.size() : cdxa::FileIdentifier(entry.name).size());
-    if (used + size > cdxa::kLogicalBlockSize) {
-      ++sectors;
-      used = 0;
-    }
-    used += size;
+    identifierLengths.push_back(entry.isDirectory ? entry.name.size()
+                                                  : cdxa::FileIdentifier(entry.name).size());
   }
   return std::max<uint32_t>(discrules::SectorsOfDirCount(int64_t(directory.children.size()) + 2),
-                            sectors);
+                            discrules::DirectoryExtentSectors(identifierLengths));
 }
 
 uint32_t FirstFreeSector(const RippedVolume& volume) {

@@ -1,14 +1,12 @@
 // A directory's sectors counted as its records are written: whole records in each sector, in the
 // order given, the directory's own two records first.
-#include "tools/cdxa/directory_extent.h"
-
-#include "tools/cdxa/iso9660_records.h"
+#include "discrules/directory_extent.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vellisk::cdxa {
+namespace vellisk::discrules {
 namespace {
 
 // `count` identifiers of `length` characters.
@@ -67,4 +65,4 @@ TEST(DirectoryExtent, ARecordBeginsTheNextSectorOnlyWhenItWouldCrossTheEnd) {
 }
 
 } // namespace
-} // namespace vellisk::cdxa
+} // namespace vellisk::discrules
