@@ -1,10 +1,10 @@
-#include "tools/cdxa/data_file.h"
+#include "tools/system/tool_system.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
-namespace vellisk::cdxa {
+namespace vellisk::toolsystem {
 
 // A folder does not open without backup semantics, so it is told by its attributes; a device or
 // a pipe opens (without waiting) but is no disk file. The share mode is the C runtime's own.
@@ -37,4 +37,4 @@ std::FILE* OpenDataFile(const std::string& path, DataFileFault& fault) {
   return file;
 }
 
-} // namespace vellisk::cdxa
+} // namespace vellisk::toolsystem

@@ -1,10 +1,10 @@
-#include "tools/cdxa/output_file.h"
+#include "tools/system/tool_system.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
-namespace vellisk::cdxa {
+namespace vellisk::toolsystem {
 
 // OPEN_ALWAYS, and a file on a disk that holds something emptied by hand (the share mode is the C
 // runtime's own for fopen()).
@@ -41,4 +41,4 @@ FileRoom ReserveRoom(std::FILE* file, uint64_t bytes) {
                                                                      : FileRoom::NotReserved;
 }
 
-} // namespace vellisk::cdxa
+} // namespace vellisk::toolsystem
