@@ -8,6 +8,7 @@
 namespace vellisk {
 namespace {
 
+// A twin of toolsystem::OpenDataFile, kept because sectrim links nothing of the system's own.
 // The share mode is the C runtime's own for fopen(). A folder does not open without backup
 // semantics; a device or a pipe opens but is no disk file.
 HANDLE OpenRegular(const char* path, DWORD access, DWORD disposition) {
@@ -55,6 +56,7 @@ std::FILE* OpenRawOutput(const char* path) {
   return stream;
 }
 
+// A twin of toolsystem::ReserveRoom, kept because sectrim links nothing of the system's own.
 bool ReserveOutput(std::FILE* stream, std::int64_t bytes) {
   if (bytes <= 0) return true;
   FILE_ALLOCATION_INFO room{};

@@ -1,8 +1,5 @@
 #include "tools/system/tool_system.h"
-
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
+#include "tools/system/win32/handle_stream_win32.h"
 
 namespace vellisk::toolsystem {
 
@@ -23,17 +20,8 @@ std::FILE* OpenDataFile(const std::string& path, DataFileFault& fault) {
     fault = DataFileFault::NotAFile;
     return nullptr;
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-  if (fd == -1) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(fd, "rb");
-  if (!file) {
-    _close(fd);
-    return nullptr;
-  }
-  fault = DataFileFault::None;
+  std::FILE* file = StreamOfHandle(handle, _O_RDONLY | _O_BINARY, "rb");
+  if (file) fault = DataFileFault::None;
   return file;
 }
 
