@@ -22,6 +22,7 @@ HANDLE OpenRegular(const char* path, DWORD access, DWORD disposition) {
   return handle;
 }
 
+// A twin of toolsystem::StreamOfHandle, kept because sectrim links nothing of the system's own.
 std::FILE* StreamOf(HANDLE handle, int flags, const char* mode) {
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
@@ -40,6 +41,7 @@ std::FILE* OpenRawInput(const char* path) {
   return StreamOf(OpenRegular(path, GENERIC_READ, OPEN_EXISTING), _O_RDONLY | _O_BINARY, "rb");
 }
 
+// A twin of toolsystem::CreateOutputFile, kept because sectrim links nothing of the system's own.
 // OPEN_ALWAYS and an explicit truncation of a file that holds something, not CREATE_ALWAYS:
 // Wine truncates even a new file for CREATE_ALWAYS, and ext4 then writes the whole output
 // back when it is closed (a tenth of a second for 500 MiB).
