@@ -52,9 +52,11 @@ set(VELLISK_LAYOUT_SEES ${VELLISK_SUPPORT_SEES} layout)
 set(VELLISK_BUILDER_SEES ${VELLISK_LAYOUT_SEES} builder)
 set(VELLISK_SHELL_SEES ${VELLISK_BUILDER_SEES} shell resources)
 
-# The disc tools stand in layers of their own: the sector library sees itself alone, each tool
-# itself and the sector library, so neither buildcd nor ripcd can include the other.
-set(VELLISK_CDXA_SEES tools/cdxa)
+# The disc tools stand in layers of their own: at the bottom what they ask of the system
+# (tools/system), then the sector library, then each tool, which sees itself and those two, so
+# neither buildcd nor ripcd can include the other.
+set(VELLISK_TOOL_SYSTEM_SEES tools/system)
+set(VELLISK_CDXA_SEES ${VELLISK_TOOL_SYSTEM_SEES} tools/cdxa)
 set(VELLISK_BUILDCD_SEES ${VELLISK_CDXA_SEES} tools/buildcd)
 set(VELLISK_STRIPISO_SEES ${VELLISK_CDXA_SEES} tools/stripiso)
 set(VELLISK_RIPCD_SEES ${VELLISK_CDXA_SEES} tools/ripcd)

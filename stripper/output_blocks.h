@@ -3,6 +3,8 @@
 // of their own, one block behind the filling of the next, so the system's copy of one block into
 // the output file overlaps the reading and copying of the next: the output is the same bytes in
 // the same order, and a failed write is reported at the next Room() or at Finish().
+// A twin of the tools' writer thread (BlockWriter, tools/system/win32/file_copy_win32.cpp),
+// kept because sectrim links nothing of the system's own.
 #pragma once
 #include <condition_variable>
 #include <cstddef>

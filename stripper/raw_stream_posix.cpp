@@ -11,6 +11,7 @@
 namespace vellisk {
 namespace {
 
+// A twin of toolsystem::OpenDataFile, kept because sectrim links nothing of the system's own.
 // Opened without waiting, then looked at: only a regular file goes on, in blocking mode again.
 // fopen() would open a folder here too, whose end position is no size (ext4 reports a hash
 // limit near 2^63).
@@ -53,6 +54,7 @@ std::FILE* OpenRawOutput(const char* path) {
   return stream;
 }
 
+// A twin of toolsystem::ReserveRoom, kept because sectrim links nothing of the system's own.
 bool ReserveOutput(std::FILE* stream, std::int64_t bytes) {
   if (bytes <= 0 || fallocate(fileno(stream), FALLOC_FL_KEEP_SIZE, 0, off_t(bytes)) == 0)
     return true;

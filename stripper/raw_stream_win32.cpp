@@ -8,6 +8,7 @@
 namespace vellisk {
 namespace {
 
+// A twin of toolsystem::OpenDataFile, kept because sectrim links nothing of the system's own.
 // The share mode is the C runtime's own for fopen(). A folder does not open without backup
 // semantics; a device or a pipe opens but is no disk file.
 HANDLE OpenRegular(const char* path, DWORD access, DWORD disposition) {
@@ -21,6 +22,7 @@ HANDLE OpenRegular(const char* path, DWORD access, DWORD disposition) {
   return handle;
 }
 
+// A twin of toolsystem::StreamOfHandle, kept because sectrim links nothing of the system's own.
 std::FILE* StreamOf(HANDLE handle, int flags, const char* mode) {
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
@@ -39,6 +41,7 @@ std::FILE* OpenRawInput(const char* path) {
   return StreamOf(OpenRegular(path, GENERIC_READ, OPEN_EXISTING), _O_RDONLY | _O_BINARY, "rb");
 }
 
+// A twin of toolsystem::CreateOutputFile, kept because sectrim links nothing of the system's own.
 // OPEN_ALWAYS and an explicit truncation of a file that holds something, not CREATE_ALWAYS:
 // Wine truncates even a new file for CREATE_ALWAYS, and ext4 then writes the whole output
 // back when it is closed (a tenth of a second for 500 MiB).
@@ -55,6 +58,7 @@ std::FILE* OpenRawOutput(const char* path) {
   return stream;
 }
 
+// A twin of toolsystem::ReserveRoom, kept because sectrim links nothing of the system's own.
 bool ReserveOutput(std::FILE* stream, std::int64_t bytes) {
   if (bytes <= 0) return true;
   FILE_ALLOCATION_INFO room{};

@@ -30,6 +30,7 @@ constexpr char kPressEnter[] = "\n  Press Enter to exit this program.\n";
 constexpr std::size_t kInputWindowSize = std::size_t{256} << 10;
 constexpr std::size_t kOutputBlockSize = std::size_t{1} << 20;
 
+// A twin of toolsystem::FileHandle, kept because sectrim links nothing of the system's own.
 // An open stream, closed at the end unless Close() closed it before.
 class OwnedStream {
 public:

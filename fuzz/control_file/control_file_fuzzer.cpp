@@ -8,6 +8,7 @@
 // a short root), byte 1 the region; then commands, each one byte and a name where it takes one:
 //   0 folder (entered), 1 file, 2 back up one folder, 3 link to a folder, 4 file with a long name.
 #include "builder/control_file.h"
+#include "discrules/path_form.h"
 #include "fuzz/common/check.h"
 #include "fuzz/common/input_bytes.h"
 #include "fuzz/common/scratch.h"
@@ -76,12 +77,6 @@ void BuildTree(Input& in, const fs::path& root) {
   }
 }
 
-std::string SystemPath(std::string path) {
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
 struct Listed {
   std::string name;
   bool folder;
@@ -92,7 +87,7 @@ struct Listed {
 bool List(const std::string& appPath, std::vector<Listed>& entries) {
   entries.clear();
   std::error_code error;
-  fs::directory_iterator it(SystemPath(appPath), error);
+  fs::directory_iterator it(vellisk::discrules::SystemPathOf(appPath), error);
   if (error) return false;
   for (; it != fs::directory_iterator(); it.increment(error)) {
     std::error_code ignored;
@@ -117,7 +112,7 @@ struct Model {
 
   bool Enter(const std::string& path) {
     struct stat facts;
-    if (stat(SystemPath(path).c_str(), &facts) != 0) return true;
+    if (stat(vellisk::discrules::SystemPathOf(path).c_str(), &facts) != 0) return true;
     const std::pair<dev_t, ino_t> identity{facts.st_dev, facts.st_ino};
     if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end()) return false;
     ancestors.push_back(identity);

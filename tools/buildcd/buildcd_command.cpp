@@ -4,12 +4,11 @@
 #include "tools/buildcd/description.h"
 #include "tools/buildcd/disc_capacity.h"
 #include "tools/buildcd/image_writer.h"
-#include "tools/buildcd/interrupt_cleanup.h"
 #include "tools/buildcd/toc_files.h"
 #include "tools/cdxa/disc_log.h"
-#include "tools/cdxa/processor_count.h"
 #include "tools/cdxa/sector_codes.h"
 #include "tools/cdxa/sector_format.h"
+#include "tools/system/tool_system.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -75,7 +74,7 @@ public:
 
 private:
   static constexpr const char* kNames[] = {kImageName, kTrackSheetName, kLeadInTocName};
-  RemovedOnInterrupt interrupt_;
+  toolsystem::RemovedOnInterrupt interrupt_;
   bool replaced_ = false;
 };
 
@@ -92,7 +91,7 @@ int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown,
   cdxa::DiscLog log("buildcd", cdxa::LogStart::Replace, shown, shownErr);
   std::ostream& out = log.out();
   std::ostream& err = log.err();
-  settings.encoders = cdxa::AvailableProcessors();
+  settings.encoders = toolsystem::AvailableProcessors();
   settings.recordedUtc = BuildTime();
   auto last = std::chrono::steady_clock::now();
   settings.progress = [&](const char* phase, uint32_t done, uint32_t total) {

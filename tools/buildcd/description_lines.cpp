@@ -1,7 +1,7 @@
 #include "tools/buildcd/description_lines.h"
 
-#include "tools/cdxa/data_file.h"
 #include "tools/cdxa/disc_log.h"
+#include "tools/system/tool_system.h"
 
 #include <cstdio>
 
@@ -34,27 +34,26 @@ std::string ReadDescriptionFile(const std::string& path, const Origin& includedF
     if (included) throw DescriptionError(includedFrom, "Include " + problem);
     throw DescriptionError({path, 0}, problem);
   };
-  cdxa::DataFileFault fault;
-  std::FILE* file = cdxa::OpenDataFile(SystemPathOf(path), fault);
-  if (!file && fault == cdxa::DataFileFault::CannotOpen) {
+  toolsystem::DataFileFault fault;
+  toolsystem::FileHandle file(toolsystem::OpenDataFile(SystemPathOf(path), fault));
+  if (!file && fault == toolsystem::DataFileFault::CannotOpen) {
     if (included)
       throw DescriptionError(includedFrom, "cannot read the included file \"" + path + "\"");
     throw DescriptionError({path, 0}, "cannot read the file");
   }
-  if (!file) fail(cdxa::DataFileProblem(fault, path));
+  if (!file) fail(toolsystem::DataFileProblem(fault, path));
   std::string text;
   char buffer[65536];
   size_t got;
   bool fits = true;
-  while (fits && (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+  while (fits && (got = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) {
     fits = got <= budget;
     if (fits) {
       text.append(buffer, got);
       budget -= got;
     }
   }
-  const bool read = !std::ferror(file);
-  std::fclose(file);
+  const bool read = !std::ferror(file.get());
   if (!fits)
     fail("\"" + path + "\" brings the description past " +
          std::to_string(kMaxDescriptionBytes >> 20) +

@@ -1,15 +1,15 @@
 // The text layer of a disc description: lines split into a keyword and its words, comments
 // removed, and Include lines replaced by the lines of the file they name.
 #pragma once
+#include "discrules/path_form.h"
 #include "tools/buildcd/description.h"
-#include "tools/cdxa/tool_paths.h"
 
 #include <string>
 #include <vector>
 
 namespace vellisk::buildcd {
 
-using cdxa::SystemPathOf;
+using discrules::SystemPathOf;
 
 struct DescriptionLine {
   Origin origin;

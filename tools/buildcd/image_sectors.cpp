@@ -1,8 +1,8 @@
 #include "tools/buildcd/image_sectors.h"
 
 #include "tools/buildcd/source_files.h"
-#include "tools/buildcd/source_reads.h"
 #include "tools/cdxa/sector_head.h"
+#include "tools/system/tool_system.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,10 +66,6 @@ ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layo
   sourceBuffer_.resize(kSourceBufferSize);
 }
 
-ImageSectors::~ImageSectors() {
-  if (source_) std::fclose(source_);
-}
-
 void ImageSectors::Add(Run run) {
   if (run.count == 0) return;
   total_ += run.count;
@@ -108,7 +104,7 @@ void ImageSectors::FillFromPlainFile(SectorBatch& batch) {
   const size_t bytes = std::min<size_t>(count * cdxa::kForm1DataSize, fileBytesLeft_);
   const size_t lastSize = bytes - (count - 1) * cdxa::kForm1DataSize;
   std::memset(pieces_[count - 1] + lastSize, 0, cdxa::kForm1DataSize - lastSize);
-  if (!ReadPieces(source_, pieces_.data(), count, cdxa::kForm1DataSize, lastSize))
+  if (!toolsystem::ReadPieces(source_.get(), pieces_.data(), count, cdxa::kForm1DataSize, lastSize))
     throw DescriptionError(run.file->entry->sourceOrigin,
                            "\"" + run.file->entry->source + "\" changed while the image was built");
   fileBytesLeft_ -= uint32_t(bytes);
@@ -116,21 +112,21 @@ void ImageSectors::FillFromPlainFile(SectorBatch& batch) {
   inRun_ += uint32_t(count);
   batch.count += count;
   if (inRun_ == run.count) {
-    std::fclose(source_);
-    source_ = nullptr;
+    source_.Close();
     inRun_ = 0;
     ++run_;
   }
 }
 
 void ImageSectors::OpenRunFile(const Run& run) {
-  source_ = OpenSource(run.file->entry->source, run.file->entry->sourceOrigin);
-  std::setvbuf(source_, sourceBuffer_.data(), _IOFBF, sourceBuffer_.size());
+  source_ =
+      toolsystem::FileHandle(OpenSource(run.file->entry->source, run.file->entry->sourceOrigin));
+  std::setvbuf(source_.get(), sourceBuffer_.data(), _IOFBF, sourceBuffer_.size());
   fileBytesLeft_ = run.file->size;
 }
 
 void ImageSectors::ReadSource(const Run& run, uint8_t* into, size_t size) {
-  if (std::fread(into, 1, size, source_) != size)
+  if (std::fread(into, 1, size, source_.get()) != size)
     throw DescriptionError(run.file->entry->sourceOrigin,
                            "\"" + run.file->entry->source + "\" changed while the image was built");
   fileBytesLeft_ -= uint32_t(size);
@@ -180,10 +176,7 @@ void ImageSectors::Produce(uint8_t* raw, SectorCode& code) {
   }
   ++sector_;
   if (++inRun_ == run.count) {
-    if (source_) {
-      std::fclose(source_);
-      source_ = nullptr;
-    }
+    source_.Close();
     inRun_ = 0;
     ++run_;
   }

@@ -4,6 +4,7 @@
 #include "tools/buildcd/description.h"
 #include "tools/buildcd/sector_pipeline.h"
 #include "tools/buildcd/volume_layout.h"
+#include "tools/system/tool_system.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +16,6 @@ namespace vellisk::buildcd {
 class ImageSectors {
 public:
   ImageSectors(const DiscDescription& disc, const VolumeLayout& layout);
-  ~ImageSectors();
 
   uint32_t total() const { return total_; }
   uint32_t done() const { return sector_; }
@@ -52,9 +52,9 @@ private:
   uint32_t inRun_ = 0;
   uint32_t sector_ = 0;
   uint32_t fileBytesLeft_ = 0;
-  std::FILE* source_ = nullptr;
   std::vector<char> sourceBuffer_;
-  std::vector<uint8_t*> pieces_; // where each sector of a batch takes its part of a Source file
+  toolsystem::FileHandle source_; // after its buffer: closed before the buffer goes
+  std::vector<uint8_t*> pieces_;  // where each sector of a batch takes its part of a Source file
 };
 
 } // namespace vellisk::buildcd

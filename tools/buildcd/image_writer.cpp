@@ -1,13 +1,13 @@
 #include "tools/buildcd/image_writer.h"
 
+#include "discrules/path_form.h"
 #include "tools/buildcd/description_reader.h"
 #include "tools/buildcd/disc_capacity.h"
 #include "tools/buildcd/image_sectors.h"
 #include "tools/buildcd/list_layout.h"
 #include "tools/buildcd/volume_layout.h"
-#include "tools/cdxa/output_file.h"
 #include "tools/cdxa/sector_format.h"
-#include "tools/cdxa/tool_paths.h"
+#include "tools/system/tool_system.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -60,7 +60,7 @@ void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDesc
 
 cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::string& imagePath,
                             const ImageSettings& settings) {
-  const std::string systemPath = cdxa::SystemPathOf(imagePath);
+  const std::string systemPath = discrules::SystemPathOf(imagePath);
   const DiscDescription disc = ReadDescription(descriptionPath);
   const VolumeLayout layout = LayOutVolume(
       disc.volume, settings.recordedUtc,
@@ -70,21 +70,22 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
       [&](VolumeLayout& laid) { PlaceByFileList(disc.fileList, laid); });
   const cdxa::ImageFacts facts = FactsOf(disc, layout, settings);
 
-  std::FILE* image = cdxa::CreateOutputFile(systemPath);
+  toolsystem::FileHandle image(toolsystem::CreateOutputFile(systemPath));
   if (!image) throw std::runtime_error("cannot create " + imagePath);
-  std::setvbuf(image, nullptr, _IONBF, 0); // every write is a whole batch: no copy through a buffer
+  // Every write is a whole batch: no copy through a buffer.
+  std::setvbuf(image.get(), nullptr, _IONBF, 0);
   try {
     const uint64_t bytes = facts.dataOffset + uint64_t(facts.sectorCount) * cdxa::kRawSectorSize;
-    if (cdxa::ReserveRoom(image, bytes) == cdxa::FileRoom::NoRoom)
+    if (toolsystem::ReserveRoom(image.get(), bytes) == toolsystem::FileRoom::NoRoom)
       throw std::runtime_error("cannot write " + imagePath + ": no room on the disk for its " +
                                std::to_string(bytes) + " bytes");
-    WriteSectors(image, imagePath, disc, layout, facts, settings);
+    WriteSectors(image.get(), imagePath, disc, layout, facts, settings);
   } catch (...) {
-    std::fclose(image);
+    image.Close();
     std::remove(systemPath.c_str());
     throw;
   }
-  if (std::fclose(image) != 0) {
+  if (!image.Close()) {
     std::remove(systemPath.c_str());
     throw std::runtime_error("cannot write " + imagePath);
   }

@@ -3,10 +3,9 @@
 #include "discrules/directory_extent.h"
 #include "discrules/list_lines.h"
 #include "discrules/list_placement.h"
-#include "tools/cdxa/data_file.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
-#include "tools/cdxa/tool_paths.h"
+#include "tools/system/tool_system.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,18 +23,18 @@ constexpr int kNotFromList = 0;
 
 // Nothing when the file cannot be read; `problem` then says why when it is no regular file.
 std::optional<std::string> ReadText(const std::string& path, std::string& problem) {
-  cdxa::DataFileFault fault;
-  std::FILE* file = cdxa::OpenDataFile(SystemPathOf(path), fault);
+  toolsystem::DataFileFault fault;
+  toolsystem::FileHandle file(toolsystem::OpenDataFile(SystemPathOf(path), fault));
   if (!file) {
-    if (fault != cdxa::DataFileFault::CannotOpen) problem = cdxa::DataFileProblem(fault, path);
+    if (fault != toolsystem::DataFileFault::CannotOpen)
+      problem = toolsystem::DataFileProblem(fault, path);
     return std::nullopt;
   }
   std::string text;
   char buffer[65536];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, got);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
+  while ((got = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) text.append(buffer, got);
+  const bool ok = !std::ferror(file.get());
   if (!ok) return std::nullopt;
   return text;
 }

@@ -1,20 +1,16 @@
 #include "tools/buildcd/source_files.h"
 
 #include "tools/buildcd/description_lines.h"
-#include "tools/cdxa/data_file.h"
 #include "tools/cdxa/sector_format.h"
+#include "tools/system/tool_system.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace vellisk::buildcd {
 
-namespace {
+using toolsystem::FileHandle;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+namespace {
 
 // A disc holds far less than 2 GiB, so a size that a long cannot carry is too large anyway.
 uint32_t SizeOf(std::FILE* file, const std::string& path, const Origin& origin) {
@@ -30,9 +26,9 @@ uint32_t SizeOf(std::FILE* file, const std::string& path, const Origin& origin) 
 } // namespace
 
 std::FILE* OpenSource(const std::string& path, const Origin& origin) {
-  cdxa::DataFileFault fault;
-  std::FILE* file = cdxa::OpenDataFile(SystemPathOf(path), fault);
-  if (!file) throw DescriptionError(origin, cdxa::DataFileProblem(fault, path));
+  toolsystem::DataFileFault fault;
+  std::FILE* file = toolsystem::OpenDataFile(SystemPathOf(path), fault);
+  if (!file) throw DescriptionError(origin, toolsystem::DataFileProblem(fault, path));
   return file;
 }
 

@@ -1,7 +1,7 @@
 #include "tools/buildcd/toc_files.h"
 
-#include "tools/cdxa/output_file.h"
 #include "tools/cdxa/sector_format.h"
+#include "tools/system/tool_system.h"
 
 #include <cstdio>
 
@@ -17,10 +17,7 @@ std::string TimeText(uint32_t sectors) {
 }
 
 bool WriteText(const std::string& path, const std::string& text) {
-  std::FILE* file = cdxa::CreateOutputFile(path);
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
+  return toolsystem::WriteWholeFile(path, text) == toolsystem::FileWrite::Done;
 }
 
 } // namespace

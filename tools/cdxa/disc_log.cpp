@@ -1,6 +1,6 @@
 #include "tools/cdxa/disc_log.h"
 
-#include "tools/cdxa/tool_paths.h"
+#include "discrules/path_form.h"
 
 #include <streambuf>
 
@@ -64,9 +64,11 @@ private:
 
 DiscLog::DiscLog(const char* tool, LogStart start, std::ostream& out, std::ostream& err,
                  const std::string& path)
-    : log_(std::fopen(SystemPathOf(path).c_str(), start == LogStart::Replace ? "w" : "a")),
-      outCopy_(std::make_unique<Copy>(out, log_)), errCopy_(std::make_unique<Copy>(err, log_)),
-      out_(outCopy_.get()), err_(errCopy_.get()) {
+    : log_(std::fopen(discrules::SystemPathOf(path).c_str(),
+                      start == LogStart::Replace ? "w" : "a")),
+      outCopy_(std::make_unique<Copy>(out, log_.get())),
+      errCopy_(std::make_unique<Copy>(err, log_.get())), out_(outCopy_.get()),
+      err_(errCopy_.get()) {
   if (!log_)
     err << tool << ": cannot write " << path << "; the messages are shown here only" << std::endl;
 }
@@ -74,7 +76,6 @@ DiscLog::DiscLog(const char* tool, LogStart start, std::ostream& out, std::ostre
 DiscLog::~DiscLog() {
   out_.flush();
   err_.flush();
-  if (log_) std::fclose(log_);
 }
 
 } // namespace vellisk::cdxa

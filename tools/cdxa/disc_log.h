@@ -3,6 +3,8 @@
 // in the usual command line) is where the user reads what happened. buildcd starts the log of a
 // build, stripiso adds to it.
 #pragma once
+#include "tools/system/tool_system.h"
+
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -35,7 +37,7 @@ public:
   class Copy; // the stream buffer that shows and logs
 
 private:
-  std::FILE* log_ = nullptr;
+  toolsystem::FileHandle log_;
   std::unique_ptr<Copy> outCopy_;
   std::unique_ptr<Copy> errCopy_;
   std::ostream out_;

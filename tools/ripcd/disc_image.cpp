@@ -1,8 +1,8 @@
 #include "tools/ripcd/disc_image.h"
 
+#include "discrules/path_form.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
-#include "tools/cdxa/tool_paths.h"
 #include "tools/ripcd/cue_sheet.h"
 #include "tools/ripcd/rip_error.h"
 
@@ -51,24 +51,20 @@ bool EndsWithCue(const std::string& path) {
 }
 
 std::string ReadCueText(const std::string& path) {
-  std::FILE* file = std::fopen(cdxa::SystemPathOf(path).c_str(), "rb");
+  toolsystem::FileHandle file(std::fopen(discrules::SystemPathOf(path).c_str(), "rb"));
   if (!file) throw RipError("cannot open " + path);
   std::string text;
   char buffer[4096];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0 && text.size() <= kLargestCueSheet)
+  while ((got = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0 &&
+         text.size() <= kLargestCueSheet)
     text.append(buffer, got);
-  std::fclose(file);
   if (text.size() > kLargestCueSheet)
     throw RipError(path + " is no cue sheet: it is larger than 1 MiB");
   return text;
 }
 
 } // namespace
-
-DiscImage::~DiscImage() {
-  if (file_) std::fclose(file_);
-}
 
 std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
   std::unique_ptr<DiscImage> image(new DiscImage);
@@ -108,12 +104,13 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
     fromCue = true;
   }
   image->path_ = trackFile;
-  image->file_ = std::fopen(cdxa::SystemPathOf(trackFile).c_str(), "rb");
+  image->file_ =
+      toolsystem::FileHandle(std::fopen(discrules::SystemPathOf(trackFile).c_str(), "rb"));
   if (!image->file_) {
     if (fromCue) throw RipError(path + " names " + trackFile + ", which cannot be opened");
     throw RipError("cannot open " + path);
   }
-  const uint64_t size = SizeOf(image->file_);
+  const uint64_t size = SizeOf(image->file_.get());
   if (size >= kLargestImage) throw RipError(trackFile + " is larger than any CD");
   if (end == 0 || end > size) end = size;
   if (start >= end) throw RipError(trackFile + " ends before its data track begins");
@@ -125,8 +122,8 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
   const uint64_t rawAt = start + uint64_t(kDescriptorSector) * cdxa::kRawSectorSize;
   const uint64_t isoAt = start + uint64_t(kDescriptorSector) * cdxa::kLogicalBlockSize;
   const bool rawFits = bytes >= (kDescriptorSector + 1) * cdxa::kRawSectorSize;
-  if (rawFits && SeekTo(image->file_, rawAt) &&
-      std::fread(probe, 1, sizeof(probe), image->file_) == sizeof(probe) &&
+  if (rawFits && SeekTo(image->file_.get(), rawAt) &&
+      std::fread(probe, 1, sizeof(probe), image->file_.get()) == sizeof(probe) &&
       std::memcmp(probe, kSync, sizeof(kSync)) == 0) {
     if (probe[cdxa::kHeaderOffset + 3] != 2)
       throw RipError(trackFile + " holds Mode " + std::to_string(probe[15]) +
@@ -138,8 +135,8 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
     image->facts_.raw = true;
     image->facts_.sectors = uint32_t(std::min<uint64_t>(bytes / cdxa::kRawSectorSize, UINT32_MAX));
   } else if (!fromCue && bytes >= (kDescriptorSector + 1) * cdxa::kLogicalBlockSize &&
-             SeekTo(image->file_, isoAt) &&
-             std::fread(probe, 1, cdxa::kLogicalBlockSize, image->file_) ==
+             SeekTo(image->file_.get(), isoAt) &&
+             std::fread(probe, 1, cdxa::kLogicalBlockSize, image->file_.get()) ==
                  cdxa::kLogicalBlockSize &&
              std::memcmp(probe + 1, "CD001", 5) == 0) {
     if (bytes % cdxa::kLogicalBlockSize != 0)
@@ -167,9 +164,9 @@ void DiscImage::Read(uint32_t first, uint32_t count, uint8_t* into) const {
     throw RipError(path_ + " ends at sector " + std::to_string(facts_.sectors) + "; sector " +
                    std::to_string(uint64_t(first) + count - 1) + " is past its end");
   const uint64_t at = offset_ + uint64_t(first) * sectorSize();
-  if (at != position_ && !SeekTo(file_, at)) throw RipError("cannot read " + path_);
+  if (at != position_ && !SeekTo(file_.get(), at)) throw RipError("cannot read " + path_);
   const size_t bytes = size_t(count) * sectorSize();
-  if (std::fread(into, 1, bytes, file_) != bytes) {
+  if (std::fread(into, 1, bytes, file_.get()) != bytes) {
     position_ = ~uint64_t(0);
     throw RipError("cannot read " + path_ + " at sector " + std::to_string(first));
   }

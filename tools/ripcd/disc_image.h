@@ -3,6 +3,7 @@
 #pragma once
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
+#include "tools/system/tool_system.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +24,6 @@ class DiscImage {
 public:
   // Throws RipError saying what is wrong with the image.
   static std::unique_ptr<DiscImage> Open(const std::string& path);
-  ~DiscImage();
 
   const ImageFacts& facts() const { return facts_; }
   size_t sectorSize() const { return facts_.raw ? cdxa::kRawSectorSize : cdxa::kLogicalBlockSize; }
@@ -39,7 +39,7 @@ private:
   DiscImage() = default;
 
   std::string path_; // the file that holds the track
-  std::FILE* file_ = nullptr;
+  toolsystem::FileHandle file_;
   uint64_t offset_ = 0; // of sector 0 in the file
   ImageFacts facts_;
   mutable uint64_t position_ = ~uint64_t(0);

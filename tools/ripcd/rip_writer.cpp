@@ -1,15 +1,14 @@
 #include "tools/ripcd/rip_writer.h"
 
 #include "tools/cdxa/iso9660_records.h"
-#include "tools/cdxa/output_file.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/ripcd/rip_error.h"
+#include "tools/system/tool_system.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 namespace vellisk::ripcd {
 
@@ -20,11 +19,6 @@ namespace {
 constexpr uint32_t kChunkSectors = 448; // about 1 MiB a read
 constexpr uint8_t kEmptySubheader[8] = {0, 0, cdxa::kSubmodeForm2, 0, 0, 0, cdxa::kSubmodeForm2, 0};
 constexpr uint8_t kDataSubheader[8] = {0, 0, cdxa::kSubmodeData, 0, 0, 0, cdxa::kSubmodeData, 0};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 fs::path NativePath(const fs::path& folder, const std::string& path) {
   fs::path result = folder;
@@ -57,7 +51,7 @@ public:
 
   // Writes the file; false when a Form 2 sector turns up in a file taken as Form 1.
   bool Write(const VolumeEntry& entry, const fs::path& target, bool stream) {
-    FileHandle file(cdxa::CreateOutputFile(target.string()));
+    toolsystem::FileHandle file(toolsystem::CreateOutputFile(target.string()));
     if (!file) throw RipError("cannot create " + target.string());
     const uint32_t sectors = stream ? StreamSectorsOf(entry) : SpanOf(entry);
     uint64_t left = stream ? uint64_t(sectors) * cdxa::kXaSectorSize : entry.size;
@@ -89,7 +83,7 @@ public:
       doneSectors_ += count;
       if (progress_) progress_(doneSectors_, total_);
     }
-    if (std::fclose(file.release()) != 0) throw RipError("cannot write " + target.string());
+    if (!file.Close()) throw RipError("cannot write " + target.string());
     return true;
   }
 

@@ -1,15 +1,15 @@
 #include "tools/ripcd/ripcd_command.h"
 
+#include "discrules/path_form.h"
 #include "discrules/regions.h"
 #include "tools/cdxa/disc_names.h"
-#include "tools/cdxa/output_file.h"
-#include "tools/cdxa/tool_paths.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/ripcd/rip_writer.h"
 #include "tools/ripcd/volume_reader.h"
+#include "tools/system/tool_system.h"
 
 #include <chrono>
 #include <cstdio>
@@ -45,10 +45,12 @@ public:
     files_.emplace_back(temporary, target);
     std::error_code failed;
     fs::create_directories(target.parent_path(), failed);
-    std::FILE* file = cdxa::CreateOutputFile(temporary.string());
-    if (!file) throw RipError("cannot create " + target.string());
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) throw RipError("cannot write " + target.string());
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    switch (toolsystem::WriteWholeFile(temporary.string(), text)) {
+    case toolsystem::FileWrite::Done: return;
+    case toolsystem::FileWrite::CannotCreate: throw RipError("cannot create " + target.string());
+    case toolsystem::FileWrite::CannotWrite: throw RipError("cannot write " + target.string());
+    }
   }
 
   // The tree, then the LICENSE file, then filelist.txt last: a folder with filelist.txt holds
@@ -160,7 +162,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, std::os
       MatchTable(volume, boot, ReadFileBytes(*image, volume.entries[boot.executable]));
   const SystemAreaFile systemArea = ReadSystemArea(*image);
 
-  const fs::path folder(cdxa::SystemPathOf(folderArgument.empty() ? "." : folderArgument));
+  const fs::path folder(discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument));
   std::error_code failed;
   fs::create_directories(folder, failed);
   if (failed)

@@ -1,17 +1,22 @@
 #include "tools/stripiso/stripiso_command.h"
 
+#include "discrules/path_form.h"
 #include "tools/cdxa/disc_log.h"
-#include "tools/cdxa/output_file.h"
 #include "tools/cdxa/sector_format.h"
-#include "tools/cdxa/tool_paths.h"
-#include "tools/stripiso/system_files.h"
+#include "tools/system/tool_system.h"
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <stdexcept>
 
 namespace vellisk::stripiso {
+
+using discrules::SystemPathOf;
+using toolsystem::CopyResult;
+using toolsystem::FileHandle;
+using toolsystem::FileWrite;
+using toolsystem::PathFacts;
+using toolsystem::PathKind;
 
 namespace {
 
@@ -20,11 +25,6 @@ constexpr const char* kUsage =
     "  Writes the data track of IMAGE (disc.img of buildcd) to OUTPUT as raw 2352-byte sectors from\n"
     "  sector 0, and a cue sheet beside it with the extension .cue.\n";
 constexpr const char* kTemporarySuffix = ".part";
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // An image that cannot give the sectors: the outputs of an earlier build are then removed, so
 // that they are not taken for the result of this one.
@@ -38,14 +38,14 @@ size_t NameStart(const std::string& path) {
   return separator == std::string::npos ? 0 : separator + 1;
 }
 
-PathFacts Look(const std::string& path) { return LookAt(cdxa::SystemPathOf(path)); }
+PathFacts Look(const std::string& path) { return toolsystem::LookAt(SystemPathOf(path)); }
 
 // The header, checked against the file's size: the sectors it counts, no more and no fewer.
 cdxa::ImageFacts ReadImage(const std::string& path) {
   const PathFacts file = Look(path);
   if (file.kind == PathKind::Folder) throw NoImage(path + " is a folder, not an image");
   if (file.kind == PathKind::Other) throw NoImage(path + " is not a regular file");
-  FileHandle image(std::fopen(cdxa::SystemPathOf(path).c_str(), "rb"));
+  FileHandle image(std::fopen(SystemPathOf(path).c_str(), "rb"));
   if (!image) throw NoImage("cannot open " + path);
   uint8_t header[cdxa::kImageHeaderSize];
   const size_t got = std::fread(header, 1, sizeof(header), image.get());
@@ -67,7 +67,7 @@ std::string RemoveEarlierOutputs(const std::string& outputPath, const std::strin
   std::string removed;
   for (const std::string* path : {&outputPath, &cuePath}) {
     if (Look(*path).kind != PathKind::File) continue;
-    if (std::remove(cdxa::SystemPathOf(*path).c_str()) != 0) continue;
+    if (std::remove(SystemPathOf(*path).c_str()) != 0) continue;
     removed += (removed.empty() ? "" : " and ") + *path;
   }
   return removed;
@@ -82,13 +82,13 @@ void RefuseFolder(const std::string& path) {
 class TemporaryFile {
 public:
   explicit TemporaryFile(std::string target)
-      : target_(std::move(target)), path_(cdxa::SystemPathOf(target_ + kTemporarySuffix)) {}
+      : target_(std::move(target)), path_(SystemPathOf(target_ + kTemporarySuffix)) {}
   ~TemporaryFile() {
     if (!replaced_) std::remove(path_.c_str());
   }
   const std::string& path() const { return path_; }
   void Replace() {
-    if (!ReplaceWith(path_, cdxa::SystemPathOf(target_)))
+    if (!toolsystem::ReplaceWith(path_, SystemPathOf(target_)))
       throw std::runtime_error("cannot replace " + target_);
     replaced_ = true;
   }
@@ -100,10 +100,11 @@ private:
 };
 
 void WriteText(const TemporaryFile& file, const std::string& text, const std::string& shownName) {
-  std::FILE* stream = cdxa::CreateOutputFile(file.path());
-  if (!stream) throw std::runtime_error("cannot create " + shownName);
-  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-  if (std::fclose(stream) != 0 || !written) throw std::runtime_error("cannot write " + shownName);
+  switch (toolsystem::WriteWholeFile(file.path(), text)) {
+  case FileWrite::Done: return;
+  case FileWrite::CannotCreate: throw std::runtime_error("cannot create " + shownName);
+  case FileWrite::CannotWrite: throw std::runtime_error("cannot write " + shownName);
+  }
 }
 
 void CopySectors(const std::string& imagePath, const cdxa::ImageFacts& facts,
@@ -117,8 +118,8 @@ void CopySectors(const std::string& imagePath, const cdxa::ImageFacts& facts,
         << std::endl;
   };
   const uint64_t bytes = uint64_t(facts.sectorCount) * cdxa::kRawSectorSize;
-  switch (CopyFileBytes(cdxa::SystemPathOf(imagePath), facts.dataOffset, bytes, binary.path(),
-                        progress)) {
+  switch (toolsystem::CopyFileBytes(SystemPathOf(imagePath), facts.dataOffset, bytes, binary.path(),
+                                    progress)) {
   case CopyResult::Done: return;
   case CopyResult::CannotOpenSource: throw std::runtime_error("cannot open " + imagePath);
   case CopyResult::SourceEndsEarly:

@@ -1,11 +1,11 @@
-#include "tools/buildcd/interrupt_cleanup.h"
+#include "tools/system/tool_system.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
 
-namespace vellisk::buildcd {
+namespace vellisk::toolsystem {
 
 namespace {
 
@@ -48,4 +48,4 @@ RemovedOnInterrupt::~RemovedOnInterrupt() {
   gCount = 0;
 }
 
-} // namespace vellisk::buildcd
+} // namespace vellisk::toolsystem

@@ -1,9 +1,9 @@
-#include "tools/buildcd/source_reads.h"
+#include "tools/system/tool_system.h"
 
 #include <cstring>
 #include <vector>
 
-namespace vellisk::buildcd {
+namespace vellisk::toolsystem {
 
 // One read for all the pieces, then each copied to its place: a read per piece through the
 // stream's 4 KiB buffer costs a system call every two sectors, far dearer under Wine than the
@@ -20,4 +20,4 @@ bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t s
   return true;
 }
 
-} // namespace vellisk::buildcd
+} // namespace vellisk::toolsystem

@@ -1,8 +1,8 @@
-#include "tools/cdxa/processor_count.h"
+#include "tools/system/tool_system.h"
 
 #include <windows.h>
 
-namespace vellisk::cdxa {
+namespace vellisk::toolsystem {
 
 unsigned AvailableProcessors() {
   DWORD_PTR process = 0;
@@ -13,4 +13,4 @@ unsigned AvailableProcessors() {
   return count;
 }
 
-} // namespace vellisk::cdxa
+} // namespace vellisk::toolsystem

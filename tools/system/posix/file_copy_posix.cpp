@@ -1,18 +1,15 @@
-#include "tools/stripiso/system_files.h"
-
-#include "tools/cdxa/output_file.h"
+#include "tools/system/tool_system.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
-namespace vellisk::stripiso {
+namespace vellisk::toolsystem {
 
 namespace {
 
@@ -105,14 +102,13 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
                          const std::function<void(uint64_t done)>& progress) {
   Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return CopyResult::CannotOpenSource;
-  cdxa::OutputFile out(cdxa::CreateOutputFile(target));
+  FileHandle out(CreateOutputFile(target));
   if (!out.get()) return CopyResult::CannotCreateTarget;
   const int written = fileno(out.get()); // the copy goes through the descriptor alone
   CopyResult result = CopyResult::Done;
   if (!Clone(in.get(), written, offset, size)) {
     // Blocks claimed in one step make the copy that follows about a quarter faster on ext4.
-    if (cdxa::ReserveRoom(out.get(), size) == cdxa::FileRoom::NoRoom)
-      return CopyResult::NoRoomForTarget;
+    if (ReserveRoom(out.get(), size) == FileRoom::NoRoom) return CopyResult::NoRoomForTarget;
     uint64_t done = 0;
     bool unsupported = false;
     result = KernelCopy(in.get(), written, offset, size, done, progress, unsupported);
@@ -123,15 +119,4 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
   return result;
 }
 
-PathFacts LookAt(const std::string& path) {
-  struct stat facts;
-  if (::stat(path.c_str(), &facts) != 0) return {};
-  if (S_ISREG(facts.st_mode)) return {PathKind::File, uint64_t(facts.st_size)};
-  return {S_ISDIR(facts.st_mode) ? PathKind::Folder : PathKind::Other, 0};
-}
-
-bool ReplaceWith(const std::string& temporary, const std::string& target) {
-  return std::rename(temporary.c_str(), target.c_str()) == 0;
-}
-
-} // namespace vellisk::stripiso
+} // namespace vellisk::toolsystem

@@ -1,10 +1,7 @@
-#include "tools/cdxa/output_file.h"
+#include "tools/system/tool_system.h"
+#include "tools/system/win32/handle_stream_win32.h"
 
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-
-namespace vellisk::cdxa {
+namespace vellisk::toolsystem {
 
 // OPEN_ALWAYS, and a file on a disk that holds something emptied by hand (the share mode is the C
 // runtime's own for fopen()).
@@ -18,14 +15,7 @@ std::FILE* CreateOutputFile(const std::string& path) {
     CloseHandle(handle);
     return nullptr;
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (fd == -1) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(fd, "wb");
-  if (!file) _close(fd);
-  return file;
+  return StreamOfHandle(handle, _O_WRONLY | _O_BINARY, "wb");
 }
 
 FileRoom ReserveRoom(std::FILE* file, uint64_t bytes) {
@@ -41,4 +31,4 @@ FileRoom ReserveRoom(std::FILE* file, uint64_t bytes) {
                                                                      : FileRoom::NotReserved;
 }
 
-} // namespace vellisk::cdxa
+} // namespace vellisk::toolsystem

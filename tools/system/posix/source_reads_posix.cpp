@@ -1,4 +1,4 @@
-#include "tools/buildcd/source_reads.h"
+#include "tools/system/tool_system.h"
 
 #include <sys/uio.h>
 
@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-namespace vellisk::buildcd {
+namespace vellisk::toolsystem {
 
 bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t size,
                 size_t lastSize) {
@@ -31,4 +31,4 @@ bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t s
   return true;
 }
 
-} // namespace vellisk::buildcd
+} // namespace vellisk::toolsystem

@@ -1,10 +1,10 @@
-#include "tools/cdxa/output_file.h"
+#include "tools/system/tool_system.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 
-namespace vellisk::cdxa {
+namespace vellisk::toolsystem {
 
 // A file that open() creates is not truncated, so fopen() is all it takes.
 std::FILE* CreateOutputFile(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
@@ -17,4 +17,4 @@ FileRoom ReserveRoom(std::FILE* file, uint64_t bytes) {
                                                               : FileRoom::NotReserved;
 }
 
-} // namespace vellisk::cdxa
+} // namespace vellisk::toolsystem

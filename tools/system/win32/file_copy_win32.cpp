@@ -1,6 +1,4 @@
-#include "tools/stripiso/system_files.h"
-
-#include "tools/cdxa/output_file.h"
+#include "tools/system/tool_system.h"
 
 #include <io.h>
 #include <windows.h>
@@ -10,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace vellisk::stripiso {
+namespace vellisk::toolsystem {
 
 namespace {
 
@@ -106,10 +104,9 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
   Handle in(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (in.get() == INVALID_HANDLE_VALUE) return CopyResult::CannotOpenSource;
-  cdxa::OutputFile out(cdxa::CreateOutputFile(target)); // written through its handle alone
+  FileHandle out(CreateOutputFile(target)); // written through its handle alone
   if (!out.get()) return CopyResult::CannotCreateTarget;
-  if (cdxa::ReserveRoom(out.get(), size) == cdxa::FileRoom::NoRoom)
-    return CopyResult::NoRoomForTarget;
+  if (ReserveRoom(out.get(), size) == FileRoom::NoRoom) return CopyResult::NoRoomForTarget;
   LARGE_INTEGER start;
   start.QuadPart = LONGLONG(offset);
   CopyResult result = SetFilePointerEx(in.get(), start, nullptr, FILE_BEGIN)
@@ -139,16 +136,4 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
   return result;
 }
 
-PathFacts LookAt(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA facts;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &facts)) return {};
-  if (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {PathKind::Folder, 0};
-  if (facts.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return {PathKind::Other, 0};
-  return {PathKind::File, uint64_t(facts.nFileSizeHigh) << 32 | facts.nFileSizeLow};
-}
-
-bool ReplaceWith(const std::string& temporary, const std::string& target) {
-  return MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-}
-
-} // namespace vellisk::stripiso
+} // namespace vellisk::toolsystem

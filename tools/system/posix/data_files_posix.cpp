@@ -1,10 +1,10 @@
-#include "tools/cdxa/data_file.h"
+#include "tools/system/tool_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vellisk::cdxa {
+namespace vellisk::toolsystem {
 
 // Opened without waiting, then looked at; a regular file goes on in blocking mode.
 std::FILE* OpenDataFile(const std::string& path, DataFileFault& fault) {
@@ -28,4 +28,4 @@ std::FILE* OpenDataFile(const std::string& path, DataFileFault& fault) {
   return file;
 }
 
-} // namespace vellisk::cdxa
+} // namespace vellisk::toolsystem

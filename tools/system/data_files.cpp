@@ -1,6 +1,6 @@
-#include "tools/cdxa/data_file.h"
+#include "tools/system/tool_system.h"
 
-namespace vellisk::cdxa {
+namespace vellisk::toolsystem {
 
 std::string DataFileProblem(DataFileFault fault, const std::string& shown) {
   switch (fault) {
@@ -13,4 +13,4 @@ std::string DataFileProblem(DataFileFault fault, const std::string& shown) {
   return "cannot open \"" + shown + "\"";
 }
 
-} // namespace vellisk::cdxa
+} // namespace vellisk::toolsystem

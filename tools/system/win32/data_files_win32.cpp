@@ -1,10 +1,7 @@
-#include "tools/cdxa/data_file.h"
+#include "tools/system/tool_system.h"
+#include "tools/system/win32/handle_stream_win32.h"
 
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-
-namespace vellisk::cdxa {
+namespace vellisk::toolsystem {
 
 // A folder does not open without backup semantics, so it is told by its attributes; a device or
 // a pipe opens (without waiting) but is no disk file. The share mode is the C runtime's own.
@@ -23,18 +20,9 @@ std::FILE* OpenDataFile(const std::string& path, DataFileFault& fault) {
     fault = DataFileFault::NotAFile;
     return nullptr;
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-  if (fd == -1) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(fd, "rb");
-  if (!file) {
-    _close(fd);
-    return nullptr;
-  }
-  fault = DataFileFault::None;
+  std::FILE* file = StreamOfHandle(handle, _O_RDONLY | _O_BINARY, "rb");
+  if (file) fault = DataFileFault::None;
   return file;
 }
 
-} // namespace vellisk::cdxa
+} // namespace vellisk::toolsystem

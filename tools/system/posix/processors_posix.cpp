@@ -1,10 +1,10 @@
-#include "tools/cdxa/processor_count.h"
+#include "tools/system/tool_system.h"
 
 #include <sched.h>
 
 #include <thread>
 
-namespace vellisk::cdxa {
+namespace vellisk::toolsystem {
 
 unsigned AvailableProcessors() {
   cpu_set_t set;
@@ -17,4 +17,4 @@ unsigned AvailableProcessors() {
   return total > 0 ? total : 1;
 }
 
-} // namespace vellisk::cdxa
+} // namespace vellisk::toolsystem

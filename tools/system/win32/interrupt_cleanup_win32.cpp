@@ -1,9 +1,9 @@
-#include "tools/buildcd/interrupt_cleanup.h"
+#include "tools/system/tool_system.h"
 
-namespace vellisk::buildcd {
+namespace vellisk::toolsystem {
 
 RemovedOnInterrupt::RemovedOnInterrupt(const std::vector<std::string>&) {}
 
 RemovedOnInterrupt::~RemovedOnInterrupt() {}
 
-} // namespace vellisk::buildcd
+} // namespace vellisk::toolsystem

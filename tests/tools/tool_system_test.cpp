@@ -1,0 +1,99 @@
+// What the tools ask of the system: output files created or emptied as fopen("wb") would, their
+// room claimed, a whole file written with its failure told apart, and the one owning FILE handle.
+#include "tests/harness/device_files.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/tools/disc_fixture.h"
+#include "tools/system/tool_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace vellisk {
+namespace {
+
+using testing::TempFolder;
+using toolsystem::FileHandle;
+using toolsystem::FileWrite;
+
+// What CreateOutputFile gives for a path that names nothing, a longer file, an empty file and a
+// folder, then what the file holds after one short write; the claimed room changes no size.
+TEST(OutputFile, IsCreatedOrEmptiedAndItsRoomChangesNothingYouCanRead) {
+  TempFolder dir;
+  dir.Write("longer.bin", std::string(100000, 'x'));
+  dir.Write("empty.bin", "");
+  std::filesystem::create_directory(dir.path() / "folder");
+  struct Case {
+    const char* name;
+    bool opens;
+  };
+  for (const Case& c : {Case{"new.bin", true}, Case{"longer.bin", true}, Case{"empty.bin", true},
+                        Case{"folder", false}}) {
+    SCOPED_TRACE(c.name);
+    FileHandle file(toolsystem::CreateOutputFile(c.name));
+    ASSERT_EQ(bool(file), c.opens);
+    if (!file) continue;
+    EXPECT_NE(toolsystem::ReserveRoom(file.get(), 1 << 20), toolsystem::FileRoom::NoRoom);
+    EXPECT_EQ(std::fwrite("abc", 1, 3, file.get()), 3u);
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(testing::ReadText(c.name), "abc");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder"));
+}
+
+// A whole file: written over what was there, refused where it cannot be created, and a write
+// that the disk refuses at the close (the full device takes the buffered bytes, then fails) is
+// told apart from a failed creation, since the tools name the two differently.
+TEST(OutputFile, WrittenWholeOrItsFailureNamed) {
+  TempFolder dir;
+  dir.Write("old.txt", std::string(5000, 'o'));
+  std::filesystem::create_directory(dir.path() / "folder");
+  EXPECT_EQ(toolsystem::WriteWholeFile("old.txt", "new\r\n"), FileWrite::Done);
+  EXPECT_EQ(testing::ReadText("old.txt"), "new\r\n");
+  EXPECT_EQ(toolsystem::WriteWholeFile("none.txt", ""), FileWrite::Done);
+  EXPECT_TRUE(dir.Exists("none.txt"));
+  EXPECT_EQ(toolsystem::WriteWholeFile("folder", "x"), FileWrite::CannotCreate);
+  EXPECT_EQ(toolsystem::WriteWholeFile("missing/x.txt", "x"), FileWrite::CannotCreate);
+  const std::string full = testing::FullDevice();
+  if (!full.empty()) {
+    EXPECT_EQ(toolsystem::WriteWholeFile(full, "x"), FileWrite::CannotWrite);
+  }
+}
+
+// The handle closes what it owns once: Close() says whether the last data reached the file, and
+// a handle moved from, or never given a stream, has nothing to close.
+TEST(FileHandle, ClosesWhatItOwnsOnce) {
+  TempFolder dir;
+  FileHandle empty;
+  EXPECT_FALSE(empty);
+  EXPECT_FALSE(empty.Close());
+
+  FileHandle first(toolsystem::CreateOutputFile("a.bin"));
+  ASSERT_TRUE(first);
+  std::FILE* const stream = first.get();
+  FileHandle second(std::move(first));
+  EXPECT_FALSE(first);
+  EXPECT_EQ(second.get(), stream);
+  EXPECT_GE(std::fputs("kept", second.get()), 0);
+  FileHandle third(toolsystem::CreateOutputFile("b.bin"));
+  third = std::move(second); // b.bin's stream is closed here, a.bin's is taken over
+  EXPECT_EQ(third.get(), stream);
+  EXPECT_TRUE(third.Close());
+  EXPECT_FALSE(third.Close());
+  EXPECT_EQ(testing::ReadText("a.bin"), "kept");
+  EXPECT_EQ(testing::ReadText("b.bin"), "");
+
+  const std::string full = testing::FullDevice();
+  if (full.empty()) return;
+  FileHandle refused(toolsystem::CreateOutputFile(full));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(std::fwrite("x", 1, 1, refused.get()),
+            1u); // buffered: the device refuses it at the close
+  EXPECT_FALSE(refused.Close());
+}
+
+} // namespace
+} // namespace vellisk

@@ -1,0 +1,153 @@
+// Everything the disc tools ask of the operating system, in one interface. One small backend per
+// service and system (posix/*_posix.cpp, win32/*_win32.cpp), chosen by CMake; what is the same on
+// every system is written once beside this header. Paths given to these functions are in the
+// system's form (discrules::SystemPathOf turns the backslashes of disc.ctl and the build script
+// into it).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellisk::toolsystem {
+
+// ---- An open file, owned ----
+
+// A stream closed at the end unless Close() closed it before; every tool keeps its files in one.
+class FileHandle {
+public:
+  FileHandle() = default;
+  explicit FileHandle(std::FILE* stream) : stream_(stream) {}
+  ~FileHandle() {
+    if (stream_) std::fclose(stream_);
+  }
+  FileHandle(FileHandle&& other) noexcept : stream_(other.stream_) { other.stream_ = nullptr; }
+  FileHandle& operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+      if (stream_) std::fclose(stream_);
+      stream_ = other.stream_;
+      other.stream_ = nullptr;
+    }
+    return *this;
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  std::FILE* get() const { return stream_; }
+  explicit operator bool() const { return stream_ != nullptr; }
+  // False when the last of the data could not be written, or nothing was open.
+  bool Close() {
+    std::FILE* const stream = stream_;
+    stream_ = nullptr;
+    return stream && std::fclose(stream) == 0;
+  }
+
+private:
+  std::FILE* stream_ = nullptr;
+};
+
+// ---- Files that hold a tool's data: sources, the system area, included descriptions ----
+
+enum class DataFileFault { None, CannotOpen, Folder, NotAFile };
+
+// Opens `path` for reading in byte mode. A folder, a FIFO or a device is refused, and the open
+// never waits: a FIFO without a writer would hold a plain open forever, a device would be read
+// without end.
+std::FILE* OpenDataFile(const std::string& path, DataFileFault& fault);
+
+// What is wrong, naming the path as `shown`: "cannot open "P"", ""P" is a folder, not a file",
+// ""P" is not a regular file but a FIFO or a device".
+std::string DataFileProblem(DataFileFault fault, const std::string& shown);
+
+// Reads `count` consecutive pieces of `file`, each `size` bytes but the last of `lastSize`, into
+// targets[0 .. count-1], one system call for many sectors where the system has scattered reads
+// (readv), elsewhere as one block copied to their places. The stream must not have been read
+// through before. False when the file ends early or a read fails.
+bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t size,
+                size_t lastSize);
+
+// ---- Output files ----
+
+// Opens `path` for writing in byte mode, created or emptied, as fopen(path, "wb") does; null when
+// it cannot. A new file is not truncated: Wine truncates one that fopen creates, and ext4 then
+// writes a file emptied by a truncation back to the disk when it is closed, which for an image
+// costs a third of its build.
+std::FILE* CreateOutputFile(const std::string& path);
+
+enum class FileWrite { Done, CannotCreate, CannotWrite };
+
+// `bytes` as the whole of a new file made by CreateOutputFile, closed before this returns; a file
+// that could not be written whole is left for the caller to remove or replace.
+FileWrite WriteWholeFile(const std::string& path, std::string_view bytes);
+
+enum class FileRoom {
+  Reserved,
+  NotReserved, // the file system or the file (a device, a pipe) cannot set room aside: write on
+  NoRoom,      // the disk, a quota or a file size limit leaves less than `bytes`
+};
+
+// Claims `bytes` of room on the disk for an output before it is written. The blocks are set aside
+// in one step, so a disk without room says so before any sector is encoded, and the writes that
+// follow fill blocks the file already owns instead of having a block found for each page as it
+// is written (on ext4 that finding is about a third of the time a large buffered write takes).
+// The file's size is left as it is: a file cut short by a failure still shows only what was
+// written.
+FileRoom ReserveRoom(std::FILE* file, uint64_t bytes);
+
+// ---- Paths ----
+
+enum class PathKind { Missing, File, Folder, Other };
+struct PathFacts {
+  PathKind kind = PathKind::Missing;
+  uint64_t size = 0;
+};
+PathFacts LookAt(const std::string& path); // links are followed
+
+// Puts `temporary` in the place of `target` (one folder) in one step.
+bool ReplaceWith(const std::string& temporary, const std::string& target);
+
+// ---- Copying an image's sectors ----
+
+enum class CopyResult {
+  Done,
+  CannotOpenSource,
+  SourceEndsEarly,
+  CannotCreateTarget,
+  CannotWriteTarget, // a full disk, a file size limit, a failed close
+  NoRoomForTarget,   // found before the copy began: the disk cannot take `size` more bytes
+};
+
+// Copies `size` bytes of `source` from `offset` on into `target`, which is created or emptied,
+// by the fastest means there is: on Linux the file system shares the blocks or the kernel copies
+// them, with no pass through this process; on Windows large blocks, written on a thread of their
+// own. Where no blocks are shared, the target's room on the disk is claimed first. `progress`
+// hears of the bytes copied so far, often. The target is closed before this returns, and left for
+// the caller to remove when the result is not Done.
+CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t size,
+                         const std::string& target,
+                         const std::function<void(uint64_t done)>& progress);
+
+// ---- Processors ----
+
+// How many processors this process may run on (its affinity, not the machine's total), so that
+// a build pinned to one core does not start a crowd of threads. At least 1.
+unsigned AvailableProcessors();
+
+// ---- Interruption ----
+
+// Temporary files that an interrupted build removes: on posix a SIGTERM, SIGINT or SIGHUP takes
+// them away before the program ends by that signal. Windows ends a program from outside without
+// running any of its code, so there nothing is registered; a left temporary never has the name
+// of a result.
+class RemovedOnInterrupt {
+public:
+  explicit RemovedOnInterrupt(const std::vector<std::string>& paths); // at most three
+  ~RemovedOnInterrupt();
+  RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;
+  RemovedOnInterrupt& operator=(const RemovedOnInterrupt&) = delete;
+};
+
+} // namespace vellisk::toolsystem
