@@ -97,6 +97,9 @@ def main():
     bad = []
     expected = expected_entries(folder)
     for number, (path, length, sector, check) in enumerate(expected, 1):
+        if length is None:
+            bad.append((number, path, ["the file list names it, but the tree has no such file"]))
+            continue
         if not length:
             if number in reported:
                 bad.append((number, path, ["the file is empty, the table gives %s bytes" % reported[number]["length"]]))

@@ -31,7 +31,8 @@ def lines_of(path):
 
 
 def expected_entries(folder):
-    """The file list worked out by hand: each FILE line's length, start sector and check byte."""
+    """The file list worked out by hand: each FILE line's length, start sector and check byte
+    (the length None where the tree has no such file)."""
     running, entries = 0, []
     for line in lines_of(os.path.join(folder, "filelist.txt")):
         words = line.split(";")[0].split()
@@ -43,7 +44,13 @@ def expected_entries(folder):
         elif keyword == "DIR":
             running += (int(argument) * 64 + 2047) // 2048
         elif keyword == "FILE":
-            data = read(native(folder, argument))
+            path = native(folder, argument)
+            if not os.path.isfile(path):
+                # The table writer gives such a line an entry of length 0 and no sector; the
+                # length None tells the reader that the tree has no such file.
+                entries.append((argument, None, 0, 0))
+                continue
+            data = read(path)
             extension = argument.rsplit(".", 1)[-1]
             check = 0
             for at in range(0, len(data), 512):
@@ -73,10 +80,11 @@ def describe_table(folder):
     wrong = 0
     for i, (path, length, sector, check) in enumerate(expected):
         got = written[i]
-        ok = got == (length, sector, check)
+        ok = got == (length or 0, sector, check)
         wrong += not ok
         print("  %2d  %-32s %7d  %6d     %02X  %s" % (i + 1, path, got[0], got[1], got[2],
-                                                     "" if ok else "<- expected %d, %d, %02X" % (length, sector, check)))
+                                                     "" if ok else "<- expected %d, %d, %02X" % (length or 0, sector, check)
+                                                     + ("" if length is not None else " (no such file in the tree)")))
     rest = written[len(expected):]
     untouched = sum(1 for entry in rest if entry == (0, 0, 0))
     print("  entries %d-%d: %s" % (len(expected) + 1, TABLE_ENTRIES,
@@ -151,7 +159,9 @@ def describe_image(folder, expected):
         where = files.get(path)
         same = where is not None and where[1] == length and (where[0] == sector or length == 0)
         agree += same
-        if not same:
+        if length is None:
+            print("  %s: the file list names it, but the tree has no such file" % path)
+        elif not same:
             print("  %s: image has %s, table has sector %d, %d bytes" % (path, where, sector, length))
     print("  the image's directory records agree with %d of %d table entries (sector and length)" % (agree, len(expected)))
 

@@ -1,9 +1,11 @@
 # The demo's disc built with this build's real programs and booted in PCSX-Reloaded
 # (scripts/bootcheck): every entry of the table must read back as the file it names. In the native
-# builds also three images with a fault, each of which the check must report as that fault, and a
-# game that hangs half-way and one caught in a loop, which it must report as unfinished. The demo's disc taken apart by
-# ripcd and built again (unchanged, and with a file three sectors longer) must boot as well, in
-# both builds. Under Wine the box watcher needs the shared display.
+# builds also three images with a fault and a file list naming a file the tree lacks, each of
+# which the check must report as that fault; a game that hangs half-way and one caught in a loop,
+# which it must report as unfinished; and a check killed by SIGKILL, which must leave no emulator
+# or display running. The demo's disc taken apart by ripcd and built again (unchanged, and with a
+# file three sectors longer) must boot as well, in both builds. Under Wine the box watcher needs
+# the shared display.
 # A boot takes one core for about two seconds: boots never run beside each other (one lock), and
 # each counts as two of CTest's slots, so on a machine of two cores nothing runs beside it and its
 # time does not depend on what else runs.
@@ -34,6 +36,10 @@ else()
     COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_HANGING_GAME} ${boot_work}/hanging hanging)
   add_test(NAME boot_reports_unfinished_game[looping]
     COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_LOOPING_GAME} ${boot_work}/looping looping)
+  add_test(NAME boot_reports_fault[missing-file]
+    COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/missing-file missing-file)
+  add_test(NAME boot_killed_check_leaves_nothing_running
+    COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_HANGING_GAME} ${boot_work}/killed killed)
 endif()
 get_property(boot_tests DIRECTORY PROPERTY TESTS)
 list(FILTER boot_tests INCLUDE REGEX "^boot_")
