@@ -4,29 +4,33 @@ JOBS ?= $(shell nproc)
 
 .PHONY: all bootstrap configure build test demo bench fuzz clean
 
+# The builds below are make programs of their own, not parts of this one: without this make's
+# level and flags they do not print "Entering directory" around every step.
+FRESH := env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS
+
 all: build
 
 bootstrap:
-	scripts/bootstrap
+	$(FRESH) scripts/bootstrap
 
 configure: bootstrap
-	@for p in $(PRESETS); do cmake --preset $$p >/dev/null || exit 1; done
+	@for p in $(PRESETS); do $(FRESH) cmake --preset $$p >/dev/null || exit 1; done
 
 build: configure
-	@for p in $(PRESETS); do echo "== build $$p"; cmake --build --preset $$p -j $(JOBS) || exit 1; done
+	@for p in $(PRESETS); do echo "== build $$p"; $(FRESH) cmake --build --preset $$p -j $(JOBS) || exit 1; done
 
 # Every preset's tests; the window and box tests get an Xvfb display for the run.
 test: build
-	scripts/with-display scripts/run-tests $(PRESETS)
+	$(FRESH) scripts/with-display scripts/run-tests $(PRESETS)
 
 demo: bootstrap
-	scripts/demo
+	$(FRESH) scripts/demo
 
 bench: configure
-	scripts/bench
+	$(FRESH) scripts/bench
 
 fuzz: bootstrap
-	scripts/fuzz
+	$(FRESH) scripts/fuzz
 
 clean:
 	rm -rf build

@@ -37,7 +37,8 @@ void GString::Format(const GChar* format, ...) {
 
 GChar* GString::GetBuffer(int n) {
   ReleaseScratch();
-  if (n < 0 || static_cast<unsigned>(n) + 1u > SIZE_MAX / sizeof(GChar)) return nullptr;
+  // In 64 bits, so that the bound still says something where size_t has 64 bits itself.
+  if (n < 0 || uint64_t(n) + 1 > uint64_t(SIZE_MAX) / sizeof(GChar)) return nullptr;
   m_scratch = new (std::nothrow) GChar[static_cast<size_t>(n) + 1];
   if (!m_scratch) return nullptr;
   m_scratchSize = n;

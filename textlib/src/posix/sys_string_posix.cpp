@@ -14,9 +14,10 @@ char* BlockOf(GSysString text) { return reinterpret_cast<char*>(text) - Header; 
 } // namespace
 
 GSysString GSysAllocStringLen(const GChar* units, unsigned int length) {
-  // The byte length must fit its 32-bit field, and the block its size_t.
+  // The byte length must fit its 32-bit field, and the block its size_t (compared in 64 bits,
+  // where a 64-bit size_t makes the second bound hold for every length).
   if (length > (UINT32_MAX - sizeof(GChar)) / sizeof(GChar) ||
-      length > (SIZE_MAX - Header) / sizeof(GChar) - 1)
+      uint64_t(length) > (uint64_t(SIZE_MAX) - Header) / sizeof(GChar) - 1)
     return nullptr;
   char* block = static_cast<char*>(std::malloc(Header + (size_t(length) + 1) * sizeof(GChar)));
   if (!block) return nullptr;
