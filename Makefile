@@ -2,7 +2,7 @@
 PRESETS := native native-asan win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build test demo bench fuzz clean
+.PHONY: all bootstrap configure build test demo bench fuzz dist clean
 
 # The builds below are make programs of their own, not parts of this one: without this make's
 # level and flags they do not print "Entering directory" around every step.
@@ -31,6 +31,12 @@ bench: configure
 
 fuzz: bootstrap
 	$(FRESH) scripts/fuzz
+
+# What a user installs: the Windows zip and the Debian package (packaging/packaging.cmake).
+dist: build
+	$(FRESH) cmake --build --preset native --target package
+	$(FRESH) cmake --build --preset win32 --target package
+	@ls build/native/dist/*.deb build/win32/dist/*.zip
 
 clean:
 	rm -rf build
