@@ -26,6 +26,13 @@ void SetType(LayoutSession& session, const char* discId) {
   session.ProfileIndex = discrules::ProfileIndexOf(discId);
 }
 
+std::optional<discrules::TablePlace> TablePlaceOf(const LayoutSession& session) {
+  if (session.ProfileIndex == 0) return session.ListedTable;
+  const ProfileRow& row = ProfileTable[session.ProfileIndex];
+  if (row.EntryCount == 0) return std::nullopt;
+  return discrules::PlaceOfProfile(row);
+}
+
 int32_t AreaDelta(const LayoutSession& session, const char* time) {
   std::string words = time;
   for (char& c : words)

@@ -266,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(times == expected.startTimes.size());
   FUZZ_CHECK(session.Region == expected.region);
-  FUZZ_CHECK(!session.Table);
+  FUZZ_CHECK(!session.Table && !session.ListedTable);
   CheckBuildOutputs(expected);
   gTree->Check();
   return 0;

@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vellisk::UpdateEXE(".\\filelist.txt", session);
   }
 
-  FUZZ_CHECK(!session.Table);
+  FUZZ_CHECK(!session.Table && !session.ListedTable);
   FUZZ_CHECK(session.ProfileIndex >= 0 && session.ProfileIndex < vellisk::kProfileCount);
   FUZZ_CHECK(session.AreaMinute >= 0 && session.AreaMinute < 256);
   FUZZ_CHECK(session.AreaSecond >= 0 && session.AreaSecond < 60);

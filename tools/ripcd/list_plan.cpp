@@ -123,7 +123,12 @@ public:
                             std::to_string(pieces_[moved.piece].sector) + " on the image and at " +
                             std::to_string(moved.listed) + " in the list");
     }
-    if (boot_.executable != std::string::npos) Line("EXE " + PathOf(boot_.executable));
+    if (boot_.executable == std::string::npos) return plan_;
+    // Without a table the EXE line would only say that it has none to write.
+    if (!table_.present)
+      Line("; no file table was found in the boot executable: with a TABLE line after HOL, the "
+           "EXE line below writes it");
+    Line(std::string(table_.present ? "" : "; ") + "EXE " + PathOf(boot_.executable));
     return plan_;
   }
 
