@@ -55,6 +55,9 @@ TableEntry GetEntry(const uint8_t* bytes);
 inline constexpr uint8_t kStreamCheckByte = 0xFF;
 // The exclusive-or of every 512th byte below `size`; 0 for no bytes.
 uint8_t CheckByteOf(const unsigned char* data, size_t size);
+// The same for the piece of a file that begins at byte `offset` of it: the pieces' check bytes
+// combined by exclusive-or are the file's (ripcd reads a file a chunk at a time).
+uint8_t CheckByteOfPiece(const unsigned char* data, size_t size, uint64_t offset);
 
 // An extension whose files are CD-XA streams: disc.ctl writes them as XASource (their sectors
 // keep their own form) and their table entry carries kStreamCheckByte in place of a check byte.

@@ -45,9 +45,9 @@ TablePlace PlaceOfProfile(const ProfileRow& row) {
   return {row.TableOffset, row.EntryCount, CheckRule::Xor};
 }
 
-uint8_t CheckByteUnder(CheckRule rule, bool stream, const unsigned char* data, size_t size) {
+uint8_t CheckByteUnder(CheckRule rule, bool stream, uint8_t contentCheck) {
   if (rule == CheckRule::Zero) return 0;
-  return stream ? kStreamCheckByte : CheckByteOf(data, size);
+  return stream ? kStreamCheckByte : contentCheck;
 }
 
 TableLineReading ReadTableLine(const std::vector<std::string>& arguments) {

@@ -46,8 +46,8 @@ struct TablePlace {
 TablePlace PlaceOfProfile(const ProfileRow& row);
 
 // The check byte of a file's entry under `rule`: `stream` is the table writer's reading of its
-// name, `data` its bytes.
-uint8_t CheckByteUnder(CheckRule rule, bool stream, const unsigned char* data, size_t size);
+// name, `contentCheck` what CheckByteOf gives for its bytes.
+uint8_t CheckByteUnder(CheckRule rule, bool stream, uint8_t contentCheck);
 
 // What a TABLE or ENTRY line holds, or, when it holds nothing of use, why: "TABLE 0x100 x: x is
 // no count of entries". `arguments` are the words after the keyword.

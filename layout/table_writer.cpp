@@ -67,7 +67,7 @@ Measured Measure(const std::string& path, discrules::CheckRule rule) {
   const bool stream = IsStreamFile(path.c_str());
   const bool readsBytes = rule == discrules::CheckRule::Xor && !stream;
   Measured file;
-  file.check = discrules::CheckByteUnder(rule, stream, nullptr, 0);
+  file.check = discrules::CheckByteUnder(rule, stream, 0);
   std::FILE* in = path.empty() ? nullptr : platform::OpenStream(path, "rb");
   if (!in) {
     file.found = FileFound::Unreadable;
@@ -84,7 +84,7 @@ Measured Measure(const std::string& path, discrules::CheckRule rule) {
     // What cannot be read counts as zero bytes, as in a short read.
     std::vector<unsigned char> content(size_t(file.length), 0);
     (void)std::fread(content.data(), 1, content.size(), in);
-    file.check = CheckByteOf(content);
+    file.check = discrules::CheckByteUnder(rule, stream, CheckByteOf(content));
   }
   std::fclose(in);
   return file;

@@ -103,15 +103,10 @@ TEST(TableLines, WrittenLinesReadBackAsTheirValues) {
 }
 
 TEST(TableLines, TheCheckRuleDecidesByte7) {
-  unsigned char data[1025] = {};
-  data[0] = 0x11;
-  data[512] = 0x22;
-  data[1024] = 0x44;
-  EXPECT_EQ(CheckByteUnder(CheckRule::Xor, false, data, sizeof(data)), 0x77);
-  EXPECT_EQ(CheckByteUnder(CheckRule::Xor, true, data, sizeof(data)), kStreamCheckByte);
-  EXPECT_EQ(CheckByteUnder(CheckRule::Xor, false, data, 0), 0);
-  EXPECT_EQ(CheckByteUnder(CheckRule::Zero, false, data, sizeof(data)), 0);
-  EXPECT_EQ(CheckByteUnder(CheckRule::Zero, true, data, sizeof(data)), 0);
+  EXPECT_EQ(CheckByteUnder(CheckRule::Xor, false, 0x77), 0x77);
+  EXPECT_EQ(CheckByteUnder(CheckRule::Xor, true, 0x77), kStreamCheckByte);
+  EXPECT_EQ(CheckByteUnder(CheckRule::Zero, false, 0x77), 0);
+  EXPECT_EQ(CheckByteUnder(CheckRule::Zero, true, 0x77), 0);
   EXPECT_EQ(PlaceOfProfile(kProfileTable[14]), (TablePlace{0x87654, 983, CheckRule::Xor}));
 }
 

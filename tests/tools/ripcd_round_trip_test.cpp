@@ -179,6 +179,10 @@ TEST_F(RipRoundTrip, FilesThatCannotKeepTheirSectorsAreNamedAndTheTableStillName
 TEST_F(RipRoundTrip, WithoutATableTheListHoldsEveryFileInSectorOrder) {
   BuildOriginal("GAME.EXE", false); // no profile, and laid out by the rule of disc.ctl's order
   RipAndRebuild();
+  EXPECT_NE(said.find("no file table found in GAME.EXE: no 8-byte entry in it names a file of "
+                      "the image by its sector, length and check byte"),
+            std::string::npos)
+      << said;
   EXPECT_NE(said.find("no file table for GAMEEXE"), std::string::npos) << said;
   const RawDisc original(ReadBytes("orig/disc.bin"));
   ExpectSameVolume(original, RawDisc(ReadBytes("rip/disc.bin")));
