@@ -24,7 +24,7 @@ struct ListPiece {
   int32_t sectors = 0; // how many it takes on the rebuilt image; 0 stands anywhere
   int32_t records = 0; // Directory: its records (entries + 2), written when they reserve
                        // `sectors` exactly, as a user would write them
-  TableEntry values;   // Entry: the slot's values, as they stand; it takes no sectors
+  TableEntry values{}; // Entry: the slot's values, as they stand; it takes no sectors
 };
 
 struct MovedPiece {

@@ -50,11 +50,11 @@ constexpr const char* kNoHolFormat =
 struct ListPass {
   LayoutSession& session;
   ListNotes notes;
-  int32_t lineEnd = 0;                // offset of the line end of the line being interpreted
-  std::vector<std::string> arguments; // the words after the keyword of that line
+  int32_t lineEnd = 0;                  // offset of the line end of the line being interpreted
+  std::vector<std::string> arguments{}; // the words after the keyword of that line
   bool holSeen = false;
-  std::string identifier; // of the last HOL line
-  int32_t slotLines = 0;  // FILE and ENTRY lines since it
+  std::string identifier{}; // of the last HOL line
+  int32_t slotLines = 0;    // FILE and ENTRY lines since it
 };
 
 std::string LineText(const char* keyword, const std::vector<std::string>& arguments) {

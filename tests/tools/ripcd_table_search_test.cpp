@@ -216,7 +216,17 @@ TEST_F(TableSearch, TwoRunsThatNameAsManyFilesAreNotGuessedBetween) {
   EXPECT_EQ(list.find("\r\nTABLE "), std::string::npos) << list;
   EXPECT_NE(list.find("\r\n; EXE .\\disc\\SLES_123.45\r\n"), std::string::npos) << list;
   Build("rip"); // no table to write, nothing to say: the EXE line is a comment
-  ExpectSameVolume(RawDisc(ReadBytes("orig/disc.bin")), RawDisc(ReadBytes("rip/disc.bin")));
+  const RawDisc original(ReadBytes("orig/disc.bin"));
+  ExpectSameVolume(original, RawDisc(ReadBytes("rip/disc.bin")));
+
+  // Grown, the files move and the executable stays as it was: neither run is rewritten.
+  std::ofstream(dir.path() / "rip" / "disc" / "ZETA" / "Z1.BIN", std::ios::binary | std::ios::app)
+      << std::string(3 * 2048, 'x');
+  Build("rip");
+  const RawDisc rebuilt(ReadBytes("rip/disc.bin"));
+  EXPECT_EQ(rebuilt.Find("/MID/M2.DAT")->start, original.Find("/MID/M2.DAT")->start + 3);
+  EXPECT_EQ(rebuilt.ReadFile(*rebuilt.Find("/SLES_123.45")),
+            original.ReadFile(*original.Find("/SLES_123.45")));
 }
 
 } // namespace
