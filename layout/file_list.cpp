@@ -90,7 +90,7 @@ void ApplyTable(ListPass& pass, const std::string&) {
     ShowAppMessage(kBadLineFormat, reading.problem.c_str());
     return;
   }
-  if (session.ProfileIndex != 0) {
+  if (ProfileTable[session.ProfileIndex].EntryCount > 0) {
     const discrules::TablePlace profile = *TablePlaceOf(session);
     if (!(*reading.place == profile))
       ShowAppMessage(kProfileDisagreesFormat, line.c_str(), pass.identifier.c_str(),

@@ -27,9 +27,9 @@ void SetType(LayoutSession& session, const char* discId) {
 }
 
 std::optional<discrules::TablePlace> TablePlaceOf(const LayoutSession& session) {
-  if (session.ProfileIndex == 0) return session.ListedTable;
   const ProfileRow& row = ProfileTable[session.ProfileIndex];
-  if (row.EntryCount == 0) return std::nullopt;
+  // A row without a table is no profile for the table's sake: a TABLE line may describe one.
+  if (row.EntryCount == 0) return session.ListedTable;
   return discrules::PlaceOfProfile(row);
 }
 

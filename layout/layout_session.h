@@ -44,8 +44,8 @@ using ProfileRow = discrules::ProfileRow;
 using discrules::kProfileCount;
 inline constexpr const ProfileRow (&ProfileTable)[kProfileCount] = discrules::kProfileTable;
 
-// The table that FILE, ENTRY and EXE lines fill and write: the selected profile's, else the one a
-// TABLE line described; nothing for a game without either.
+// The table that FILE, ENTRY and EXE lines fill and write: the selected profile's when its row has
+// a table, else the one a TABLE line described; nothing for a game without either.
 std::optional<discrules::TablePlace> TablePlaceOf(const LayoutSession& session);
 
 // Selects the profile row of a disc identifier (exact, case-sensitive); row 0 when unknown.
