@@ -99,6 +99,17 @@ protected:
     ASSERT_EQ(BuildGame(dir.path() / folder, dir.AppPath() + "\\" + folder, 2), "");
   }
 
+  // orig/patched.bin: orig/disc.bin with `count` bytes of the table from `at` on changed by
+  // exclusive-or with `change`, in the image itself (a rebuild would write the table anew).
+  void PatchTableInImage(size_t at, size_t count, uint8_t change) {
+    std::vector<uint8_t> image = ReadBytes("orig/disc.bin");
+    const uint32_t exe = RawDisc(image).Find("/SLES_123.45")->start;
+    for (size_t byte = kOffset + at; byte < kOffset + at + count; ++byte)
+      image[size_t(exe + byte / 2048) * 2352 + 24 + byte % 2048] ^= change;
+    std::ofstream("orig/patched.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  }
+
   // A second run: the first `count` slots of the table again, further on in the executable.
   void CopyTable(size_t count) {
     std::vector<uint8_t> exe = dir.Read("orig\\disc\\SLES_123.45");
@@ -175,6 +186,36 @@ TEST_F(TableSearch, ATableNoProfileKnowsIsFoundAndKeepsEveryEntryThroughTheRebui
     EXPECT_EQ(rebuilt.Find("/MID/M2.DAT")->start, original.Find("/MID/M2.DAT")->start + 3);
     ExpectTableAgreesWithTheImage(original, rebuilt);
   }
+}
+
+TEST_F(TableSearch, AnEntryWhoseCheckByteIsNotTheRulesIsNamedAndGetsTheRulesOnTheRebuild) {
+  BuildOriginal("XOR");
+  PatchTableInImage(2 * 8 + 7, 1, 0x5A); // the check byte of slot 3 (M2.DAT)
+  ASSERT_EQ(Rip("orig/patched.bin", "rip", said), 0) << said;
+  const RawDisc original(ReadBytes("orig/disc.bin"));
+  EXPECT_NE(said.find("file table found in SLES_123.45: the run at 0x3010 (7 entries, 3 naming "
+                      "files, check byte XOR)"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("1 of its entries name a file by sector and length with a check byte that "
+                      "the rule does not give it; the rebuilt table carries the rule's"),
+            std::string::npos)
+      << said;
+  Build("rip");
+  const RawDisc rebuilt(ReadBytes("rip/disc.bin"));
+  ExpectTableAgreesWithTheImage(original, rebuilt);
+}
+
+TEST_F(TableSearch, ARunOfTooFewFilesIsNoTable) {
+  BuildOriginal("XOR");
+  PatchTableInImage(3 * 8, 4 * 8, 0xA5); // slots 4 to 7: only Z1.BIN and M2.DAT are left
+  ASSERT_EQ(Rip("orig/patched.bin", "rip", said), 0) << said;
+  EXPECT_NE(said.find("no file table found in SLES_123.45: the longest is the run at 0x3010 (3 "
+                      "entries, 2 naming files, check byte XOR), and a table names at least 3 "
+                      "files, more than the entries among them that name none"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(ReadText("rip/filelist.txt").find("\r\nTABLE "), std::string::npos);
 }
 
 TEST_F(TableSearch, OfTwoRunsTheOneNamingMoreFilesIsTakenAndTheOtherIsNamed) {

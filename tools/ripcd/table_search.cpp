@@ -46,6 +46,11 @@ public:
     }
   }
 
+  // What `file`'s entry carries under `rule`.
+  uint8_t CheckOf(size_t file, discrules::CheckRule rule) const {
+    return checks_[size_t(rule)][file];
+  }
+
   // The file an entry names under `rule`, or npos.
   size_t Named(const discrules::TableEntry& entry, discrules::CheckRule rule) const {
     if (entry.length == 0 || entry.length > longest_) return std::string::npos;
@@ -123,7 +128,8 @@ std::vector<Run> Candidates(std::vector<Run> runs) {
 
 TableMatch FindTable(const RippedVolume& volume, const std::vector<RippedFile>& ripped,
                      const BootFacts& boot, const std::vector<uint8_t>& executable) {
-  const std::vector<Run> runs = Candidates(RunsIn(executable, FileIndex(volume, ripped)));
+  const FileIndex files(volume, ripped);
+  const std::vector<Run> runs = Candidates(RunsIn(executable, files));
   std::vector<const Run*> taken;
   for (const Run& run : runs)
     if (run.Long()) taken.push_back(&run);
@@ -152,6 +158,15 @@ TableMatch FindTable(const RippedVolume& volume, const std::vector<RippedFile>& 
       MatchTable(volume, {int32_t(run.offset), int32_t(run.entries()), run.rule}, executable);
   match.found = true;
   match.search.push_back("file table found in " + boot.bootName + ": " + Describe(run));
+  // An entry matched by its sector and length alone gets the rule's check byte when rebuilt.
+  uint32_t otherChecks = 0;
+  for (const TableSlot& slot : match.slots)
+    otherChecks += slot.file != std::string::npos && slot.values.length != 0 &&
+                   slot.values.check != files.CheckOf(slot.file, run.rule);
+  if (otherChecks > 0)
+    match.search.push_back(std::to_string(otherChecks) +
+                           " of its entries name a file by sector and length with a check byte "
+                           "that the rule does not give it; the rebuilt table carries the rule's");
   for (size_t i = 1; i < taken.size(); ++i)
     match.search.push_back("took it over " + Describe(*taken[i]) +
                            ", which names fewer files and is left as it was");
