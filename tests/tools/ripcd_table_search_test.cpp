@@ -99,6 +99,12 @@ protected:
     ASSERT_EQ(BuildGame(dir.path() / folder, dir.AppPath() + "\\" + folder, 2), "");
   }
 
+  // Z1.BIN of the rip, 5000 -> 11144 bytes: 3 -> 6 sectors, and what follows it moves by three.
+  void GrowTheFirstFile() {
+    std::ofstream(dir.path() / "rip" / "disc" / "ZETA" / "Z1.BIN", std::ios::binary | std::ios::app)
+        << std::string(3 * 2048, 'x');
+  }
+
   // orig/patched.bin: orig/disc.bin with `count` bytes of the table from `at` on changed by
   // exclusive-or with `change`, in the image itself (a rebuild would write the table anew).
   void PatchTableInImage(size_t at, size_t count, uint8_t change) {
@@ -178,9 +184,7 @@ TEST_F(TableSearch, ATableNoProfileKnowsIsFoundAndKeepsEveryEntryThroughTheRebui
     ExpectSameVolume(original, rebuilt);
     EXPECT_EQ(TableOf(rebuilt), TableOf(original));
 
-    // 5000 -> 11144 bytes: 3 -> 6 sectors, and what follows Z1.BIN moves by three.
-    std::ofstream(dir.path() / "rip" / "disc" / "ZETA" / "Z1.BIN", std::ios::binary | std::ios::app)
-        << std::string(3 * 2048, 'x');
+    GrowTheFirstFile();
     Build("rip");
     rebuilt = RawDisc(ReadBytes("rip/disc.bin"));
     EXPECT_EQ(rebuilt.Find("/MID/M2.DAT")->start, original.Find("/MID/M2.DAT")->start + 3);
@@ -230,8 +234,7 @@ TEST_F(TableSearch, OfTwoRunsTheOneNamingMoreFilesIsTakenAndTheOtherIsNamed) {
                       "XOR), which names fewer files and is left as it was"),
             std::string::npos)
       << said;
-  std::ofstream(dir.path() / "rip" / "disc" / "ZETA" / "Z1.BIN", std::ios::binary | std::ios::app)
-      << std::string(3 * 2048, 'x');
+  GrowTheFirstFile();
   Build("rip");
   const RawDisc original(ReadBytes("orig/disc.bin"));
   const RawDisc rebuilt(ReadBytes("rip/disc.bin"));
@@ -261,8 +264,7 @@ TEST_F(TableSearch, TwoRunsThatNameAsManyFilesAreNotGuessedBetween) {
   ExpectSameVolume(original, RawDisc(ReadBytes("rip/disc.bin")));
 
   // Grown, the files move and the executable stays as it was: neither run is rewritten.
-  std::ofstream(dir.path() / "rip" / "disc" / "ZETA" / "Z1.BIN", std::ios::binary | std::ios::app)
-      << std::string(3 * 2048, 'x');
+  GrowTheFirstFile();
   Build("rip");
   const RawDisc rebuilt(ReadBytes("rip/disc.bin"));
   EXPECT_EQ(rebuilt.Find("/MID/M2.DAT")->start, original.Find("/MID/M2.DAT")->start + 3);
