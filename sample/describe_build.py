@@ -223,7 +223,7 @@ def main():
     print("What the script did (in %s):" % folder)
     # Standard output also holds the word splitter's trace of every text it split: the command
     # line, the file list's lines and the area times. The rest is what the tools printed.
-    trace = re.compile(r"^(HOL|AREA|SADR|DIR|FILE|EXE|CNF|ZNULL)\b|^-?\d+ -?\d+ -?\d+$")
+    trace = re.compile(r"^(HOL|TABLE|AREA|SADR|DIR|FILE|ENTRY|EXE|CNF|ZNULL)\b|^-?\d+ -?\d+ -?\d+$")
     output = [line for line in read(os.path.join(folder, "vellisk.stdout")).decode("latin-1").splitlines()
               if line.strip() and line != command_line and not trace.match(line)]
     for line in output[-12:]:
