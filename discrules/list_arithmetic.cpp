@@ -29,14 +29,6 @@ void PutEntry(uint8_t* bytes, const TableEntry& entry) {
   bytes[7] = entry.check;
 }
 
-TableEntry GetEntry(const uint8_t* bytes) {
-  TableEntry entry;
-  entry.length = byteorder::GetLittle32(bytes);
-  entry.sector = byteorder::GetLittle32(bytes + 4) & kEntrySectorMask;
-  entry.check = bytes[7];
-  return entry;
-}
-
 uint8_t CheckByteOf(const unsigned char* data, size_t size) {
   return CheckByteOfPiece(data, size, 0);
 }

@@ -2,6 +2,8 @@
 // entry of a game's file table with its check byte. UpdateEXE's table, buildcd's image and
 // ripcd's list all count with these.
 #pragma once
+#include "byteorder/little_endian.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -49,7 +51,14 @@ struct TableEntry {
 // A file's entry as the table holds it: an empty file names sector 0 whatever the running sector.
 TableEntry EntryOf(int32_t length, int32_t startSector, uint8_t check);
 void PutEntry(uint8_t* bytes, const TableEntry& entry);
-TableEntry GetEntry(const uint8_t* bytes);
+// Inline: ripcd's table search reads an entry at every byte of an executable.
+inline TableEntry GetEntry(const uint8_t* bytes) {
+  TableEntry entry;
+  entry.length = byteorder::GetLittle32(bytes);
+  entry.sector = byteorder::GetLittle32(bytes + 4) & kEntrySectorMask;
+  entry.check = bytes[7];
+  return entry;
+}
 
 // The check byte of a stream file: the game reads it sector by sector, never as one block.
 inline constexpr uint8_t kStreamCheckByte = 0xFF;

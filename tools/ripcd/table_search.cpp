@@ -35,6 +35,7 @@ public:
       // An entry's sector keeps 24 bits; a file beyond them is named by its low bits.
       byPlace_[Key(entry.extent & discrules::kEntrySectorMask, entry.size)].push_back(i);
       longest_ = std::max(longest_, entry.size);
+      highest_ = std::max(highest_, entry.extent & discrules::kEntrySectorMask);
     }
     // What each file's entry carries under each rule.
     for (const discrules::CheckRule rule : kRules) {
@@ -53,7 +54,10 @@ public:
 
   // The file an entry names under `rule`, or npos.
   size_t Named(const discrules::TableEntry& entry, discrules::CheckRule rule) const {
-    if (entry.length == 0 || entry.length > longest_) return std::string::npos;
+    // Most of an executable is code and data whose 8 bytes name no sector and length of the disc:
+    // they are passed over without a lookup.
+    if (entry.length == 0 || entry.length > longest_ || entry.sector > highest_)
+      return std::string::npos;
     const auto found = byPlace_.find(Key(entry.sector, entry.length));
     if (found == byPlace_.end()) return std::string::npos;
     for (const size_t file : found->second)
@@ -65,6 +69,7 @@ private:
   std::unordered_map<uint64_t, std::vector<size_t>> byPlace_;
   std::vector<uint8_t> checks_[std::size(kRules)]; // by rule, then by entry of the volume
   uint32_t longest_ = 0;
+  uint32_t highest_ = 0; // the last sector at which a file begins
 };
 
 // Every run of entries that name files, in each of the eight alignments and under each rule.
