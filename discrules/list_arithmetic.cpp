@@ -29,17 +29,15 @@ void PutEntry(uint8_t* bytes, const TableEntry& entry) {
   bytes[7] = entry.check;
 }
 
-TableEntry GetEntry(const uint8_t* bytes) {
-  TableEntry entry;
-  entry.length = byteorder::GetLittle32(bytes);
-  entry.sector = byteorder::GetLittle32(bytes + 4) & kEntrySectorMask;
-  entry.check = bytes[7];
-  return entry;
+uint8_t CheckByteOf(const unsigned char* data, size_t size) {
+  return CheckByteOfPiece(data, size, 0);
 }
 
-uint8_t CheckByteOf(const unsigned char* data, size_t size) {
+uint8_t CheckByteOfPiece(const unsigned char* data, size_t size, uint64_t offset) {
   uint8_t check = 0;
-  for (size_t offset = 0; offset < size; offset += kCheckStride) check ^= data[offset];
+  for (size_t at = size_t((kCheckStride - offset % kCheckStride) % kCheckStride); at < size;
+       at += kCheckStride)
+    check ^= data[at];
   return check;
 }
 

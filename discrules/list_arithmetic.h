@@ -2,6 +2,8 @@
 // entry of a game's file table with its check byte. UpdateEXE's table, buildcd's image and
 // ripcd's list all count with these.
 #pragma once
+#include "byteorder/little_endian.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -49,12 +51,22 @@ struct TableEntry {
 // A file's entry as the table holds it: an empty file names sector 0 whatever the running sector.
 TableEntry EntryOf(int32_t length, int32_t startSector, uint8_t check);
 void PutEntry(uint8_t* bytes, const TableEntry& entry);
-TableEntry GetEntry(const uint8_t* bytes);
+// Inline: ripcd's table search reads an entry at every byte of an executable.
+inline TableEntry GetEntry(const uint8_t* bytes) {
+  TableEntry entry;
+  entry.length = byteorder::GetLittle32(bytes);
+  entry.sector = byteorder::GetLittle32(bytes + 4) & kEntrySectorMask;
+  entry.check = bytes[7];
+  return entry;
+}
 
 // The check byte of a stream file: the game reads it sector by sector, never as one block.
 inline constexpr uint8_t kStreamCheckByte = 0xFF;
 // The exclusive-or of every 512th byte below `size`; 0 for no bytes.
 uint8_t CheckByteOf(const unsigned char* data, size_t size);
+// The same for the piece of a file that begins at byte `offset` of it: the pieces' check bytes
+// combined by exclusive-or are the file's (ripcd reads a file a chunk at a time).
+uint8_t CheckByteOfPiece(const unsigned char* data, size_t size, uint64_t offset);
 
 // An extension whose files are CD-XA streams: disc.ctl writes them as XASource (their sectors
 // keep their own form) and their table entry carries kStreamCheckByte in place of a check byte.

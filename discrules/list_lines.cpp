@@ -22,6 +22,7 @@ ListLine WordsOfLine(std::string_view text) {
   split.keyword = words[0];
   if (words.size() > 1) split.argument = words[1];
   if (words.size() > 2) split.place = words[2];
+  split.arguments.assign(words.begin() + 1, words.end());
   return split;
 }
 

@@ -84,7 +84,8 @@ struct ListLine {
   int line = 0; // counted by carriage returns, from 1: the line on which it began
   std::string keyword;
   std::string argument;
-  std::string place; // the word after the argument, or empty
+  std::string place;                    // the word after the argument, or empty
+  std::vector<std::string> arguments{}; // every word after the keyword (TABLE and ENTRY read three)
 };
 
 // The keyword, argument and place of a line by the word rules of the command line.

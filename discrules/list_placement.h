@@ -84,7 +84,8 @@ struct LinePlacement {
 };
 
 // Walks one line: SADR and DIR read their number from `argument`, FILE takes `fileBytes` (the
-// caller measures the file); any other keyword places nothing. A refused line leaves `walk` as it
+// caller measures the file); any other keyword places nothing (TABLE and ENTRY describe the
+// game's table, table_lines.h: neither moves the running sector under either policy). A refused line leaves `walk` as it
 // was.
 LinePlacement PlaceLine(ListWalk& walk, const PlacementPolicy& policy, const ListBounds& bounds,
                         std::string_view keyword, std::string_view argument, int64_t fileBytes = 0);

@@ -1,6 +1,7 @@
 #include "discrules/list_writing.h"
 
 #include "discrules/list_arithmetic.h"
+#include "discrules/table_lines.h"
 
 namespace vellisk::discrules {
 
@@ -23,6 +24,7 @@ std::string PieceLine(const ListPiece& piece) {
   case PieceKind::Reserved:
     return "DIR " + std::to_string(DirCountOfSectors(piece.sectors)) + " " + piece.path +
            " ; a file without a table entry";
+  case PieceKind::Entry: return EntryLine(piece.values) + " ; names no file of the image";
   }
   return {};
 }

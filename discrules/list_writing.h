@@ -2,6 +2,8 @@
 // file the sector it has on an image. ripcd writes a rip's list with it; walked again (as buildcd
 // and UpdateEXE walk it), every piece that could keep its sector lands on it.
 #pragma once
+#include "discrules/list_arithmetic.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@ enum class PieceKind {
   Directory, // "DIR n PATH": the directory's records, or what reserves its sectors exactly
   File,      // "FILE PATH": a file that takes an entry of the game's table
   Reserved,  // "DIR n PATH": a file whose sectors are kept free without a table entry
+  Entry,     // "ENTRY LENGTH SECTOR CHECK": a slot of the game's table that names no file
 };
 
 struct ListPiece {
@@ -21,6 +24,7 @@ struct ListPiece {
   int32_t sectors = 0; // how many it takes on the rebuilt image; 0 stands anywhere
   int32_t records = 0; // Directory: its records (entries + 2), written when they reserve
                        // `sectors` exactly, as a user would write them
+  TableEntry values{}; // Entry: the slot's values, as they stand; it takes no sectors
 };
 
 struct MovedPiece {

@@ -2,6 +2,7 @@
 
 #include "discrules/list_lines.h"
 #include "discrules/list_placement.h"
+#include "discrules/table_lines.h"
 #include "layout/layout_session.h"
 #include "layout/list_notes.h"
 #include "layout/table_writer.h"
@@ -25,20 +26,95 @@ constexpr discrules::LineRules kRules = discrules::kFileListRules;
 constexpr LineReader kFileListReader{kRules.slashNoComment, kRules.semicolonComment,
                                      kRules.tabAsSpace, kRules.colonAsSpace, kRules.keepSeparators};
 
+// A TABLE line that describes nothing new, an ENTRY line that cannot be read, an EXE line of a
+// game without a table: the line does what it can, and the user learns what it did not.
+constexpr const char* kTableBeforeHolFormat =
+    "%s: a TABLE line describes the table of the game that the HOL line before it names, and "
+    "there is none; the line is ignored";
+constexpr const char* kTableAfterEntriesFormat =
+    "%s: it stands after FILE or ENTRY lines of HOL %s, which found no table to fill; the line is "
+    "ignored (it belongs right after the HOL line)";
+constexpr const char* kProfileDisagreesFormat =
+    "%s: the profile of %s keeps its table at %s with %d entries and the XOR check byte, and "
+    "these stay";
+constexpr const char* kBadLineFormat = "%s; the line is ignored";
+constexpr const char* kBadEntryFormat = "%s; its slot is left 0";
+constexpr const char* kNoTableFormat =
+    "EXE %s: no file table for %s: no profile knows it and no TABLE line after its HOL line "
+    "describes one; the executable is left as it was";
+constexpr const char* kNoHolFormat =
+    "EXE %s: no HOL line before it names the game, so there is no file table to write; the "
+    "executable is left as it was";
+
 // What one pass over a file list keeps beside the session.
 struct ListPass {
   LayoutSession& session;
   ListNotes notes;
-  int32_t lineEnd = 0; // offset of the line end of the line being interpreted
+  int32_t lineEnd = 0;                  // offset of the line end of the line being interpreted
+  std::vector<std::string> arguments{}; // the words after the keyword of that line
+  bool holSeen = false;
+  std::string identifier{}; // of the last HOL line
+  int32_t slotLines = 0;    // FILE and ENTRY lines since it
 };
+
+std::string LineText(const char* keyword, const std::vector<std::string>& arguments) {
+  std::string line = keyword;
+  for (const std::string& word : arguments) line += " " + word;
+  return line;
+}
 
 void ApplyHol(ListPass& pass, const std::string& argument) {
   LayoutSession& session = pass.session;
   SetType(session, argument.c_str());
   const int32_t entries = ProfileTable[session.ProfileIndex].EntryCount;
-  // Each HOL line starts a table of its own, filled from its first slot.
+  // Each HOL line starts a table of its own, filled from its first slot; a TABLE line may yet
+  // give a game without a profile its place.
   session.Table.emplace(size_t(entries) * kEntrySize, uint8_t(0));
+  session.ListedTable.reset();
   session.TableFill = 0;
+  pass.holSeen = true;
+  pass.identifier = argument;
+  pass.slotLines = 0;
+}
+
+// A game's table where no profile knows it; where one does, the profile's values stay.
+void ApplyTable(ListPass& pass, const std::string&) {
+  LayoutSession& session = pass.session;
+  const std::string line = LineText("TABLE", pass.arguments);
+  if (!pass.holSeen) {
+    ShowAppMessage(kTableBeforeHolFormat, line.c_str());
+    return;
+  }
+  const discrules::TableLineReading reading = discrules::ReadTableLine(pass.arguments);
+  if (!reading.place) {
+    ShowAppMessage(kBadLineFormat, reading.problem.c_str());
+    return;
+  }
+  if (ProfileTable[session.ProfileIndex].EntryCount > 0) {
+    const discrules::TablePlace profile = *TablePlaceOf(session);
+    if (!(*reading.place == profile))
+      ShowAppMessage(kProfileDisagreesFormat, line.c_str(), pass.identifier.c_str(),
+                     discrules::Hex(uint32_t(profile.offset)).c_str(), profile.entries);
+    return;
+  }
+  if (pass.slotLines > 0) {
+    ShowAppMessage(kTableAfterEntriesFormat, line.c_str(), pass.identifier.c_str());
+    return;
+  }
+  session.ListedTable = reading.place;
+  session.Table.emplace(size_t(reading.place->entries) * kEntrySize, uint8_t(0));
+  session.TableFill = 0;
+}
+
+// An entry that names no file keeps its slot: a line that cannot be read still takes one.
+void ApplyEntry(ListPass& pass, const std::string&) {
+  ++pass.slotLines;
+  const discrules::EntryLineReading reading = discrules::ReadEntryLine(pass.arguments);
+  if (!reading.entry) ShowAppMessage(kBadEntryFormat, reading.problem.c_str());
+  if (!AddRawEntry(pass.session, reading.entry.value_or(discrules::TableEntry{}))) {
+    ++pass.notes.droppedEntries;
+    pass.notes.droppedTable = int32_t(pass.session.Table->size() / kEntrySize);
+  }
 }
 
 void ApplyArea(ListPass& pass, const std::string& argument) {
@@ -62,6 +138,7 @@ void ApplySadr(ListPass& pass, const std::string& argument) { Walk(pass, "SADR",
 void ApplyDir(ListPass& pass, const std::string& argument) { Walk(pass, "DIR", argument); }
 
 void ApplyFile(ListPass& pass, const std::string& argument) {
+  ++pass.slotLines;
   const EntryOutcome outcome = AddFileEntry(pass.session, argument.c_str());
   if (outcome.file == FileFound::Unreadable) pass.notes.unreadable.Note(pass.lineEnd, argument);
   if (outcome.file == FileFound::TooLarge) pass.notes.tooLarge.Note(pass.lineEnd, argument);
@@ -70,7 +147,15 @@ void ApplyFile(ListPass& pass, const std::string& argument) {
   pass.notes.droppedTable = int32_t(pass.session.Table->size() / kEntrySize);
 }
 
+// Without a table there is nothing to write: the executable is not touched at all.
 void ApplyExe(ListPass& pass, const std::string& argument) {
+  if (!pass.session.Table || !TablePlaceOf(pass.session)) {
+    if (pass.holSeen)
+      ShowAppMessage(kNoTableFormat, argument.c_str(), pass.identifier.c_str());
+    else
+      ShowAppMessage(kNoHolFormat, argument.c_str());
+    return;
+  }
   WriteExecutableTable(pass.session, argument.c_str());
 }
 
@@ -82,14 +167,18 @@ struct Keyword {
 };
 
 constexpr Keyword kKeywords[] = {
-    {"HOL", ApplyHol},   {"AREA", ApplyArea}, {"SADR", ApplySadr}, {"DIR", ApplyDir},
-    {"FILE", ApplyFile}, {"EXE", ApplyExe},   {"CNF", Ignore},     {"ZNULL", Ignore},
+    {"HOL", ApplyHol},   {"AREA", ApplyArea}, {"SADR", ApplySadr},   {"DIR", ApplyDir},
+    {"FILE", ApplyFile}, {"EXE", ApplyExe},   {"TABLE", ApplyTable}, {"ENTRY", ApplyEntry},
+    {"CNF", Ignore},     {"ZNULL", Ignore},
 };
 
 void Interpret(ListPass& pass, const std::string& line) {
   const std::vector<std::u16string> words = SplitWords("%s", line.c_str());
   const std::string keyword = words.empty() ? std::string() : platform::WideToAnsi(words[0]);
   const std::string argument = words.size() < 2 ? std::string() : platform::WideToAnsi(words[1]);
+  pass.arguments.clear();
+  for (size_t i = 1; i < words.size(); ++i)
+    pass.arguments.push_back(platform::WideToAnsi(words[i]));
   for (const Keyword& k : kKeywords) {
     if (keyword == k.word) {
       k.apply(pass, argument);
@@ -132,6 +221,7 @@ void UpdateEXE(const char* path, LayoutSession& session) {
 
   ReportNotes(pass.notes, reader, file, path, size);
   session.Table.reset();
+  session.ListedTable.reset();
   std::fclose(file);
 }
 

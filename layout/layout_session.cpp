@@ -26,6 +26,13 @@ void SetType(LayoutSession& session, const char* discId) {
   session.ProfileIndex = discrules::ProfileIndexOf(discId);
 }
 
+std::optional<discrules::TablePlace> TablePlaceOf(const LayoutSession& session) {
+  const ProfileRow& row = ProfileTable[session.ProfileIndex];
+  // A row without a table is no profile for the table's sake: a TABLE line may describe one.
+  if (row.EntryCount == 0) return session.ListedTable;
+  return discrules::PlaceOfProfile(row);
+}
+
 int32_t AreaDelta(const LayoutSession& session, const char* time) {
   std::string words = time;
   for (char& c : words)

@@ -2,6 +2,7 @@
 #pragma once
 #include "discrules/game_tables.h"
 #include "discrules/list_arithmetic.h"
+#include "discrules/table_lines.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,12 +34,19 @@ struct LayoutSession {
   uint32_t Depth; // indentation of the control-file writer
   SystemInfo* SystemLink;
   LineReader* ReaderLink;
+  // Where the table lies for a game that no profile knows: a TABLE line after its HOL line. It
+  // lives as Table does, from that line to the end of one file list.
+  std::optional<discrules::TablePlace> ListedTable;
 };
 
 // The built-in game profiles, one table with ripcd's (discrules/game_tables.h).
 using ProfileRow = discrules::ProfileRow;
 using discrules::kProfileCount;
 inline constexpr const ProfileRow (&ProfileTable)[kProfileCount] = discrules::kProfileTable;
+
+// The table that FILE, ENTRY and EXE lines fill and write: the selected profile's when its row has
+// a table, else the one a TABLE line described; nothing for a game without either.
+std::optional<discrules::TablePlace> TablePlaceOf(const LayoutSession& session);
 
 // Selects the profile row of a disc identifier (exact, case-sensitive); row 0 when unknown.
 void SetType(LayoutSession& session, const char* discId);

@@ -7,6 +7,7 @@ namespace vellisk {
 namespace {
 
 constexpr const char* kDroppedFormat = "%d FILE lines did not fit the table of %d entries";
+constexpr const char* kDroppedEntriesFormat = "%d ENTRY lines did not fit the table of %d entries";
 constexpr const char* kUnreadableFormat =
     "%d FILE lines name no file that can be read and got length 0; the first is on line %d: \"%s\"";
 constexpr const char* kTooLargeFormat =
@@ -52,6 +53,8 @@ void ReportNotes(const ListNotes& notes, const LineReader& reader, std::FILE* li
   ReportLengthZero(kTooLargeFormat, notes.tooLarge, list);
   ReportUnended(notes, reader, list, path, size);
   if (notes.dropped > 0) ShowAppMessage(kDroppedFormat, notes.dropped, notes.droppedTable);
+  if (notes.droppedEntries > 0)
+    ShowAppMessage(kDroppedEntriesFormat, notes.droppedEntries, notes.droppedTable);
 }
 
 } // namespace vellisk

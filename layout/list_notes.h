@@ -19,11 +19,12 @@ struct NotedLines {
 };
 
 struct ListNotes {
-  int32_t dropped = 0;      // FILE lines the table had no room for
-  int32_t droppedTable = 0; // entries of the table they did not fit
-  NotedLines unreadable;    // named a missing file, a folder, a device
-  NotedLines tooLarge;      // named a file of 2 GiB or more
-  int32_t tailStart = -1;   // where the data began that no line end completed
+  int32_t dropped = 0;        // FILE lines the table had no room for
+  int32_t droppedEntries = 0; // ENTRY lines the same
+  int32_t droppedTable = 0;   // entries of the table they did not fit
+  NotedLines unreadable;      // named a missing file, a folder, a device
+  NotedLines tooLarge;        // named a file of 2 GiB or more
+  int32_t tailStart = -1;     // where the data began that no line end completed
 };
 
 // One message per kind of note, under the product caption. `list` is the file list, open; `path`

@@ -59,13 +59,15 @@ struct Measured {
   FileFound found = FileFound::Read;
 };
 
-// Length and check byte of a file, from one open: a stream file is only measured; any other is
-// read once and both come from its content, which gives what FileLength and CheckByte would give
-// for half the opens (an open is the dearest part of a FILE line on some systems).
-Measured Measure(const std::string& path) {
+// Length and check byte of a file, from one open: a file whose check byte does not depend on its
+// bytes (a stream, or any file of a table without check bytes) is only measured; any other is read
+// once and both come from its content, which gives what FileLength and CheckByte would give for
+// half the opens (an open is the dearest part of a FILE line on some systems).
+Measured Measure(const std::string& path, discrules::CheckRule rule) {
   const bool stream = IsStreamFile(path.c_str());
+  const bool readsBytes = rule == discrules::CheckRule::Xor && !stream;
   Measured file;
-  file.check = stream ? discrules::kStreamCheckByte : 0;
+  file.check = discrules::CheckByteUnder(rule, stream, 0);
   std::FILE* in = path.empty() ? nullptr : platform::OpenStream(path, "rb");
   if (!in) {
     file.found = FileFound::Unreadable;
@@ -78,11 +80,11 @@ Measured Measure(const std::string& path) {
     return file;
   }
   file.length = int32_t(*size);
-  if (!stream && file.length > 0) {
+  if (readsBytes && file.length > 0) {
     // What cannot be read counts as zero bytes, as in a short read.
     std::vector<unsigned char> content(size_t(file.length), 0);
     (void)std::fread(content.data(), 1, content.size(), in);
-    file.check = CheckByteOf(content);
+    file.check = discrules::CheckByteUnder(rule, stream, CheckByteOf(content));
   }
   std::fclose(in);
   return file;
@@ -90,7 +92,8 @@ Measured Measure(const std::string& path) {
 
 // The file lies where the list's walk puts it, as SADR and DIR lines move it.
 FileFound BuildEntry(LayoutSession& session, const std::string& path) {
-  const Measured file = Measure(path);
+  const std::optional<discrules::TablePlace> place = TablePlaceOf(session);
+  const Measured file = Measure(path, place ? place->check : discrules::CheckRule::Xor);
   discrules::ListWalk walk{session.StartSector, session.RunningSector};
   const discrules::LinePlacement placed =
       discrules::PlaceLine(walk, discrules::kTolerantPolicy, {}, "FILE", path, file.length);
@@ -100,21 +103,29 @@ FileFound BuildEntry(LayoutSession& session, const std::string& path) {
   return file.found;
 }
 
+// Entry goes into the next slot of the table, when there is one (a HOL line made it) and the game
+// has a place for it (a profile, or a TABLE line).
+bool StoreEntry(LayoutSession& session) {
+  if (!session.Table || !TablePlaceOf(session)) return true;
+  std::vector<uint8_t>& table = *session.Table;
+  if (session.TableFill < 0 || size_t(session.TableFill) + kEntrySize > table.size()) return false;
+  std::copy(session.Entry, session.Entry + kEntrySize, table.begin() + session.TableFill);
+  session.TableFill += kEntrySize;
+  return true;
+}
+
 } // namespace
 
 EntryOutcome AddFileEntry(LayoutSession& session, const char* path) {
   EntryOutcome outcome;
   outcome.file = BuildEntry(session, RebuildPath(path));
-  // No table before a HOL line, and none for row 0: the entry is built but not stored.
-  if (!session.Table || session.ProfileIndex == 0) return outcome;
-  std::vector<uint8_t>& table = *session.Table;
-  if (session.TableFill < 0 || size_t(session.TableFill) + kEntrySize > table.size()) {
-    outcome.tableFull = true;
-    return outcome;
-  }
-  std::copy(session.Entry, session.Entry + kEntrySize, table.begin() + session.TableFill);
-  session.TableFill += kEntrySize;
+  outcome.tableFull = !StoreEntry(session);
   return outcome;
+}
+
+bool AddRawEntry(LayoutSession& session, const discrules::TableEntry& entry) {
+  discrules::PutEntry(session.Entry, entry);
+  return StoreEntry(session);
 }
 
 void WriteExecutableTable(LayoutSession& session, const char* path) {
@@ -124,16 +135,16 @@ void WriteExecutableTable(LayoutSession& session, const char* path) {
   GetSize(target);
   std::optional<std::vector<unsigned char>> content = LoadFile("%s", target.c_str());
 
-  const bool hasTable = session.Table && session.ProfileIndex != 0 && !session.Table->empty();
+  const std::optional<discrules::TablePlace> place = TablePlaceOf(session);
+  const bool hasTable = session.Table && place && !session.Table->empty();
   if (content && hasTable) {
-    const ProfileRow& row = ProfileTable[session.ProfileIndex];
-    const size_t end = size_t(row.TableOffset) + session.Table->size();
+    const size_t end = size_t(place->offset) + session.Table->size();
     if (content->size() < end) {
       ShowAppMessage(kShortExecutableFormat, target.c_str(), int32_t(content->size()),
                      int32_t(end));
       return;
     }
-    std::copy(session.Table->begin(), session.Table->end(), content->begin() + row.TableOffset);
+    std::copy(session.Table->begin(), session.Table->end(), content->begin() + place->offset);
   }
 
   // An empty executable is written back as empty; only a missing one counts as no data.

@@ -1,5 +1,7 @@
 // File-table entries and the patch of the boot executable.
 #pragma once
+#include "discrules/list_arithmetic.h"
+
 #include <cstdint>
 
 namespace vellisk {
@@ -16,10 +18,15 @@ struct EntryOutcome {
 };
 
 // Places the file at RunningSector, builds its entry in Entry and appends it to the table when
-// there is one (a HOL line made it) for a profile other than row 0.
+// there is one (a HOL line made it) for a game with a table place (a profile other than row 0, or a
+// TABLE line). The check byte follows the table's rule.
 EntryOutcome AddFileEntry(LayoutSession& session, const char* path);
 
-// Copies the table into the executable at the profile's offset and writes it back; without a
+// An ENTRY line: the values go into Entry and the next slot as they stand, and RunningSector does
+// not move (they name no file the list places). False when the table had no room left.
+bool AddRawEntry(LayoutSession& session, const discrules::TableEntry& entry);
+
+// Copies the table into the executable at its place's offset and writes it back; without a
 // table the executable is written back unchanged. An executable that ends before the table's end
 // is refused with a message and left untouched.
 void WriteExecutableTable(LayoutSession& session, const char* path);

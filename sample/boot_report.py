@@ -11,13 +11,15 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from describe_build import STREAM_EXTENSIONS, expected_entries, native, read  # noqa: E402
+from describe_build import STREAM_EXTENSIONS, expected_entries, native, read, table_place  # noqa: E402
 
 STREAM_SECTOR, SUBMODE_FORM2 = 2336, 0x20
 PREFIX = " * "  # the emulator's mark of a BIOS TTY line
 ENTRY = re.compile(r"VELLISK ENTRY (\d+) sector (\d+) length (\d+) check ([0-9A-F]{2}) expected ([0-9A-F]{2}) "
                    r"crc ([0-9A-F]{8})(?: stream (\d+) form2 (\d+))? (OK|BAD (.*))$")
 SUMMARY = re.compile(r"VELLISK SUMMARY read (\d+) good (\d+) bad (\d+)$")
+BOOT = re.compile(r"VELLISK BOOT table at ([0-9A-F]{8}) entries (\d+)$")
+LOAD_ADDRESS, HEADER_BYTES = 0x80010000, 2048  # the BIOS loads file offset X at LOAD_ADDRESS + X - 2048
 
 
 def game_lines(tty):
@@ -75,6 +77,22 @@ def faults_of(reported, path, length, sector, check, data):
     return faults
 
 
+def table_faults(folder, lines):
+    """Whether the game's table lies where the file list's TABLE line says, with room for it."""
+    place = table_place(folder)
+    boot = next((BOOT.match(line) for line in lines if BOOT.match(line)), None)
+    if not place:
+        return [(0, "filelist.txt", ["it has no TABLE and EXE line: where the game's table lies is not known"])]
+    if not boot:
+        return [(0, "the game", ["it did not say where its table lies"])]
+    offset, count, _ = place
+    address, entries = int(boot.group(1), 16), int(boot.group(2))
+    if address != LOAD_ADDRESS + offset - HEADER_BYTES or count > entries:
+        return [(0, "TABLE line", ["the file list puts %d entries at byte 0x%X, the game reads %d at %08X (byte 0x%X)"
+                                   % (count, offset, entries, address, address - LOAD_ADDRESS + HEADER_BYTES)])]
+    return []
+
+
 def main():
     folder, tty_file, elapsed_ms, outcome = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
     lines = game_lines(read(tty_file).decode("latin-1"))
@@ -94,9 +112,15 @@ def main():
             fields = dict(zip(names, match.groups()))
             reported[int(fields["entry"])] = fields
 
-    bad = []
+    bad = table_faults(folder, lines)
     expected = expected_entries(folder)
     for number, (path, length, sector, check) in enumerate(expected, 1):
+        if path is None:
+            # An ENTRY line: its values stand in the table, whatever the game reads there.
+            got = reported.get(number)
+            if length and (not got or (int(got["length"]), int(got["sector"]), int(got["expected"], 16)) != (length, sector, check)):
+                bad.append((number, "ENTRY line", ["the table does not hold the values %d, %d, %02X" % (length, sector, check)]))
+            continue
         if length is None:
             bad.append((number, path, ["the file list names it, but the tree has no such file"]))
             continue

@@ -8,8 +8,6 @@ import re
 import struct
 import sys
 
-TABLE_OFFSET = 0x87654
-TABLE_ENTRIES = 983
 # What disc.ctl writes as XASource, and so what the table marks as a stream.
 STREAM_EXTENSIONS = {"XA", "XAS", "STR"}
 RAW_SECTOR, SYNC = 2352, b"\x00" + b"\xff" * 10 + b"\x00"
@@ -30,15 +28,36 @@ def lines_of(path):
     return read(path).decode("latin-1").split("\r\n")
 
 
-def expected_entries(folder):
-    """The file list worked out by hand: each FILE line's length, start sector and check byte
-    (the length None where the tree has no such file)."""
-    running, entries = 0, []
+def list_words(folder):
+    """The keyword and the words after it of every line of the folder's file list."""
     for line in lines_of(os.path.join(folder, "filelist.txt")):
         words = line.split(";")[0].split()
-        if len(words) < 2:
+        if words:
+            yield words[0], words[1:]
+
+
+def table_place(folder):
+    """Where the file list says the table lies: (byte offset, entries, the boot file's path) from
+    its TABLE and EXE lines; None when it has no TABLE line."""
+    place, boot = None, None
+    for keyword, words in list_words(folder):
+        if keyword == "TABLE" and len(words) >= 2:
+            place = (int(words[0], 0), int(words[1], 0))
+        elif keyword == "EXE" and words:
+            boot = words[0]
+    return place + (boot,) if place and boot else None
+
+
+def expected_entries(folder):
+    """The file list worked out by hand, slot by slot: each FILE line's length, start sector and
+    check byte, and the values an ENTRY line keeps (its path is None)."""
+    running, entries = 0, []
+    for keyword, words in list_words(folder):
+        if keyword == "ENTRY" and len(words) >= 3:
+            entries.append((None, int(words[0], 0), int(words[1], 0), int(words[2], 0)))
+        if len(words) < 1:
             continue
-        keyword, argument = words[0], words[1]
+        argument = words[0]
         if keyword == "SADR":
             running = int(argument)
         elif keyword == "DIR":
@@ -64,31 +83,37 @@ def expected_entries(folder):
     return entries
 
 
-def decode_table(folder):
-    boot = read(os.path.join(folder, "disc", "SLUS_007.47"))
-    table = boot[TABLE_OFFSET:TABLE_OFFSET + TABLE_ENTRIES * 8]
+def decode_table(folder, offset, count, boot):
+    data = read(native(folder, boot))
+    table = data[offset:offset + count * 8]
     return [(struct.unpack_from("<I", table, i * 8)[0],
              table[i * 8 + 4] | table[i * 8 + 5] << 8 | table[i * 8 + 6] << 16,
-             table[i * 8 + 7]) for i in range(TABLE_ENTRIES)]
+             table[i * 8 + 7]) for i in range(count)]
 
 
 def describe_table(folder):
     expected = expected_entries(folder)
-    written = decode_table(folder)
-    print("File table in disc\\SLUS_007.47 at byte 0x%X (%d entries of 8 bytes):" % (TABLE_OFFSET, TABLE_ENTRIES))
+    place = table_place(folder)
+    if not place:
+        print("The file list has no TABLE and EXE line: where the table lies is not known")
+        return expected
+    offset, count, boot = place
+    written = decode_table(folder, offset, count, boot)
+    print("File table in %s at byte 0x%X (%d entries of 8 bytes):" % (boot, offset, count))
     print("   #  file                              length  sector  check")
     wrong = 0
-    for i, (path, length, sector, check) in enumerate(expected):
+    for i, (path, length, sector, check) in enumerate(expected[:count]):
         got = written[i]
         ok = got == (length or 0, sector, check)
         wrong += not ok
-        print("  %2d  %-32s %7d  %6d     %02X  %s" % (i + 1, path, got[0], got[1], got[2],
+        print("  %2d  %-32s %7d  %6d     %02X  %s" % (i + 1, path or "(ENTRY line)", got[0], got[1], got[2],
                                                      "" if ok else "<- expected %d, %d, %02X" % (length or 0, sector, check)
                                                      + ("" if length is not None else " (no such file in the tree)")))
     rest = written[len(expected):]
     untouched = sum(1 for entry in rest if entry == (0, 0, 0))
-    print("  entries %d-%d: %s" % (len(expected) + 1, TABLE_ENTRIES,
-                                  "zero (no FILE line for them)" if untouched == len(rest) else "%d of them not zero" % (len(rest) - untouched)))
+    if rest:
+        print("  entries %d-%d: %s" % (len(expected) + 1, count,
+                                      "zero (no FILE line for them)" if untouched == len(rest) else "%d of them not zero" % (len(rest) - untouched)))
     print("  %s" % ("every entry matches the file list and the files" if not wrong else "%d entries differ" % wrong))
     return expected
 
@@ -155,7 +180,8 @@ def describe_image(folder, expected):
     root = descriptor[156:190]
     files = image.files(struct.unpack_from("<I", root, 2)[0], struct.unpack_from("<I", root, 10)[0], ".\\disc")
     agree = 0
-    for path, length, sector, _ in expected:
+    named = [entry for entry in expected if entry[0]]  # ENTRY lines name no file of the image
+    for path, length, sector, _ in named:
         where = files.get(path)
         same = where is not None and where[1] == length and (where[0] == sector or length == 0)
         agree += same
@@ -163,7 +189,7 @@ def describe_image(folder, expected):
             print("  %s: the file list names it, but the tree has no such file" % path)
         elif not same:
             print("  %s: image has %s, table has sector %d, %d bytes" % (path, where, sector, length))
-    print("  the image's directory records agree with %d of %d table entries (sector and length)" % (agree, len(expected)))
+    print("  the image's directory records agree with %d of %d table entries (sector and length)" % (agree, len(named)))
 
 
 def main():
@@ -206,7 +232,7 @@ def main():
     print("What the script did (in %s):" % folder)
     # Standard output also holds the word splitter's trace of every text it split: the command
     # line, the file list's lines and the area times. The rest is what the tools printed.
-    trace = re.compile(r"^(HOL|AREA|SADR|DIR|FILE|EXE|CNF|ZNULL)\b|^-?\d+ -?\d+ -?\d+$")
+    trace = re.compile(r"^(HOL|TABLE|AREA|SADR|DIR|FILE|ENTRY|EXE|CNF|ZNULL)\b|^-?\d+ -?\d+ -?\d+$")
     output = [line for line in read(os.path.join(folder, "vellisk.stdout")).decode("latin-1").splitlines()
               if line.strip() and line != command_line and not trace.match(line)]
     for line in output[-12:]:

@@ -2,9 +2,12 @@
 """Generates the sample game that `make demo` lays out and builds.
 
 Everything here is made up by this script, except the boot file: that is the sample game of
-sample/game, built by CMake, whose memory holds the file table of the profile "SLUS00747" (983
-entries of 8 bytes at byte 0x87654). The script adds data files, a stream of 2336-byte sectors,
-the three system-area files and a file list. Usage: make_sample.py FOLDER BOOT_FILE
+sample/game, built by CMake, whose memory holds its file table: by default that of the profile
+"SLUS00747" (983 entries of 8 bytes at byte 0x87654), or where a build of it put the table. The
+script adds data files, a stream of 2336-byte sectors, the three system-area files and a file list.
+Usage: make_sample.py FOLDER BOOT_FILE [TABLE_OFFSET TABLE_ENTRIES]
+The boot file keeps its name on the disc (SLUS_007.47), which gives the identifier (SLUS00747); the
+file list's TABLE line says where the table lies (for a game with a profile it only confirms it).
 
 FOLDER receives:
   disc\\            the game's folder tree, walked into disc.ctl at every build
@@ -14,8 +17,7 @@ FOLDER receives:
 import os
 import sys
 
-BOOT_NAME = "SLUS_007.47"
-TABLE_OFFSET = 0x87654
+TABLE_OFFSET = 0x87654  # the profile of SLUS00747
 TABLE_ENTRIES = 983
 
 XA_SECTOR = 2336
@@ -67,11 +69,11 @@ def stream_sector(index, last):
     return subheader + subheader + payload
 
 
-def boot_file(path):
+def boot_file(path, offset, entries):
     """The built game, refused unless it is a PS-X EXE that holds the whole table."""
     with open(path, "rb") as f:
         data = f.read()
-    if data[:8] != b"PS-X EXE" or len(data) < TABLE_OFFSET + TABLE_ENTRIES * 8:
+    if data[:8] != b"PS-X EXE" or len(data) < offset + entries * 8:
         raise ValueError("%s is no PS-X EXE long enough for the file table (%d bytes)" % (path, len(data)))
     return data
 
@@ -84,15 +86,15 @@ def system_area(region_name, seed):
     return bytes(data)
 
 
-def make_tree(root, boot):
+def make_tree(root, boot_name, boot):
     disc = os.path.join(root, "disc")
     for index, (relative, size) in enumerate(DATA_FILES):
         write(native(disc, relative), pattern(size, index + 1))
     sectors = [stream_sector(i, i == STREAM_SECTORS - 1) for i in range(STREAM_SECTORS)]
     write(native(disc, STREAM_FILE), b"".join(sectors))
     write(os.path.join(disc, "SYSTEM.CNF"),
-          ("BOOT = cdrom:\\%s;1\r\nTCB = 4\r\nEVENT = 16\r\nSTACK = 801FFF00\r\n" % BOOT_NAME).encode("ascii"))
-    write(os.path.join(disc, BOOT_NAME), boot)
+          ("BOOT = cdrom:\\%s;1\r\nTCB = 4\r\nEVENT = 16\r\nSTACK = 801FFF00\r\n" % boot_name).encode("ascii"))
+    write(os.path.join(disc, boot_name), boot)
     for name, region, seed in (("LICENSEJ.DAT", "JAPAN", 11), ("LICENSEA.DAT", "NORTH AMERICA", 12),
                                ("LICENSEE.DAT", "EUROPE", 13)):
         write(os.path.join(root, "LICENSE", name), system_area(region, seed))
@@ -118,10 +120,11 @@ def walk(folder, relative):
         yield ("file", relative + "\\" + name)
 
 
-def make_file_list(root):
+def make_file_list(root, boot_name, offset, entries):
     lines = [
         "; Vellisk sample game: the file list of its disc, in the order of the volume",
-        "HOL SLUS00747",
+        "HOL " + boot_name.replace("_", "").replace(".", ""),
+        "TABLE 0x%X %d" % (offset, entries),
         "AREA 00:02:00",
         "; the first directory sector: 16 system-area sectors, two descriptors, four path tables",
         "SADR 22",
@@ -134,24 +137,26 @@ def make_file_list(root):
     for item in items:
         if item[0] == "file" and item[1].count("\\") > 2:  # the files of the subfolders
             lines.append("FILE %s" % item[1])
-    lines.append("EXE .\\disc\\%s" % BOOT_NAME)
+    lines.append("EXE .\\disc\\%s" % boot_name)
     lines.append("CNF .\\disc\\SYSTEM.CNF")
     with open(os.path.join(root, "filelist.txt"), "wb") as out:
         out.write("".join(line + "\r\n" for line in lines).encode("ascii"))
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.stderr.write("usage: make_sample.py FOLDER BOOT_FILE\n")
+    if len(sys.argv) not in (3, 5):
+        sys.stderr.write("usage: make_sample.py FOLDER BOOT_FILE [TABLE_OFFSET TABLE_ENTRIES]\n")
         return 1
-    root = sys.argv[1]
+    root, boot_path = sys.argv[1], sys.argv[2]
     try:
-        boot = boot_file(sys.argv[2])
+        offset, entries = (int(sys.argv[3], 0), int(sys.argv[4], 0)) if len(sys.argv) == 5 else (TABLE_OFFSET, TABLE_ENTRIES)
+        boot = boot_file(boot_path, offset, entries)
     except (OSError, ValueError) as error:
         sys.stderr.write("make_sample.py: %s\n" % error)
         return 1
-    make_tree(root, boot)
-    make_file_list(root)
+    boot_name = os.path.basename(boot_path)
+    make_tree(root, boot_name, boot)
+    make_file_list(root, boot_name, offset, entries)
     return 0
 
 

@@ -117,7 +117,8 @@ bool KnownFailure(const std::string& text) {
          (text.rfind("The last line of ", 0) == 0 && has(" was not read: it has no line end")) ||
          has(" is no sector number of 32 bits: ") || has(" is no count of 32 bits: ") ||
          text.find(" FILE lines did not fit the table of ") != std::string::npos ||
-         text.find(" is too short for the file table: ") != std::string::npos;
+         text.find(" is too short for the file table: ") != std::string::npos ||
+         (text.rfind("EXE ", 0) == 0 && has("; the executable is left as it was"));
 }
 
 struct Expected {
@@ -266,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(times == expected.startTimes.size());
   FUZZ_CHECK(session.Region == expected.region);
-  FUZZ_CHECK(!session.Table);
+  FUZZ_CHECK(!session.Table && !session.ListedTable);
   CheckBuildOutputs(expected);
   gTree->Check();
   return 0;

@@ -52,7 +52,8 @@ bool FixtureTree::Same(const Stamp& a, const Stamp& b) {
          a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
-void FixtureTree::CheckFile(const std::string& relative, Snapshot& snapshot) {
+void FixtureTree::CheckFile(const std::string& relative, Snapshot& snapshot,
+                            const std::vector<Range>& patchable) {
   const fs::path path = root_ / relative;
   if (Same(StampOf(path), snapshot.stamp)) return;
   const std::vector<unsigned char> now = ReadWholeFile(path);
@@ -63,7 +64,7 @@ void FixtureTree::CheckFile(const std::string& relative, Snapshot& snapshot) {
   const unsigned char* was = snapshot.bytes.data();
   const unsigned char* is = now.data();
   size_t from = 0;
-  for (const Range& table : patchable_) {
+  for (const Range& table : patchable) {
     const size_t to = std::min(table.first, now.size());
     if (from < to && std::memcmp(was + from, is + from, to - from) != 0)
       Fail("a byte outside every file table changed between offsets " + std::to_string(from) +
@@ -73,18 +74,22 @@ void FixtureTree::CheckFile(const std::string& relative, Snapshot& snapshot) {
   }
   if (from < now.size() && std::memcmp(was + from, is + from, now.size() - from) != 0)
     Fail("a byte after every file table changed", relative);
-  // Bytes inside the tables may stay as the program left them: it only ever writes over them.
+  // The next input starts from what this one left, inside tables of its own too.
+  snapshot.bytes = now;
   snapshot.stamp = StampOf(path);
 }
 
-void FixtureTree::Check() {
+void FixtureTree::Check(const std::vector<Range>& alsoPatchable) {
+  std::vector<Range> patchable = patchable_;
+  patchable.insert(patchable.end(), alsoPatchable.begin(), alsoPatchable.end());
+  std::sort(patchable.begin(), patchable.end());
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
     const std::string relative = fs::relative(entry.path(), root_).generic_string();
     if (unchecked_.count(relative)) continue;
     if (entry.is_directory() ? !folders_.count(relative) : !files_.count(relative))
       Fail("something appeared", relative);
   }
-  for (auto& [relative, snapshot] : files_) CheckFile(relative, snapshot);
+  for (auto& [relative, snapshot] : files_) CheckFile(relative, snapshot, patchable);
   for (const std::string& folder : folders_)
     if (!fs::is_directory(root_ / folder)) Fail("a folder vanished", folder);
 }

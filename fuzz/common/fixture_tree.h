@@ -22,8 +22,9 @@ public:
   FixtureTree(std::filesystem::path root, std::vector<Range> patchable,
               std::set<std::string> unchecked);
 
-  // Aborts with a description on the first difference that is not allowed.
-  void Check();
+  // Aborts with a description on the first difference that is not allowed since the last check;
+  // `alsoPatchable` are ranges this one input may patch besides the fixed ones.
+  void Check(const std::vector<Range>& alsoPatchable = {});
 
 private:
   struct Stamp {
@@ -38,7 +39,8 @@ private:
 
   static Stamp StampOf(const std::filesystem::path& path);
   static bool Same(const Stamp& a, const Stamp& b);
-  void CheckFile(const std::string& relative, Snapshot& snapshot);
+  void CheckFile(const std::string& relative, Snapshot& snapshot,
+                 const std::vector<Range>& patchable);
 
   std::filesystem::path root_;
   std::vector<Range> patchable_;

@@ -1,7 +1,9 @@
 // UpdateEXE on arbitrary file-list bytes, in a folder of game files and executables made once per
 // process. After every input: the table is released, every box is one of the program's own
 // messages under the product caption, and the folder holds the same files with the same sizes,
-// changed at most inside a profile's file table.
+// changed at most inside a profile's file table or one that the input's TABLE lines describe.
+#include "discrules/list_lines.h"
+#include "discrules/table_lines.h"
 #include "fuzz/common/check.h"
 #include "fuzz/common/fixture_tree.h"
 #include "fuzz/common/scratch.h"
@@ -47,6 +49,33 @@ std::vector<vellisk::fuzzing::FixtureTree::Range> TableRanges() {
   return ranges;
 }
 
+// The tables that the input's TABLE lines describe. The program's words end at a zero byte, the
+// whole list's cut does not: each line is read both ways, so every table the program may write is
+// among them.
+std::string CutAtZeroBytes(const std::string& text) {
+  std::string cut;
+  bool zero = false;
+  for (const char c : text) {
+    zero = c == '\0' || (zero && c != '\r');
+    if (!zero) cut += c;
+  }
+  return cut;
+}
+
+std::vector<vellisk::fuzzing::FixtureTree::Range> ListedTables(const std::string& text) {
+  const std::string cut = CutAtZeroBytes(text);
+  std::vector<vellisk::fuzzing::FixtureTree::Range> ranges;
+  for (const std::string* list : {&text, &cut})
+    for (const vellisk::discrules::ListLine& line : vellisk::discrules::SplitListText(*list)) {
+      if (line.keyword != vellisk::discrules::kTableKeyword) continue;
+      const auto place = vellisk::discrules::ReadTableLine(line.arguments).place;
+      if (place)
+        ranges.push_back(
+            {size_t(place->offset), size_t(place->offset) + size_t(place->entries) * 8});
+    }
+  return ranges;
+}
+
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -66,8 +95,18 @@ bool ListNote(const std::string& text) {
 // The one message about FILE lines beyond the table. Matched whole: other notes quote a list
 // line, and a line may hold these very words.
 bool DropMessage(const std::string& text) {
-  static const std::regex shape("[0-9]+ FILE lines did not fit the table of [0-9]+ entries");
+  static const std::regex shape(
+      "[0-9]+ (FILE|ENTRY) lines did not fit the table of [0-9]+ entries");
   return std::regex_match(text, shape);
+}
+
+// What a TABLE, ENTRY or EXE line says when it cannot do what it asks.
+bool TableMessage(const std::string& text) {
+  return (text.rfind("TABLE", 0) == 0 &&
+          (EndsWith(text, "; the line is ignored") || EndsWith(text, ", and these stay") ||
+           EndsWith(text, "; the line is ignored (it belongs right after the HOL line)"))) ||
+         (text.rfind("ENTRY", 0) == 0 && EndsWith(text, "; its slot is left 0")) ||
+         (text.rfind("EXE ", 0) == 0 && EndsWith(text, "; the executable is left as it was"));
 }
 
 bool KnownMessage(const std::string& text) {
@@ -76,7 +115,7 @@ bool KnownMessage(const std::string& text) {
           Has(text, " is no sector number of 32 bits: the start sector stays ")) ||
          (text.rfind("DIR ", 0) == 0 &&
           EndsWith(text, " is no count of 32 bits: nothing is reserved")) ||
-         DropMessage(text) ||
+         DropMessage(text) || TableMessage(text) ||
          (text.find(" is too short for the file table: ") != std::string::npos &&
           text.find(" bytes, the table ends at ") != std::string::npos);
 }
@@ -115,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vellisk::UpdateEXE(".\\filelist.txt", session);
   }
 
-  FUZZ_CHECK(!session.Table);
+  FUZZ_CHECK(!session.Table && !session.ListedTable);
   FUZZ_CHECK(session.ProfileIndex >= 0 && session.ProfileIndex < vellisk::kProfileCount);
   FUZZ_CHECK(session.AreaMinute >= 0 && session.AreaMinute < 256);
   FUZZ_CHECK(session.AreaSecond >= 0 && session.AreaSecond < 60);
@@ -129,15 +168,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(KnownMessage(box.text));
     if (DropMessage(box.text)) ++dropMessages;
   }
-  // One message per file list about the lines that did not fit, and it comes last; the other
-  // notes of the list's end come once each, after every message of a line.
-  FUZZ_CHECK(dropMessages <= 1);
-  if (dropMessages == 1) FUZZ_CHECK(DropMessage(Recorded().boxes.back().text));
+  // One message per file list about the FILE lines that did not fit and one about the ENTRY
+  // lines, and they come last; the other notes of the list's end come once each, after every
+  // message of a line.
+  FUZZ_CHECK(dropMessages <= 2);
+  const auto& boxes = Recorded().boxes;
+  for (size_t i = boxes.size() - size_t(dropMessages); i < boxes.size(); ++i)
+    FUZZ_CHECK(DropMessage(boxes[i].text));
   bool noted = false;
   for (const auto& box : Recorded().boxes) {
     FUZZ_CHECK(!noted || ListNote(box.text) || DropMessage(box.text));
     noted = noted || ListNote(box.text);
   }
-  gTree->Check();
+  gTree->Check(ListedTables(std::string(reinterpret_cast<const char*>(data), size)));
   return 0;
 }

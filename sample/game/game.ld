@@ -6,8 +6,9 @@ ENTRY(_start)
 
 LOAD_ADDRESS = 0x80010000;
 HEADER_BYTES = 2048;                          /* file offset X is loaded at LOAD_ADDRESS + X - 2048 */
-TABLE_ADDRESS = LOAD_ADDRESS + 0x87654 - HEADER_BYTES;
-TABLE_BYTES = 983 * 8;
+/* TABLE_FILE_OFFSET and TABLE_ENTRIES come from the build (--defsym), as they come to the code. */
+TABLE_ADDRESS = LOAD_ADDRESS + TABLE_FILE_OFFSET - HEADER_BYTES;
+TABLE_BYTES = TABLE_ENTRIES * 8;
 
 SECTIONS
 {

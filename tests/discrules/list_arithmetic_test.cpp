@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -89,6 +90,14 @@ TEST(ListArithmetic, TheCheckByteCombinesEvery512thByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     EXPECT_EQ(CheckByteOf(data.data(), c.size), c.check);
+  }
+  // Read in pieces that begin anywhere, the file's check byte is its pieces' combined.
+  for (const size_t piece : {1, 100, 511, 512, 513, 2048}) {
+    SCOPED_TRACE(piece);
+    uint8_t check = 0;
+    for (size_t at = 0; at < data.size(); at += piece)
+      check ^= CheckByteOfPiece(data.data() + at, std::min(piece, data.size() - at), at);
+    EXPECT_EQ(check, CheckByteOf(data.data(), data.size()));
   }
 }
 

@@ -45,13 +45,16 @@ ListPiece File(const char* path, int32_t sector, int32_t sectors) {
 ListPiece Reserved(const char* path, int32_t sector, int32_t sectors) {
   return {PieceKind::Reserved, path, sector, sectors, 0};
 }
+ListPiece Entry(uint32_t length, uint32_t sector, uint8_t check) {
+  return {PieceKind::Entry, "", 0, 0, 0, {length, sector, check}};
+}
 
 TEST(WriteListLines, WritesDirectoriesFilesAndGapsAsAUserWould) {
   const WrittenList list =
       WriteListLines(22, {Directory(".\\disc", 22, 1, 6), Directory(".\\disc\\MANY", 23, 2, 42),
                           Directory(".\\disc\\WIDE", 25, 3, 40), File(".\\disc\\A.BIN", 30, 3),
-                          File(".\\disc\\EMPTY.DAT", 0, 0), Reserved(".\\disc\\B.BIN", 33, 1),
-                          File(".\\disc\\C.BIN", 35, 1)});
+                          File(".\\disc\\EMPTY.DAT", 0, 0), Entry(5000, 900, 0x3C),
+                          Reserved(".\\disc\\B.BIN", 33, 1), File(".\\disc\\C.BIN", 35, 1)});
   EXPECT_EQ(Joined(list.lines), "SADR 22\r\n"
                                 "DIR 6 .\\disc\r\n"
                                 "DIR 42 .\\disc\\MANY\r\n"
@@ -59,6 +62,7 @@ TEST(WriteListLines, WritesDirectoriesFilesAndGapsAsAUserWould) {
                                 "DIR 64 ; 2 free sectors\r\n"
                                 "FILE .\\disc\\A.BIN\r\n"
                                 "FILE .\\disc\\EMPTY.DAT\r\n"
+                                "ENTRY 5000 900 0x3C ; names no file of the image\r\n"
                                 "DIR 32 .\\disc\\B.BIN ; a file without a table entry\r\n"
                                 "DIR 32 ; 1 free sector\r\n"
                                 "FILE .\\disc\\C.BIN\r\n");

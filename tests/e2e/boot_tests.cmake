@@ -4,8 +4,9 @@
 # which the check must report as that fault; a game that hangs half-way and one caught in a loop,
 # which it must report as unfinished; and a check killed by SIGKILL, which must leave no emulator
 # or display running. The demo's disc taken apart by ripcd and built again (unchanged, and with a
-# file three sectors longer) must boot as well, in both builds. Under Wine the box watcher needs
-# the shared display.
+# file three sectors longer) must boot as well, in both builds, and so must the game built with
+# its table elsewhere under another boot name. Under Wine the box watcher needs the shared
+# display.
 # A boot takes one core for about two seconds: boots never run beside each other (one lock), and
 # each counts as two of CTest's slots, so on a machine of two cores nothing runs beside it and its
 # time does not depend on what else runs.
@@ -21,6 +22,9 @@ if(VELLISK_WIN32)
       COMMAND ${boot_test} win32 ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${rip} ${rip})
     set_tests_properties(boot_rebuilt_disc[${rip}] PROPERTIES LABELS display)
   endforeach()
+  add_test(NAME boot_rebuilt_disc[other-table]
+    COMMAND ${boot_test} win32 ${boot_bin} ${VELLISK_OTHER_TABLE_GAME} ${boot_work}/other-table ripped-longer)
+  set_tests_properties(boot_rebuilt_disc[other-table] PROPERTIES LABELS display)
 else()
   add_test(NAME boot_demo_disc
     COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/demo)
@@ -28,6 +32,8 @@ else()
     add_test(NAME boot_rebuilt_disc[${rip}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${rip} ${rip})
   endforeach()
+  add_test(NAME boot_rebuilt_disc[other-table]
+    COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_OTHER_TABLE_GAME} ${boot_work}/other-table ripped-longer)
   foreach(fault moved-entry changed-byte form1-stream)
     add_test(NAME boot_reports_fault[${fault}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${fault} ${fault})
@@ -41,6 +47,10 @@ else()
   add_test(NAME boot_killed_check_leaves_nothing_running
     COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_HANGING_GAME} ${boot_work}/killed killed)
 endif()
+# The sample game under a name no profile knows, its table at an offset and of a length of its own:
+# ripcd must find the table, and the disc rebuilt with a file grown must boot.
+list(JOIN VELLISK_OTHER_TABLE " " other_table)
+set_tests_properties(boot_rebuilt_disc[other-table] PROPERTIES ENVIRONMENT "SAMPLE_TABLE=${other_table}")
 get_property(boot_tests DIRECTORY PROPERTY TESTS)
 list(FILTER boot_tests INCLUDE REGEX "^boot_")
 # The check's own limits end a boot that stalls or loops (scripts/bootcheck); CTest's only ends

@@ -132,8 +132,8 @@ TEST_F(BadList, LinesFarLongerThanTheLineBufferAreKeptWhole) {
        {{"Vellisk", "1 FILE lines name no file that can be read and got length 0; the first is on "
                     "line 1: \".\\CD\\" +
                         std::string(3000, 'F') + ".BIN\""}}},
-      {"a missing executable of a long name", "EXE .\\CD\\" + std::string(5000, 'E') + ".EXE\r\n",
-       7, 9, missingExe},
+      {"a missing executable of a long name",
+       "HOL SLUS00747\r\nEXE .\\CD\\" + std::string(5000, 'E') + ".EXE\r\n", 7, 9, missingExe},
       {"a long line before a FILE line",
        std::string(5000, 'x') + "\r\nFILE .\\CD\\A.BIN\r\n",
        7,

@@ -251,8 +251,13 @@ TEST_F(SmallTable, FileLinesBeyondTheTableAreCountedOnceAndNotStored) {
 TEST_F(SmallTable, LinesBeforeTheHolLineWorkAsWithNoProfile) {
   session.ProfileIndex = 8; // left by an earlier list
   Run(ListOf({"SADR 10", "FILE .\\CD\\A.BIN", "EXE .\\CD\\SLPS_015.13"}));
-  EXPECT_EQ(dir.Read("CD\\SLPS_015.13"), exe); // written back unchanged
+  EXPECT_EQ(dir.Read("CD\\SLPS_015.13"), exe); // not written at all
   EXPECT_EQ(session.RunningSector, 11);
+  EXPECT_EQ(Recorded().boxes,
+            (std::vector<Box>{{"Vellisk", "EXE .\\CD\\SLPS_015.13: no HOL line before it names the "
+                                          "game, so there is no file table to write; the "
+                                          "executable is left as it was"}}));
+  Recorded().Clear();
 
   Run(ListOf({"SADR 10", "FILE .\\CD\\A.BIN", "HOL SLPS01513", "FILE .\\CD\\B.BIN",
               "EXE .\\CD\\SLPS_015.13"}));
@@ -282,6 +287,127 @@ TEST_F(SmallTable, AShortExecutableIsRefusedAndTheListGoesOn) {
             (std::vector<Box>{{"Vellisk", ".\\CD\\SLPS_015.13 is too short for the file table: "
                                           "164780 bytes, the table ends at 164788"}}));
   EXPECT_EQ(session.StartSector, 44);
+}
+
+// A game that no profile knows, its table described by the list: 6 entries at 0x1000 of
+// CD\SLES_123.45.
+class ListedTable : public SmallTable {
+protected:
+  void SetUp() override {
+    SmallTable::SetUp();
+    unknown = Pattern(0x1000 + 6 * 8 + 64, 0x44);
+    dir.Write("CD\\SLES_123.45", unknown);
+  }
+  Bytes Slots() const { return Slice(dir.Read("CD\\SLES_123.45"), 0x1000, 6 * 8); }
+
+  Bytes unknown;
+};
+
+TEST_F(ListedTable, ATableLineGivesTheGameItsTableAndEntryLinesKeepTheirSlots) {
+  Run(ListOf({"HOL SLES12345", "TABLE 0x1000 6", "SADR 100", "FILE .\\CD\\A.BIN",
+              "ENTRY 70001 0x123456 0x5A ; names no file", "FILE .\\CD\\B.BIN", "ENTRY 0 0 0",
+              "FILE .\\CD\\C.BIN", "EXE .\\CD\\SLES_123.45"}));
+  EXPECT_TRUE(Recorded().boxes.empty());
+  Bytes expected = EntryFor('A', 100);
+  for (const Bytes& slot : {Bytes{0x71, 0x11, 0x01, 0x00, 0x56, 0x34, 0x12, 0x5A},
+                            EntryFor('B', 101), Bytes(8, 0), EntryFor('C', 103), Bytes(8, 0)})
+    expected.insert(expected.end(), slot.begin(), slot.end());
+  EXPECT_EQ(Slots(), expected);
+  const Bytes written = dir.Read("CD\\SLES_123.45");
+  EXPECT_EQ(Slice(written, 0, 0x1000), Slice(unknown, 0, 0x1000));
+  EXPECT_EQ(Slice(written, 0x1030, 64), Slice(unknown, 0x1030, 64));
+  EXPECT_EQ(session.RunningSector, 106); // ENTRY lines place nothing
+  EXPECT_FALSE(session.ListedTable);     // released with the table
+}
+
+TEST_F(ListedTable, TheZeroRuleLeavesEveryCheckByte0) {
+  Run(ListOf({"HOL SLES12345", "TABLE 4096 6 ZERO", "SADR 100", "FILE .\\CD\\B.BIN",
+              "EXE .\\CD\\SLES_123.45"}));
+  Bytes entry = EntryFor('B', 100);
+  entry[7] = 0;
+  EXPECT_EQ(Slice(Slots(), 0, 8), entry);
+  EXPECT_TRUE(Recorded().boxes.empty());
+}
+
+TEST_F(ListedTable, WhatTheLinesCannotDoIsSaid) {
+  struct Case {
+    const char* name;
+    std::string list;
+    std::vector<const char*> boxes;
+    bool written; // CD\SLES_123.45 got the table
+  };
+  const char* const noTable =
+      "EXE .\\CD\\SLES_123.45: no file table for SLES12345: no profile knows it and no TABLE line "
+      "after its HOL line describes one; the executable is left as it was";
+  const Case cases[] = {
+      {"no profile and no TABLE line",
+       ListOf({"HOL SLES12345", "SADR 100", "FILE .\\CD\\A.BIN", "EXE .\\CD\\SLES_123.45"}),
+       {noTable},
+       false},
+      {"a TABLE line before any HOL line",
+       ListOf({"TABLE 0x1000 6", "HOL SLES12345", "FILE .\\CD\\A.BIN", "EXE .\\CD\\SLES_123.45"}),
+       {"TABLE 0x1000 6: a TABLE line describes the table of the game that the HOL line before it "
+        "names, and there is none; the line is ignored",
+        noTable},
+       false},
+      {"a TABLE line after a FILE line",
+       ListOf({"HOL SLES12345", "FILE .\\CD\\A.BIN", "TABLE 0x1000 6", "EXE .\\CD\\SLES_123.45"}),
+       {"TABLE 0x1000 6: it stands after FILE or ENTRY lines of HOL SLES12345, which found no "
+        "table to fill; the line is ignored (it belongs right after the HOL line)",
+        noTable},
+       false},
+      {"a TABLE line that cannot be read",
+       ListOf({"HOL SLES12345", "TABLE 0x1000 six", "EXE .\\CD\\SLES_123.45"}),
+       {"TABLE 0x1000 six: six is no count of entries that a table at this offset can hold; the "
+        "line is ignored",
+        noTable},
+       false},
+      {"a second HOL line forgets the TABLE line",
+       ListOf({"HOL SLES12345", "TABLE 0x1000 6", "HOL SLES12345", "EXE .\\CD\\SLES_123.45"}),
+       {noTable},
+       false},
+      {"an ENTRY line that cannot be read keeps its slot",
+       ListOf({"HOL SLES12345", "TABLE 0x1000 6", "SADR 100", "ENTRY 1 2", "FILE .\\CD\\A.BIN",
+               "EXE .\\CD\\SLES_123.45"}),
+       {"ENTRY 1 2: ENTRY needs the entry's length, sector and check byte; its slot is left 0"},
+       true},
+      {"ENTRY lines beyond the table",
+       ListOf({"HOL SLES12345", "TABLE 0x1000 1", "ENTRY 1 2 3", "ENTRY 4 5 6", "ENTRY 7 8 9",
+               "EXE .\\CD\\SLES_123.45"}),
+       {"2 ENTRY lines did not fit the table of 1 entries"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorded().Clear();
+    dir.Write("CD\\SLES_123.45", unknown);
+    Run(c.list);
+    std::vector<Box> boxes;
+    for (const char* text : c.boxes) boxes.push_back({"Vellisk", text});
+    EXPECT_EQ(Recorded().boxes, boxes);
+    EXPECT_EQ(dir.Read("CD\\SLES_123.45") != unknown, c.written);
+  }
+  EXPECT_EQ(Slice(Slots(), 0, 8), (Bytes{1, 0, 0, 0, 2, 0, 0, 3}));
+}
+
+TEST_F(SmallTable, AProfileKeepsItsTableAndATableLineOnlyConfirmsIt) {
+  Run(ListOf({"HOL SLPS01513", "TABLE 0x2822C 49 XOR", "SADR 100", "FILE .\\CD\\A.BIN",
+              "EXE .\\CD\\SLPS_015.13"}));
+  EXPECT_TRUE(Recorded().boxes.empty());
+  EXPECT_EQ(Slice(TableWritten(), 0, 8), EntryFor('A', 100));
+
+  for (const char* disagreeing : {"TABLE 0x1000 49", "TABLE 0x2822C 48", "TABLE 0x2822C 49 ZERO"}) {
+    SCOPED_TRACE(disagreeing);
+    Recorded().Clear();
+    Run(ListOf(
+        {"HOL SLPS01513", disagreeing, "SADR 100", "FILE .\\CD\\B.BIN", "EXE .\\CD\\SLPS_015.13"}));
+    EXPECT_EQ(Recorded().boxes,
+              (std::vector<Box>{{"Vellisk", std::string(disagreeing) +
+                                                ": the profile of SLPS01513 keeps its table at "
+                                                "0x2822C with 49 entries and the XOR check byte, "
+                                                "and these stay"}}));
+    EXPECT_EQ(Slice(TableWritten(), 0, 8), EntryFor('B', 100));
+  }
 }
 
 } // namespace

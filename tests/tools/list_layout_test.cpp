@@ -44,12 +44,14 @@ protected:
 };
 
 TEST_F(ListLayout, EveryLinePlacesWhatItNamesAndTheRestFollowsTheList) {
-  ASSERT_EQ(Build("HOL SLUS00747\r\n"
-                  "SADR 30\r\n"             // free sectors before the list, after the path tables
-                  "DIR 3 .\\disc\\DATA\r\n" // 30
-                  "DIR 64\r\n"              // 31-32: the root, the first directory no line names
-                  "FILE .\\disc\\C.BIN\r\n" // 33-34
-                  "DIR 96\r\n"              // 35-37: MANY, the next directory no line names
+  ASSERT_EQ(Build("HOL SLES12345\r\n"
+                  "TABLE 0x1000 20 ZERO\r\n" // the executable's, not the image's: places nothing
+                  "SADR 30\r\n"              // free sectors before the list, after the path tables
+                  "DIR 3 .\\disc\\DATA\r\n"  // 30
+                  "DIR 64\r\n"               // 31-32: the root, the first directory no line names
+                  "FILE .\\disc\\C.BIN\r\n"  // 33-34
+                  "ENTRY 5000 90 0x12\r\n"   // a slot of the table that names no file
+                  "DIR 96\r\n"               // 35-37: MANY, the next directory no line names
                   "FILE .\\disc\\DATA\\B.STR\r\n"    // 38-44: 6 x 2336 bytes in 7 sectors
                   "DIR 160 .\\disc\\DATA\\A.BIN\r\n" // 45-49: 3 sectors of data in 5
                   "FILE .\\disc\\DATA\\EMPTY.DAT\r\n"
@@ -100,6 +102,12 @@ TEST_F(ListLayout, WhatCannotBePlacedIsRefusedWithItsLine) {
       {"FILE .\\disc\\C.BIN\r\n", "filelist.txt:1: FILE before SADR"},
       {"SADR 22\r\nFILE .\\disc\\C.BIN\r\nFILE .\\disc\\C.BIN\r\n",
        "filelist.txt:3: \".\\disc\\C.BIN\" is placed twice"},
+      // What UpdateEXE would skip with a message: a table that nothing could patch.
+      {"HOL SLES12345\r\nTABLE 0x1000\r\nSADR 22\r\n",
+       "filelist.txt:2: TABLE 0x1000: TABLE needs the table's byte offset in the executable and its "
+       "count of entries"},
+      {"SADR 22\r\nENTRY 5 16777216 0\r\n",
+       "filelist.txt:2: ENTRY 5 16777216 0: 16777216 is no sector of 24 bits"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);

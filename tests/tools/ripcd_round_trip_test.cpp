@@ -24,7 +24,8 @@ constexpr size_t kTableOffset = 0x87654; // SLUS00747: 983 entries of 8 bytes
 constexpr size_t kTableBytes = 983 * 8;
 
 // The table lists the files in an order unlike the folders' (ZETA before MID before ALPHA), with
-// free sectors after Z1.BIN and before A1.BIN; SYSTEM.CNF and the executable have no entry.
+// free sectors after Z1.BIN and before A1.BIN, and a sixth entry that names no file of the image;
+// SYSTEM.CNF and the executable have no entry.
 const char* const kOriginalList = "HOL SLUS00747\r\n"
                                   "SADR 22\r\n"
                                   "DIR 7 .\\disc\r\n"
@@ -38,6 +39,7 @@ const char* const kOriginalList = "HOL SLUS00747\r\n"
                                   "FILE .\\disc\\MID\\M1.DAT\r\n"
                                   "DIR 64\r\n"
                                   "FILE .\\disc\\ALPHA\\A1.BIN\r\n"
+                                  "ENTRY 4000 9000 0x21\r\n"
                                   "EXE .\\disc\\SLUS_007.47\r\n";
 
 void WriteGame(const TempFolder& dir, const std::string& boot, bool withList,
@@ -113,7 +115,10 @@ TEST_F(RipRoundTrip, EveryFileKeepsItsSectorLengthAndBytesAndTheTableStaysAsItWa
   RipAndRebuild();
   EXPECT_NE(said.find("every file and directory keeps its sector (2 gaps"), std::string::npos)
       << said;
-  EXPECT_NE(said.find("5 matched to files"), std::string::npos) << said;
+  EXPECT_NE(said.find("5 matched to files, 1 naming no file"), std::string::npos) << said;
+  EXPECT_NE(said.find("entry 6 names no file: kept as ENTRY 4000 9000 0x21"), std::string::npos)
+      << said;
+  EXPECT_NE(ReadText("rip/filelist.txt").find("TABLE 0x87654 983 XOR\r\n"), std::string::npos);
   EXPECT_TRUE(dir.Exists("rip\\LICENSE\\LICENSEA.DAT"));
 
   const RawDisc original(ReadBytes("orig/disc.bin"));
@@ -147,8 +152,11 @@ TEST_F(RipRoundTrip, AFileMadeLongerMovesWhatFollowsItByTheArithmeticAndTheTable
     EXPECT_EQ(again->start, entry.start > grown ? entry.start + 3 : entry.start);
   }
   EXPECT_EQ(rebuilt.Find("/ZETA/Z1.BIN")->size, 11144u);
-  ExpectTableNamesTheImage(rebuilt, TableOf(rebuilt, "/SLUS_007.47"),
-                           FileLines("rip/filelist.txt"));
+  const std::vector<uint8_t> table = TableOf(rebuilt, "/SLUS_007.47");
+  ExpectTableNamesTheImage(rebuilt, table, FileLines("rip/filelist.txt"));
+  // The entry that names no file keeps its slot and values.
+  EXPECT_EQ(std::vector<uint8_t>(&table[40], &table[48]),
+            (std::vector<uint8_t>{0xA0, 0x0F, 0, 0, 0x28, 0x23, 0, 0x21}));
 }
 
 TEST_F(RipRoundTrip, FilesThatCannotKeepTheirSectorsAreNamedAndTheTableStillNamesTheImage) {
@@ -179,6 +187,10 @@ TEST_F(RipRoundTrip, FilesThatCannotKeepTheirSectorsAreNamedAndTheTableStillName
 TEST_F(RipRoundTrip, WithoutATableTheListHoldsEveryFileInSectorOrder) {
   BuildOriginal("GAME.EXE", false); // no profile, and laid out by the rule of disc.ctl's order
   RipAndRebuild();
+  EXPECT_NE(said.find("no file table found in GAME.EXE: no 8-byte entry in it names a file of "
+                      "the image by its sector, length and check byte"),
+            std::string::npos)
+      << said;
   EXPECT_NE(said.find("no file table for GAMEEXE"), std::string::npos) << said;
   const RawDisc original(ReadBytes("orig/disc.bin"));
   ExpectSameVolume(original, RawDisc(ReadBytes("rip/disc.bin")));

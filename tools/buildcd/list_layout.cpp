@@ -3,6 +3,7 @@
 #include "discrules/directory_extent.h"
 #include "discrules/list_lines.h"
 #include "discrules/list_placement.h"
+#include "discrules/table_lines.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/system/tool_system.h"
@@ -143,6 +144,14 @@ private:
       const discrules::LinePlacement placed = Walk(line, file ? layout_.files[*file].size : 0);
       if (!file) Fail(line.line, "FILE \"" + line.argument + "\" names no file of the tree");
       PlaceFile(*file, line, uint32_t(placed.first));
+    } else if (line.keyword == discrules::kTableKeyword) {
+      // The table is the executable's, not the image's: read so that a line UpdateEXE would
+      // skip is refused here, and otherwise passed over.
+      const discrules::TableLineReading table = discrules::ReadTableLine(line.arguments);
+      if (!table.place) Fail(line.line, table.problem);
+    } else if (line.keyword == discrules::kEntryKeyword) {
+      const discrules::EntryLineReading entry = discrules::ReadEntryLine(line.arguments);
+      if (!entry.entry) Fail(line.line, entry.problem);
     }
   }
 

@@ -9,6 +9,8 @@
 //                  (".\disc\DATA"); a DIR line without PATH holds the next directory that no line
 //                  names, in the order of the hierarchy, or is a gap when none is left
 //   FILE PATH      the file whose source is PATH, (size + 2047) / 2048 sectors
+//   TABLE, ENTRY   the game's table (discrules/table_lines.h): they place nothing, and one that
+//                  UpdateEXE could not read is refused
 //
 // Directories and files that the list does not name follow its last sector in the order of the
 // hierarchy. What cannot be placed is refused as "LIST:LINE: what is wrong".

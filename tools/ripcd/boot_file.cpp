@@ -5,6 +5,7 @@
 #include "discrules/regions.h"
 #include "tools/ripcd/rip_error.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -73,16 +74,13 @@ BootFacts FindBoot(const RippedVolume& volume, const std::vector<uint8_t>& syste
   return boot;
 }
 
-TableMatch MatchTable(const RippedVolume& volume, const BootFacts& boot,
+TableMatch MatchTable(const RippedVolume& volume, const discrules::TablePlace& place,
                       const std::vector<uint8_t>& executable) {
   TableMatch match;
-  const discrules::ProfileRow* table = discrules::GameTableOf(boot.identifier);
-  if (!table || uint64_t(table->TableOffset) + uint64_t(table->EntryCount) * discrules::kEntrySize >
-                    executable.size())
+  if (uint64_t(place.offset) + uint64_t(place.entries) * discrules::kEntrySize > executable.size())
     return match;
   match.present = true;
-  match.offset = uint32_t(table->TableOffset);
-  match.entries = uint32_t(table->EntryCount);
+  match.place = place;
 
   std::multimap<std::pair<uint32_t, uint32_t>, size_t> byPlace; // (sector, length) -> file
   std::vector<size_t> emptyFiles;
@@ -95,44 +93,46 @@ TableMatch MatchTable(const RippedVolume& volume, const BootFacts& boot,
       byPlace.emplace(std::make_pair(entry.extent, entry.size), i);
   }
   std::vector<bool> taken(volume.entries.size(), false);
-  for (uint32_t i = 0; i < match.entries; ++i) {
-    const discrules::TableEntry entry =
-        discrules::GetEntry(executable.data() + match.offset + size_t(i) * discrules::kEntrySize);
-    const uint32_t length = entry.length;
-    const uint32_t sector = entry.sector;
-    if (length == 0) {
+  size_t used = 0; // slots up to the last that holds anything
+  for (uint32_t i = 0; i < uint32_t(place.entries); ++i) {
+    const uint8_t* bytes = executable.data() + place.offset + size_t(i) * discrules::kEntrySize;
+    TableSlot slot;
+    slot.values = discrules::GetEntry(bytes);
+    const discrules::TableEntry& entry = slot.values;
+    if (entry.length == 0) {
       // The table writer marks a stream by its name, so an empty stream is known by it too.
       const bool stream = entry.check == discrules::kStreamCheckByte;
-      size_t found = std::string::npos;
       for (size_t file : emptyFiles)
         if (!taken[file] && discrules::IsStreamName(volume.entries[file].name) == stream) {
-          found = file;
+          slot.file = file;
           break;
         }
-      if (found == std::string::npos) {
-        ++match.empty;
-        continue;
-      }
-      taken[found] = true;
-      match.order.push_back(found);
-      continue;
+      if (slot.file == std::string::npos) ++match.empty;
+    } else {
+      const auto range = byPlace.equal_range({entry.sector, entry.length});
+      for (auto it = range.first; it != range.second; ++it)
+        if (!taken[it->second]) {
+          slot.file = it->second;
+          break;
+        }
+      ++(slot.file == std::string::npos ? match.strays : match.named);
     }
-    size_t found = std::string::npos;
-    const auto range = byPlace.equal_range({sector, length});
-    for (auto it = range.first; it != range.second; ++it)
-      if (!taken[it->second]) {
-        found = it->second;
-        break;
-      }
-    if (found == std::string::npos) {
-      ++match.strays;
-      continue;
-    }
-    taken[found] = true;
-    match.order.push_back(found);
-    ++match.named;
+    if (slot.file != std::string::npos) taken[slot.file] = true;
+    const bool holds =
+        slot.file != std::string::npos ||
+        std::any_of(bytes, bytes + discrules::kEntrySize, [](uint8_t b) { return b; });
+    match.slots.push_back(slot);
+    if (holds) used = match.slots.size();
   }
+  match.slots.resize(used);
   return match;
+}
+
+TableMatch MatchProfileTable(const RippedVolume& volume, const BootFacts& boot,
+                             const std::vector<uint8_t>& executable) {
+  const discrules::ProfileRow* row = discrules::GameTableOf(boot.identifier);
+  if (!row) return {};
+  return MatchTable(volume, discrules::PlaceOfProfile(*row), executable);
 }
 
 } // namespace vellisk::ripcd

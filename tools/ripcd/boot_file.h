@@ -2,6 +2,8 @@
 // identifier made of its name, the region, and the entries of the executable's file table matched
 // to the files of the volume.
 #pragma once
+#include "discrules/list_arithmetic.h"
+#include "discrules/table_lines.h"
 #include "tools/ripcd/volume_reader.h"
 
 #include <cstdint>
@@ -22,20 +24,36 @@ struct BootFacts {
 // PlayStation disc.
 BootFacts FindBoot(const RippedVolume& volume, const std::vector<uint8_t>& systemCnf);
 
+// One slot of the table as the list keeps it: the file it names, or, for an entry that names no
+// file of the volume, its values as they stand.
+struct TableSlot {
+  size_t file = std::string::npos;
+  discrules::TableEntry values;
+};
+
 struct TableMatch {
-  bool present = false; // a profile with a table, and an executable long enough for it
-  uint32_t offset = 0;
-  uint32_t entries = 0;
-  std::vector<size_t> order; // the files its entries name, in the table's order
-  uint32_t named = 0;        // entries with a length that name a file of the volume
-  uint32_t strays = 0;       // entries with a length that name none
-  uint32_t empty = 0;        // unused entries
+  bool present = false; // a table place (a profile's, or one found), and an executable long enough
+  bool found = false;   // the place was found by the search: no profile knows the game
+  discrules::TablePlace place;
+  // From the first slot to the last that holds anything; the slots after it are 0, as UpdateEXE
+  // leaves the slots that no line fills.
+  std::vector<TableSlot> slots;
+  uint32_t named = 0;              // entries with a length that name a file of the volume
+  uint32_t strays = 0;             // entries with a length that name none
+  uint32_t empty = 0;              // unused entries
+  std::vector<std::string> search; // what the search saw and why it took or left a run
   bool applies() const { return named > 0; }
 };
 
-// Each entry is matched to the file that starts at its sector with its length; an entry of
-// length 0 to a file of length 0 not yet matched (a stream by its 0xFF check byte).
-TableMatch MatchTable(const RippedVolume& volume, const BootFacts& boot,
+// Each entry of the table at `place` is matched to the file that starts at its sector with its
+// length; an entry of length 0 to a file of length 0 not yet matched (a stream by its 0xFF check
+// byte).
+TableMatch MatchTable(const RippedVolume& volume, const discrules::TablePlace& place,
                       const std::vector<uint8_t>& executable);
+
+// The table of a profile of the identifier; nothing present when the game has no profile with a
+// table, or an executable too short for it.
+TableMatch MatchProfileTable(const RippedVolume& volume, const BootFacts& boot,
+                             const std::vector<uint8_t>& executable);
 
 } // namespace vellisk::ripcd

@@ -3,6 +3,7 @@
 #include "discrules/directory_extent.h"
 #include "discrules/list_arithmetic.h"
 #include "discrules/list_writing.h"
+#include "discrules/table_lines.h"
 #include "tools/cdxa/disc_names.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
@@ -56,7 +57,8 @@ public:
     plan_.tableOrder = table_.applies();
     std::vector<bool> inTable(volume_.entries.size(), false);
     if (plan_.tableOrder)
-      for (size_t file : table_.order) inTable[file] = true;
+      for (const TableSlot& slot : table_.slots)
+        if (slot.file != std::string::npos) inTable[slot.file] = true;
 
     std::vector<Item> placed;     // in sector order
     std::vector<Item> emptyFiles; // no sectors: where they stand does not matter
@@ -86,8 +88,9 @@ public:
     uint32_t first = UINT32_MAX;
     for (const Item& item : placed) first = std::min(first, item.extent);
     if (plan_.tableOrder)
-      for (size_t file : table_.order)
-        if (ripped_[file].length > 0) first = std::min(first, volume_.entries[file].extent);
+      for (const TableSlot& slot : table_.slots)
+        if (slot.file != std::string::npos && ripped_[slot.file].length > 0)
+          first = std::min(first, volume_.entries[slot.file].extent);
     plan_.startSector = std::max(FirstFreeSector(volume_), first == UINT32_MAX ? 0 : first);
 
     Line(
@@ -97,10 +100,18 @@ public:
                 ? "the files of the game's table in its order, the others as DIR lines of their sectors"
                 : "every directory and file in the order of its sectors"));
     Line("HOL " + boot_.identifier);
+    // Where the table lies: what the profile says (the line confirms it), or what was found.
+    if (table_.present) Line(discrules::TableLine(table_.place));
     size_t next = 0;
     if (plan_.tableOrder) {
-      for (size_t file : table_.order) {
-        if (!ripped_[file].carried) continue;
+      for (const TableSlot& slot : table_.slots) {
+        // A slot that names no file keeps its index and values; so does one whose file a .iso
+        // could not carry.
+        const size_t file = slot.file;
+        if (file == std::string::npos || !ripped_[file].carried) {
+          EmitValues(slot.values);
+          continue;
+        }
         Item item;
         item.entry = file;
         item.kind = discrules::PieceKind::File;
@@ -123,7 +134,12 @@ public:
                             std::to_string(pieces_[moved.piece].sector) + " on the image and at " +
                             std::to_string(moved.listed) + " in the list");
     }
-    if (boot_.executable != std::string::npos) Line("EXE " + PathOf(boot_.executable));
+    if (boot_.executable == std::string::npos) return plan_;
+    // Without a table the EXE line would only say that it has none to write.
+    if (!table_.present)
+      Line("; no file table was found in the boot executable: with a TABLE line after HOL, the "
+           "EXE line below writes it");
+    Line(std::string(table_.present ? "" : "; ") + "EXE " + PathOf(boot_.executable));
     return plan_;
   }
 
@@ -135,6 +151,14 @@ private:
   }
 
   void Line(const std::string& text) { plan_.text += text + "\r\n"; }
+
+  void EmitValues(const discrules::TableEntry& values) {
+    discrules::ListPiece piece;
+    piece.kind = discrules::PieceKind::Entry;
+    piece.values = values;
+    pieces_.push_back(piece);
+    pieceEntries_.push_back(0);
+  }
 
   // The lines stand in the order of the pieces; the library writes them and the gaps between.
   void Emit(const Item& item) {

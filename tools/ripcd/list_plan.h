@@ -2,10 +2,12 @@
 // file and the EXE line, in the order whose arithmetic gives each file and directory the sector
 // it has on the image; discrules::WriteListLines writes the lines and the gaps between them.
 //
-// With a game table that names the volume's files, the files it names stand as FILE lines in the
-// table's order, and every other file as a DIR line that reserves its sectors: UpdateEXE keeps its
-// sectors free without giving it an entry, so the table it writes is the one the image had.
-// Without such a table every file is a FILE line, in sector order.
+// With a game table that names the volume's files, a TABLE line after HOL says where it lies, the
+// files it names stand as FILE lines in the table's order, each slot that names no file as an
+// ENTRY line of its values in its place, and every other file as a DIR line that reserves its
+// sectors: UpdateEXE keeps its sectors free without giving it an entry, so the table it writes is
+// the one the image had, slot for slot. Without such a table every file is a FILE line, in sector
+// order, and the EXE line stands as a comment.
 #pragma once
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/volume_reader.h"
@@ -20,6 +22,7 @@ namespace vellisk::ripcd {
 struct RippedFile {
   bool carried = false; // false: left out (a stream of a .iso), named in the summary
   uint32_t length = 0;  // bytes written: the file's size, or 2336 a sector for a stream
+  uint8_t check = 0;    // the exclusive-or of every 512th byte written
 };
 
 struct ListPlan {

@@ -1,5 +1,6 @@
 #include "tools/ripcd/rip_writer.h"
 
+#include "discrules/list_arithmetic.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/ripcd/rip_error.h"
@@ -55,6 +56,8 @@ public:
     if (!file) throw RipError("cannot create " + target.string());
     const uint32_t sectors = stream ? StreamSectorsOf(entry) : SpanOf(entry);
     uint64_t left = stream ? uint64_t(sectors) * cdxa::kXaSectorSize : entry.size;
+    check_ = 0;
+    uint64_t written = 0;
     for (uint32_t done = 0; done < sectors;) {
       const uint32_t count = std::min(kChunkSectors, sectors - done);
       image_.Read(entry.extent + done, count, raw_.data());
@@ -78,6 +81,9 @@ public:
       }
       if (std::fwrite(out_.data(), 1, bytes, file.get()) != bytes)
         throw RipError("cannot write " + target.string());
+      // The check byte of the bytes as ripped: what a FILE line's entry will carry.
+      check_ ^= discrules::CheckByteOfPiece(out_.data(), bytes, written);
+      written += bytes;
       left -= bytes;
       done += count;
       doneSectors_ += count;
@@ -87,6 +93,9 @@ public:
     return true;
   }
 
+  // The exclusive-or of every 512th byte of the file that Write wrote last.
+  uint8_t check() const { return check_; }
+
 private:
   const DiscImage& image_;
   const RipProgress& progress_;
@@ -94,6 +103,7 @@ private:
   std::vector<uint8_t> out_;
   uint64_t total_ = 0;
   uint64_t doneSectors_ = 0;
+  uint8_t check_ = 0;
 };
 
 } // namespace
@@ -137,6 +147,7 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
     ripped[i].carried = true;
     ripped[i].length =
         entry.stream ? entry.streamSectors * uint32_t(cdxa::kXaSectorSize) : entry.size;
+    ripped[i].check = extractor.check();
   }
   return ripped;
 }

@@ -1,13 +1,16 @@
 #include "tools/ripcd/ripcd_command.h"
 
+#include "discrules/game_tables.h"
 #include "discrules/path_form.h"
 #include "discrules/regions.h"
+#include "discrules/table_lines.h"
 #include "tools/cdxa/disc_names.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/ripcd/rip_writer.h"
+#include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
 #include "tools/system/tool_system.h"
 
@@ -101,6 +104,35 @@ Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& r
   return counts;
 }
 
+// Where the table lies, what its entries name, and each slot kept by its values.
+void PrintTable(std::ostream& out, const BootFacts& boot, const TableMatch& table) {
+  for (const std::string& line : table.search) out << "ripcd: " << line << "\n";
+  if (!table.present) {
+    out << "ripcd: no file table for " << boot.identifier << ": FILE lines in sector order\n";
+    return;
+  }
+  uint32_t matched = 0;
+  for (const TableSlot& slot : table.slots) matched += slot.file != std::string::npos;
+  out << "ripcd: file table at " << discrules::Hex(uint32_t(table.place.offset)) << ", "
+      << table.place.entries << " entries: " << matched << " matched to files, " << table.strays
+      << " naming no file, " << table.empty << " unused\n";
+  if (!table.applies()) {
+    out << "ripcd: the table names no file of the image: FILE lines in sector order\n";
+    return;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < table.slots.size(); ++i) {
+    const TableSlot& slot = table.slots[i];
+    if (slot.file != std::string::npos) continue;
+    if (kept++ < kMovedShown)
+      out << "ripcd:   entry " << i + 1 << " names no file: kept as "
+          << discrules::EntryLine(slot.values) << "\n";
+  }
+  if (kept > kMovedShown) out << "ripcd:   and " << kept - kMovedShown << " more\n";
+  if (kept > 0)
+    out << "ripcd: " << kept << " entries that name no file keep their slots and values\n";
+}
+
 void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
                   const TableMatch& table, const Counts& counts, const ListPlan& plan,
                   const std::string& licenseLoss, const std::string& folder) {
@@ -111,15 +143,7 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   if (!boot.note.empty()) out << "ripcd: " << boot.note << "\n";
   out << "ripcd: " << counts.files << " files, of them " << counts.streams << " streams; "
       << counts.directories << " directories\n";
-  if (!table.present) {
-    out << "ripcd: no file table for " << boot.identifier << ": FILE lines in sector order\n";
-  } else {
-    out << "ripcd: file table at 0x" << std::hex << table.offset << std::dec << ", "
-        << table.entries << " entries: " << table.order.size() << " matched to files, "
-        << table.strays << " naming no file, " << table.empty << " unused\n";
-    if (!table.applies())
-      out << "ripcd: the table names no file of the image: FILE lines in sector order\n";
-  }
+  PrintTable(out, boot, table);
   if (image.audioTracks > 0)
     out << "ripcd: not carried: " << image.audioTracks << " audio track(s)\n";
   if (image.otherTracks > 0)
@@ -131,9 +155,6 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
         << " records (Vellisk's disc.ctl writes none)\n";
   for (const auto& name : counts.badNames)
     out << "ripcd: buildcd will refuse " << name << "; rename it to rebuild\n";
-  if (table.strays > 0)
-    out << "ripcd: the rebuilt table will not hold the " << table.strays
-        << " entries naming no file\n";
   if (plan.moved.empty()) {
     out << "ripcd: every file and directory keeps its sector (" << plan.gaps
         << " gaps kept as DIR lines)\n";
@@ -158,8 +179,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, std::os
   const BootFacts boot =
       FindBoot(volume, cnf == std::string::npos ? std::vector<uint8_t>()
                                                 : ReadFileBytes(*image, volume.entries[cnf]));
-  const TableMatch table =
-      MatchTable(volume, boot, ReadFileBytes(*image, volume.entries[boot.executable]));
+  const std::vector<uint8_t> executable = ReadFileBytes(*image, volume.entries[boot.executable]);
   const SystemAreaFile systemArea = ReadSystemArea(*image);
 
   const fs::path folder(discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument));
@@ -181,6 +201,10 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, std::os
         last = now;
         out << "ripcd: " << done << " of " << total << " sectors of files" << std::endl;
       });
+  // The search compares the check bytes of the files as ripped.
+  const bool profile = discrules::GameTableOf(boot.identifier) != nullptr;
+  const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
+                                   : FindTable(volume, ripped, boot, executable);
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
   staging.AddFile(folder / "LICENSE" / discrules::RegionOf(boot.region).systemAreaFile,
                   systemArea.bytes);
