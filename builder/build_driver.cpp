@@ -13,6 +13,8 @@
 #include "support/messages.h"
 #include "support/whole_files.h"
 
+#include <cstdio>
+
 namespace vellisk {
 
 namespace {
@@ -27,6 +29,13 @@ constexpr const char* kNoProgramFolder =
 // The script and the stripper run hidden: a tool that is not there fails where nobody sees it.
 constexpr const char* kNoBuildTools = "The utility folder %s lacks %s: the disc cannot be built";
 constexpr const char* kNoStripper = "The utility folder %s lacks %s: nothing is stripped";
+constexpr const char* kNotStarted = "%s could not be started: the disc is not built";
+// The script runs in the current directory, so its log and its image are there.
+constexpr const char* kLogPath = ".\\disc.log";
+constexpr const char* kImagePath = ".\\disc.bin";
+constexpr const char* kNoImage =
+    "The tools made no new disc.bin in %s; what they wrote to disc.log is above";
+constexpr const char* kNoLog = "The tools made no new disc.bin in %s, and left no disc.log";
 
 std::string ProgramFolderOf(const LayoutSession& session) {
   if (!session.SystemLink || !session.SystemLink->ProgramFolder) return {};
@@ -50,7 +59,7 @@ std::string UtilityFolder() {
 
 } // namespace
 
-int BuildCD(LayoutSession& session) {
+int BuildCD(LayoutSession& session, StartedBuild* kept) {
   const std::string folder = ProgramFolderOf(session);
   if (folder.empty()) {
     ShowAppMessage("%s", kNoProgramFolder);
@@ -84,8 +93,36 @@ int BuildCD(LayoutSession& session) {
   if (!CloseBuildFile(script, scriptPath)) return 0;
 
   // Quoted, so that a program folder with blanks names the script and not another program.
-  LaunchHidden(FormatString("\"%s\\%s\"", folder.c_str(), kScriptName));
+  const std::string command = FormatString("\"%s\\%s\"", folder.c_str(), kScriptName);
+  bool started = false;
+  if (kept) {
+    kept->imageBefore = platform::WrittenStamp(kImagePath);
+    kept->script = platform::StartHiddenKept(command);
+    started = kept->script != 0;
+  } else {
+    started = LaunchHidden(command) != 0;
+  }
+  if (!started) ShowAppMessage(kNotStarted, scriptPath.c_str());
   return 0;
+}
+
+bool WaitForBuild(StartedBuild& build) {
+  platform::WaitForChild(build.script);
+  build.script = 0;
+  const std::optional<std::vector<unsigned char>> log = LoadFile("%s", kLogPath);
+  if (log) {
+    // The tools write their log as text files of the system; standard output adds the system's
+    // line ends itself.
+    std::string text(log->begin(), log->end());
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+      text.erase(at, 1);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+  std::fflush(stdout);
+  const std::optional<uint64_t> image = platform::WrittenStamp(kImagePath);
+  if (image && image != build.imageBefore) return true;
+  ShowAppMessage(log ? kNoImage : kNoLog, platform::CurrentDirectory().c_str());
+  return false;
 }
 
 std::string StripperCommand(const char* input, const char* output) {
