@@ -29,6 +29,11 @@ constexpr const char* kNoProgramFolder =
 // The script and the stripper run hidden: a tool that is not there fails where nobody sees it.
 constexpr const char* kNoBuildTools = "The utility folder %s lacks %s: the disc cannot be built";
 constexpr const char* kNoStripper = "The utility folder %s lacks %s: nothing is stripped";
+// A rip holds the system area of its own region only: with another region buildcd would stop at
+// the missing file, in the hidden script, and the user would have to find out which AREA was meant.
+constexpr const char* kOtherRegion =
+    "AREA %s takes the system area from .\\LICENSE\\%s, which is not there; .\\LICENSE\\%s "
+    "is, the system area of %s: use AREA %s. Nothing is built";
 constexpr const char* kNotStarted = "%s could not be started: the disc is not built";
 // The script runs in the current directory, so its log and its image are there.
 constexpr const char* kLogPath = ".\\disc.log";
@@ -53,6 +58,23 @@ std::string MissingTools(std::initializer_list<const char*> names) {
   return missing;
 }
 
+// True when the system area of the session's region is there, or when no region's is (buildcd
+// then names the missing file); otherwise the region whose file is there is named.
+bool SystemAreaOfTheRegion(const LayoutSession& session) {
+  const discrules::RegionRow& chosen = discrules::RegionOf(session.Region);
+  const auto present = [](const discrules::RegionRow& row) {
+    return platform::SomethingAt(FormatString(".\\LICENSE\\%s", row.systemAreaFile));
+  };
+  if (present(chosen)) return true;
+  for (const discrules::RegionRow& row : discrules::kRegionTable) {
+    if (!present(row)) continue;
+    ShowAppMessage(kOtherRegion, chosen.areaWord, chosen.systemAreaFile, row.systemAreaFile,
+                   row.name, row.areaWord);
+    return false;
+  }
+  return true;
+}
+
 std::string UtilityFolder() {
   return FormatString("%s\\%s", platform::CurrentDirectory().c_str(), kUtilityFolder);
 }
@@ -65,6 +87,7 @@ int BuildCD(LayoutSession& session, StartedBuild* kept) {
     ShowAppMessage("%s", kNoProgramFolder);
     return 0;
   }
+  if (!SystemAreaOfTheRegion(session)) return 0;
   const std::string tools = MissingTools({"buildcd", "stripiso"});
   if (!tools.empty()) ShowAppMessage(kNoBuildTools, UtilityFolder().c_str(), tools.c_str());
 
