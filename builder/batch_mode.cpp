@@ -46,9 +46,9 @@ struct Batch {
   LayoutSession& session;
   const char* commandLine;
   int32_t position = 0;
-  bool waitFollows = false;     // a WAIT stands at a later keyword position
-  std::string holFailure;       // the failing HOL's list and its last message; empty when none
-  StartedBuild build;           // the script of the last BUILD, kept for a WAIT
+  bool waitFollows = false; // a WAIT stands at a later keyword position
+  std::string holFailure;   // the failing HOL's list and its last message; empty when none
+  StartedBuild build;       // the script of the last BUILD, kept for a WAIT
 
   std::string Argument(int32_t offset) const {
     return WordAt(position + offset, "%s", commandLine);
@@ -110,7 +110,8 @@ bool RunXa(Batch& batch) {
   const std::string output = batch.Argument(2);
   const int32_t before = BoxesShown().count;
   const bool started = StripXA(input.c_str(), output.c_str()) != 0;
-  if (!started) ShowAppMessage(kXaNotStarted, StripperCommand(input.c_str(), output.c_str()).c_str());
+  if (!started)
+    ShowAppMessage(kXaNotStarted, StripperCommand(input.c_str(), output.c_str()).c_str());
   return ShownSince(before);
 }
 
@@ -149,7 +150,8 @@ std::vector<const KeywordRow*> KeywordsAt(const char* commandLine) {
   const std::vector<std::string> words =
       text.empty() ? std::vector<std::string>{} : discrules::ApplyWordRules<char>(text);
   std::vector<const KeywordRow*> rows(kKeywordPositions, nullptr);
-  for (size_t p = 0; p < words.size() && p < rows.size(); ++p) rows[p] = KeywordOf(UpperCase(words[p]));
+  for (size_t p = 0; p < words.size() && p < rows.size(); ++p)
+    rows[p] = KeywordOf(UpperCase(words[p]));
   return rows;
 }
 
@@ -168,7 +170,8 @@ int RunBatch(const char* commandLine) {
     const KeywordRow* row = KeywordOf(word);
     if (!row) continue;
     const KeywordRow* wait = KeywordOf("WAIT");
-    batch.waitFollows = std::find(found.begin() + batch.position + 1, found.end(), wait) != found.end();
+    batch.waitFollows =
+        std::find(found.begin() + batch.position + 1, found.end(), wait) != found.end();
     failed = row->action(batch) || failed;
   }
   return failed ? 1 : 0;

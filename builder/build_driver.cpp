@@ -40,7 +40,7 @@ constexpr const char* kLogPath = ".\\disc.log";
 constexpr const char* kImagePath = ".\\disc.bin";
 constexpr const char* kNoImage =
     "The tools made no new disc.bin in %s; what they wrote to disc.log is above";
-constexpr const char* kNoLog = "The tools made no new disc.bin in %s, and left no disc.log";
+constexpr const char* kNoLog = "The tools made no new disc.bin in %s, and wrote no disc.log";
 
 std::string ProgramFolderOf(const LayoutSession& session) {
   if (!session.SystemLink || !session.SystemLink->ProgramFolder) return {};
@@ -120,6 +120,7 @@ int BuildCD(LayoutSession& session, StartedBuild* kept) {
   bool started = false;
   if (kept) {
     kept->imageBefore = platform::WrittenStamp(kImagePath);
+    kept->logBefore = platform::WrittenStamp(kLogPath);
     kept->script = platform::StartHiddenKept(command);
     started = kept->script != 0;
   } else {
@@ -132,7 +133,10 @@ int BuildCD(LayoutSession& session, StartedBuild* kept) {
 bool WaitForBuild(StartedBuild& build) {
   platform::WaitForChild(build.script);
   build.script = 0;
-  const std::optional<std::vector<unsigned char>> log = LoadFile("%s", kLogPath);
+  const std::optional<uint64_t> logStamp = platform::WrittenStamp(kLogPath);
+  const bool logWritten = logStamp && logStamp != build.logBefore;
+  const std::optional<std::vector<unsigned char>> log =
+      logWritten ? LoadFile("%s", kLogPath) : std::nullopt;
   if (log) {
     // The tools write their log as text files of the system; standard output adds the system's
     // line ends itself.

@@ -10,10 +10,12 @@ namespace vellisk {
 
 struct LayoutSession;
 
-// A build's script kept for the caller that waits for it, and the image as it was before.
+// A build's script kept for the caller that waits for it, and its image and log as they were
+// before (the stamps of disc.bin and disc.log, none for a file that was not there).
 struct StartedBuild {
   platform::KeptChild script = 0;
-  std::optional<uint64_t> imageBefore; // the stamp of disc.bin, none when there was none
+  std::optional<uint64_t> imageBefore;
+  std::optional<uint64_t> logBefore;
 };
 
 // Writes disc.ctl and the program folder's disc.bat, and starts the script hidden; with `kept`,
@@ -21,7 +23,8 @@ struct StartedBuild {
 int BuildCD(LayoutSession& session, StartedBuild* kept = nullptr);
 
 // Waits for the script of `build` to end, then copies what the tools wrote to disc.log to
-// standard output. True when the script made a new disc.bin; otherwise one message says so.
+// standard output (a log of an earlier build is not theirs). True when the script made a new
+// disc.bin; otherwise one message says so.
 bool WaitForBuild(StartedBuild& build);
 
 // The stripper's command line: .\utility\sectrim "IN" "OUT".

@@ -149,7 +149,8 @@ std::optional<uint64_t> WrittenStamp(const std::string& path) {
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &facts) ||
       (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return std::nullopt;
-  return (uint64_t(facts.ftLastWriteTime.dwHighDateTime) << 32) | facts.ftLastWriteTime.dwLowDateTime;
+  return (uint64_t(facts.ftLastWriteTime.dwHighDateTime) << 32) |
+         facts.ftLastWriteTime.dwLowDateTime;
 }
 
 } // namespace vellisk::platform

@@ -181,6 +181,13 @@ TEST_F(BatchMode, HolAppliesTheFileListNamedAsWritten) {
   EXPECT_EQ(Session().RunningSector, 302);
   EXPECT_TRUE(Recorded().boxes.empty());
 
+  // Slashes too: a posix shell passes ./filelist.txt on unchanged, where it eats the backslash of
+  // .\filelist.txt written without quotes.
+  LayoutSessionInstance() = LayoutSession{};
+  RunBatch("HOL ./Lists/Demo.TXT");
+  EXPECT_EQ(Session().RunningSector, 302);
+  EXPECT_TRUE(Recorded().boxes.empty());
+
   RunBatch("HOL");
   EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"Vellisk", "UpdateEXE() Fail!"}}));
 }
@@ -208,14 +215,23 @@ TEST_F(BatchMode, StatusIsOneWhenAStepFailedAndBuildWaitsForAGoodTable) {
        {{"Vellisk", "UpdateEXE() Fail!"}, {"Vellisk", refusal}},
        0},
       {"HOL .\\gone.txt HOL .\\good.txt BUILD", true, 1, {{"Vellisk", "UpdateEXE() Fail!"}}, 1},
-      {"BASE -1", true, 1,
+      {"BASE -1",
+       true,
+       1,
        {{"Vellisk", "BASE -1 is no sector number from 0 to 2147483647: the start sector stays 0"},
         {"", "Start Time 00:00:00"}},
        0},
-      {"BUILD", false, 1, {{"Vellisk", Script().substr(1, Script().size() - 2) +
-                                           " could not be started: the disc is not built"}}, 1},
-      {"XA in out", false, 1,
-       {{"Vellisk", "XA: .\\utility\\sectrim \"in\" \"out\" could not be started"}}, 1},
+      {"BUILD",
+       false,
+       1,
+       {{"Vellisk",
+         Script().substr(1, Script().size() - 2) + " could not be started: the disc is not built"}},
+       1},
+      {"XA in out",
+       false,
+       1,
+       {{"Vellisk", "XA: .\\utility\\sectrim \"in\" \"out\" could not be started"}},
+       1},
       {"WAIT", true, 1, {{"Vellisk", "WAIT: no BUILD before it started the tools"}}, 0},
       {"nothing here", true, 1, {{"Vellisk", kBatchUsage}}, 0},
   };

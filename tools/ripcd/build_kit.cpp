@@ -16,8 +16,8 @@ struct KitPiece {
 };
 
 constexpr KitPiece kKit[] = {
-    {"vellisk", true, ""},          {"buildcd", true, "utility"}, {"stripiso", true, "utility"},
-    {"sectrim", true, "utility"},   {"disc.cti", false, ""},
+    {"vellisk", true, ""},        {"buildcd", true, "utility"}, {"stripiso", true, "utility"},
+    {"sectrim", true, "utility"}, {"disc.cti", false, ""},
 };
 
 // Beside ripcd first; a folder laid out as the program folder of a build keeps the tools in
@@ -46,7 +46,8 @@ PlacedKit PlaceBuildKit(const std::string& programFolder, const std::string& suf
     }
     const fs::path source = Find(programFolder, file);
     if (source.empty()) {
-      placed.problems.push_back(file + " is not in " + programFolder + " nor in its utility folder");
+      placed.problems.push_back(file + " is not in " + programFolder +
+                                " nor in its utility folder");
       continue;
     }
     fs::create_directories(target.parent_path(), failed);
@@ -54,8 +55,8 @@ PlacedKit PlaceBuildKit(const std::string& programFolder, const std::string& suf
     // link would place in ripcd's folder, and the rip stays whole when the build tree is rebuilt.
     fs::copy_file(source, target, failed);
     if (failed)
-      placed.problems.push_back("cannot copy " + source.string() + " to " + target.string() +
-                                ": " + failed.message());
+      placed.problems.push_back("cannot copy " + source.string() + " to " + target.string() + ": " +
+                                failed.message());
   }
   return placed;
 }

@@ -160,14 +160,14 @@ std::string ProgramSuffix(const std::string& programPath) {
 
 // The programs beside ripcd go into the rip, and the rebuild is printed as the shell it was
 // started from runs it: one command from the rip to a built disc. False when a piece is missing.
-bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot,
-                  const ListPlan& plan, const std::string& folderArgument,
-                  const std::string& programPath) {
+bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, const ListPlan& plan,
+                  const std::string& folderArgument, const std::string& programPath) {
   const std::string suffix = ProgramSuffix(programPath);
   PlacedKit kit;
   if (!programPath.empty()) {
     const fs::path programFolder = fs::path(programPath).parent_path();
-    const std::string folder = discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument);
+    const std::string folder =
+        discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument);
     kit = PlaceBuildKit(programFolder.string(), suffix, folder);
     for (const std::string& kept : kit.kept) out << "ripcd: kept " << kept << " as it was\n";
     for (const std::string& problem : kit.problems)
