@@ -3,6 +3,7 @@
 #include "builder/build_driver.h"
 #include "discrules/decimal.h"
 #include "discrules/regions.h"
+#include "discrules/word_rules.h"
 #include "layout/file_list.h"
 #include "layout/layout_session.h"
 #include "layout/records.h"
@@ -10,8 +11,11 @@
 #include "support/messages.h"
 #include "support/word_splitter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace vellisk {
 
@@ -24,36 +28,53 @@ constexpr uint32_t kSectorMask = 0xFFFFFF;
 // BASE goes on as with no number, so the start time shown is the one in force.
 constexpr const char* kBaseRangeFormat =
     "BASE %s is no sector number from 0 to 2147483647: the start sector stays %d";
+constexpr const char* kXaNotStarted = "XA: %s could not be started";
 
-void UpperCase(std::string& text) {
+// A BUILD after a HOL that failed would build a disc whose game reads its files through a table
+// that does not describe them: it boots, and breaks where the game first reads a changed file.
+constexpr const char* kBuildAfterFailedHol =
+    "BUILD: the disc is not built, since the game's table was not written as HOL %s asks: %s";
+constexpr const char* kNothingToWait = "WAIT: no BUILD before it started the tools";
+
+std::string UpperCase(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return text;
 }
 
 struct Batch {
   LayoutSession& session;
   const char* commandLine;
-  int32_t position;
+  int32_t position = 0;
+  bool waitFollows = false; // a WAIT stands at a later keyword position
+  std::string holFailure;   // the failing HOL's list and its last message; empty when none
+  StartedBuild build;       // the script of the last BUILD, kept for a WAIT
 
   std::string Argument(int32_t offset) const {
     return WordAt(position + offset, "%s", commandLine);
   }
 };
 
-void RunArea(Batch& batch) {
+// Each action returns true when its step failed. Every box of a step but BASE's start time says
+// that something went wrong.
+bool ShownSince(int32_t before) { return BoxesShown().count != before; }
+
+bool RunArea(Batch& batch) {
   std::string region = batch.Argument(1);
   SetArea(batch.session, region);
+  return false;
 }
 
 // The area time is added field by field: frames do not carry into seconds, nor seconds into
 // minutes, so 30 seconds on top of 40 show as 70.
-void RunBase(Batch& batch) {
+bool RunBase(Batch& batch) {
   LayoutSession& session = batch.session;
   const std::string number = batch.Argument(1);
   const std::optional<int64_t> value = discrules::ReadDecimal(number);
-  if (value && *value >= 0 && *value <= INT32_MAX)
+  const bool refused = value && (*value < 0 || *value > INT32_MAX);
+  if (value && !refused)
     session.StartSector = int32_t(*value);
-  else if (value)
+  else if (refused)
     ShowAppMessage(kBaseRangeFormat, number.c_str(), session.StartSector);
   session.RunningSector = session.StartSector;
   const uint32_t v = uint32_t(session.StartSector) & kSectorMask;
@@ -62,53 +83,102 @@ void RunBase(Batch& batch) {
   const int32_t frames = int32_t(v % kFramesPerSecond) + session.AreaFrame;
   const std::string time = FormatString("%02d:%02d:%02d", minutes, seconds, frames);
   ShowMessage("", "Start Time %s", time.c_str());
+  return refused;
 }
 
-void RunBuild(Batch& batch) {
+bool RunBuild(Batch& batch) {
+  if (!batch.holFailure.empty()) {
+    ShowAppMessage("%s", batch.holFailure.c_str());
+    return true;
+  }
+  const int32_t before = BoxesShown().count;
   SetAreaTime(batch.session, discrules::kBuildAreaTime);
-  BuildCD(batch.session);
+  BuildCD(batch.session, batch.waitFollows ? &batch.build : nullptr);
+  return ShownSince(before);
 }
 
-void RunXa(Batch& batch) {
+bool RunWait(Batch& batch) {
+  if (!batch.build.script) {
+    ShowAppMessage("%s", kNothingToWait);
+    return true;
+  }
+  return !WaitForBuild(batch.build);
+}
+
+bool RunXa(Batch& batch) {
   const std::string input = batch.Argument(1);
   const std::string output = batch.Argument(2);
-  StripXA(input.c_str(), output.c_str());
+  const int32_t before = BoxesShown().count;
+  const bool started = StripXA(input.c_str(), output.c_str()) != 0;
+  if (!started)
+    ShowAppMessage(kXaNotStarted, StripperCommand(input.c_str(), output.c_str()).c_str());
+  return ShownSince(before);
 }
 
-void RunHol(Batch& batch) {
+bool RunHol(Batch& batch) {
   const std::string list = batch.Argument(1);
+  const int32_t before = BoxesShown().count;
   UpdateEXE(list.c_str(), batch.session);
+  // A later HOL that succeeds writes the table again, and BUILD may go on.
+  batch.holFailure.clear();
+  if (!ShownSince(before)) return false;
+  batch.holFailure =
+      FormatString(kBuildAfterFailedHol, list.c_str(), BoxesShown().lastText.c_str());
+  return true;
 }
 
 struct KeywordRow {
   const char* keyword;
-  void (*action)(Batch&);
+  bool (*action)(Batch&);
 };
 
-// Tested in this order.
+// Tested in this order. WAIT is our own: the others run their tools and return.
 constexpr KeywordRow kKeywords[] = {
-    {"AREA", RunArea}, {"BASE", RunBase}, {"BUILD", RunBuild}, {"XA", RunXa}, {"HOL", RunHol},
+    {"AREA", RunArea}, {"BASE", RunBase}, {"BUILD", RunBuild},
+    {"XA", RunXa},     {"HOL", RunHol},   {"WAIT", RunWait},
 };
+
+const KeywordRow* KeywordOf(const std::string& word) {
+  for (const KeywordRow& row : kKeywords)
+    if (word == row.keyword) return &row;
+  return nullptr;
+}
+
+// The keywords at each position, found once without the word splitter's trace.
+std::vector<const KeywordRow*> KeywordsAt(const char* commandLine) {
+  const std::string_view text(commandLine);
+  const std::vector<std::string> words =
+      text.empty() ? std::vector<std::string>{} : discrules::ApplyWordRules<char>(text);
+  std::vector<const KeywordRow*> rows(kKeywordPositions, nullptr);
+  for (size_t p = 0; p < words.size() && p < rows.size(); ++p)
+    rows[p] = KeywordOf(UpperCase(words[p]));
+  return rows;
+}
 
 } // namespace
 
 int RunBatch(const char* commandLine) {
-  Batch batch{*gLayoutSession, commandLine, 0};
-  for (batch.position = 0; batch.position < kKeywordPositions; ++batch.position) {
-    std::string word = WordAt(batch.position, "%s", commandLine);
-    UpperCase(word);
-    for (const KeywordRow& row : kKeywords) {
-      if (word == row.keyword) {
-        row.action(batch);
-        break;
-      }
-    }
+  const std::vector<const KeywordRow*> found = KeywordsAt(commandLine);
+  if (std::none_of(found.begin(), found.end(), [](const KeywordRow* row) { return row; })) {
+    ShowAppMessage("%s", kBatchUsage);
+    return 1;
   }
-  return 0;
+  Batch batch{*gLayoutSession, commandLine, 0, false, {}, {}};
+  bool failed = false;
+  for (batch.position = 0; batch.position < kKeywordPositions; ++batch.position) {
+    const std::string word = UpperCase(WordAt(batch.position, "%s", commandLine));
+    const KeywordRow* row = KeywordOf(word);
+    if (!row) continue;
+    const KeywordRow* wait = KeywordOf("WAIT");
+    batch.waitFollows =
+        std::find(found.begin() + batch.position + 1, found.end(), wait) != found.end();
+    failed = row->action(batch) || failed;
+  }
+  return failed ? 1 : 0;
 }
 
 int SetArea(LayoutSession& session, std::string& text) {
-  UpperCase(text);
+  text = UpperCase(text);
   session.Region = discrules::RegionOfAreaWord(text).value_or(0);
   return 0;
 }

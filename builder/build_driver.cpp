@@ -13,6 +13,8 @@
 #include "support/messages.h"
 #include "support/whole_files.h"
 
+#include <cstdio>
+
 namespace vellisk {
 
 namespace {
@@ -27,6 +29,18 @@ constexpr const char* kNoProgramFolder =
 // The script and the stripper run hidden: a tool that is not there fails where nobody sees it.
 constexpr const char* kNoBuildTools = "The utility folder %s lacks %s: the disc cannot be built";
 constexpr const char* kNoStripper = "The utility folder %s lacks %s: nothing is stripped";
+// A rip holds the system area of its own region only: with another region buildcd would stop at
+// the missing file, in the hidden script, and the user would have to find out which AREA was meant.
+constexpr const char* kOtherRegion =
+    "AREA %s takes the system area from .\\LICENSE\\%s, which is not there; .\\LICENSE\\%s "
+    "is, the system area of %s: use AREA %s. Nothing is built";
+constexpr const char* kNotStarted = "%s could not be started: the disc is not built";
+// The script runs in the current directory, so its log and its image are there.
+constexpr const char* kLogPath = ".\\disc.log";
+constexpr const char* kImagePath = ".\\disc.bin";
+constexpr const char* kNoImage =
+    "The tools made no new disc.bin in %s; what they wrote to disc.log is above";
+constexpr const char* kNoLog = "The tools made no new disc.bin in %s, and wrote no disc.log";
 
 std::string ProgramFolderOf(const LayoutSession& session) {
   if (!session.SystemLink || !session.SystemLink->ProgramFolder) return {};
@@ -44,18 +58,36 @@ std::string MissingTools(std::initializer_list<const char*> names) {
   return missing;
 }
 
+// True when the system area of the session's region is there, or when no region's is (buildcd
+// then names the missing file); otherwise the region whose file is there is named.
+bool SystemAreaOfTheRegion(const LayoutSession& session) {
+  const discrules::RegionRow& chosen = discrules::RegionOf(session.Region);
+  const auto present = [](const discrules::RegionRow& row) {
+    return platform::SomethingAt(FormatString(".\\LICENSE\\%s", row.systemAreaFile));
+  };
+  if (present(chosen)) return true;
+  for (const discrules::RegionRow& row : discrules::kRegionTable) {
+    if (!present(row)) continue;
+    ShowAppMessage(kOtherRegion, chosen.areaWord, chosen.systemAreaFile, row.systemAreaFile,
+                   row.name, row.areaWord);
+    return false;
+  }
+  return true;
+}
+
 std::string UtilityFolder() {
   return FormatString("%s\\%s", platform::CurrentDirectory().c_str(), kUtilityFolder);
 }
 
 } // namespace
 
-int BuildCD(LayoutSession& session) {
+int BuildCD(LayoutSession& session, StartedBuild* kept) {
   const std::string folder = ProgramFolderOf(session);
   if (folder.empty()) {
     ShowAppMessage("%s", kNoProgramFolder);
     return 0;
   }
+  if (!SystemAreaOfTheRegion(session)) return 0;
   const std::string tools = MissingTools({"buildcd", "stripiso"});
   if (!tools.empty()) ShowAppMessage(kNoBuildTools, UtilityFolder().c_str(), tools.c_str());
 
@@ -84,8 +116,40 @@ int BuildCD(LayoutSession& session) {
   if (!CloseBuildFile(script, scriptPath)) return 0;
 
   // Quoted, so that a program folder with blanks names the script and not another program.
-  LaunchHidden(FormatString("\"%s\\%s\"", folder.c_str(), kScriptName));
+  const std::string command = FormatString("\"%s\\%s\"", folder.c_str(), kScriptName);
+  bool started = false;
+  if (kept) {
+    kept->imageBefore = platform::WrittenStamp(kImagePath);
+    kept->logBefore = platform::WrittenStamp(kLogPath);
+    kept->script = platform::StartHiddenKept(command);
+    started = kept->script != 0;
+  } else {
+    started = LaunchHidden(command) != 0;
+  }
+  if (!started) ShowAppMessage(kNotStarted, scriptPath.c_str());
   return 0;
+}
+
+bool WaitForBuild(StartedBuild& build) {
+  platform::WaitForChild(build.script);
+  build.script = 0;
+  const std::optional<uint64_t> logStamp = platform::WrittenStamp(kLogPath);
+  const bool logWritten = logStamp && logStamp != build.logBefore;
+  const std::optional<std::vector<unsigned char>> log =
+      logWritten ? LoadFile("%s", kLogPath) : std::nullopt;
+  if (log) {
+    // The tools write their log as text files of the system; standard output adds the system's
+    // line ends itself.
+    std::string text(log->begin(), log->end());
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+      text.erase(at, 1);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+  std::fflush(stdout);
+  const std::optional<uint64_t> image = platform::WrittenStamp(kImagePath);
+  if (image && image != build.imageBefore) return true;
+  ShowAppMessage(log ? kNoImage : kNoLog, platform::CurrentDirectory().c_str());
+  return false;
 }
 
 std::string StripperCommand(const char* input, const char* output) {

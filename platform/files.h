@@ -51,6 +51,11 @@ bool RemoveFileAt(const std::string& path);
 // Flushes a written stream's data to the device, so that a failed write shows up before close.
 bool FlushToDisk(std::FILE* stream);
 
+// When the file at `path` was last written, in the system's own units, to be compared only with
+// another stamp of the same file: a file replaced by a newer one has another. None when no file is
+// there.
+std::optional<uint64_t> WrittenStamp(const std::string& path);
+
 // True when a program file that a command line can start by this path (on Windows, with ".exe"
 // added) is there.
 bool ProgramFileAt(const std::string& path);

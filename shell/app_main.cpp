@@ -13,10 +13,9 @@ int AppMain(const AppStart& start) {
     return 0;
   }
   InitializeGlobals();
-  if (!start.commandLine.empty()) {
-    RunBatch(start.commandLine.c_str());
-    return 0;
-  }
+  // Batch mode ends with 1 when a step failed, so that a script or a shell sees it; the window
+  // ends with 0 whatever its commands did.
+  if (!start.commandLine.empty()) return RunBatch(start.commandLine.c_str());
   RunWindowMode(start.instance, start.showCode);
   return 0;
 }

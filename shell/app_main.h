@@ -10,7 +10,7 @@ struct AppStart {
   int showCode = 0;
 };
 
-// Returns the exit code, always 0.
+// Returns the exit code: batch mode's result (1 when a step failed), else 0.
 int AppMain(const AppStart& start);
 
 // Window mode: registers the class, creates the main window and runs the message loop.

@@ -4,12 +4,27 @@
 
 namespace vellisk {
 
+namespace {
+
+ShownBoxes& Tally() {
+  static ShownBoxes shown;
+  return shown;
+}
+
+void Show(const std::string& caption, const std::string& text) {
+  ++Tally().count;
+  Tally().lastText = text;
+  platform::ShowBox(caption, text);
+}
+
+} // namespace
+
 void ShowMessage(const char* caption, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
   const std::string text = FormatStringV(format, args);
   va_end(args);
-  platform::ShowBox(caption ? caption : "", text);
+  Show(caption ? caption : "", text);
 }
 
 int ShowAppMessage(const char* format, ...) {
@@ -17,8 +32,10 @@ int ShowAppMessage(const char* format, ...) {
   va_start(args, format);
   const std::string text = FormatStringV(format, args);
   va_end(args);
-  platform::ShowBox(kProductCaption, text);
+  Show(kProductCaption, text);
   return 1;
 }
+
+const ShownBoxes& BoxesShown() { return Tally(); }
 
 } // namespace vellisk

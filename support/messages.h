@@ -2,6 +2,9 @@
 #pragma once
 #include "support/format.h"
 
+#include <cstdint>
+#include <string>
+
 namespace vellisk {
 
 inline constexpr const char* kProductCaption = "Vellisk";
@@ -12,5 +15,13 @@ inline constexpr const char* kFailFormat = "%s Fail!";
 void ShowMessage(const char* caption, const char* format, ...) VELLISK_PRINTF(2, 3);
 // Shows the formatted text under the product caption; always returns 1.
 int ShowAppMessage(const char* format, ...) VELLISK_PRINTF(1, 2);
+
+// The boxes shown so far in this run. Batch mode tells a step that failed by the boxes it showed:
+// every box of a step reports a failure or a line that was not interpreted, none says "done".
+struct ShownBoxes {
+  int32_t count = 0;
+  std::string lastText;
+};
+const ShownBoxes& BoxesShown();
 
 } // namespace vellisk

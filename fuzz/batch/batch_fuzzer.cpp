@@ -6,11 +6,15 @@
 // - the words of the text, quoted again and joined, split back into the same words;
 // - RunBatch asks for exactly the process starts its keywords call for, in order: each XA start
 //   splits into the stripper and the two argument words as they were, each BUILD starts the
-//   quoted script path;
+//   quoted script path, but a BUILD after a HOL of the same run may instead be refused (the HOL
+//   failed), with one box that says so for each one refused;
 // - one "Start Time" box per BASE, with the time worked out here while no file list has had a say,
 //   and otherwise only the program's own failure messages under its caption;
-// - after a BUILD, disc.bat holds the six lines for the region AREA chose before the last BUILD,
-//   and disc.ctl names that region's system-area file; the rest of the folder is only patched inside file tables.
+// - the status is 1 exactly when a box under the program's caption was shown; a line without a
+//   keyword shows the usage alone;
+// - after a BUILD that ran, disc.bat holds the six lines for the region AREA chose before the last
+//   such BUILD, and disc.ctl names that region's system-area file; the rest of the folder is only
+//   patched inside file tables.
 #include "builder/batch_mode.h"
 #include "discrules/word_rules.h"
 #include "fuzz/common/check.h"
@@ -22,12 +26,14 @@
 #include "shell/startup.h"
 #include "tests/harness/recording_ui.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,15 +124,25 @@ bool KnownFailure(const std::string& text) {
          has(" is no sector number of 32 bits: ") || has(" is no count of 32 bits: ") ||
          text.find(" FILE lines did not fit the table of ") != std::string::npos ||
          text.find(" is too short for the file table: ") != std::string::npos ||
-         (text.rfind("EXE ", 0) == 0 && has("; the executable is left as it was"));
+         (text.rfind("EXE ", 0) == 0 && has("; the executable is left as it was")) ||
+         text.rfind("BUILD: the disc is not built, since the game's table was not written as "
+                    "HOL ",
+                    0) == 0 ||
+         text == "WAIT: no BUILD before it started the tools" ||
+         text.rfind("The tools made no new disc.bin in ", 0) == 0;
 }
 
+struct Start {
+  std::vector<std::string> words; // split words of the start
+  bool mayBeRefused = false;      // a BUILD after a HOL, which may have failed
+  int32_t region = 0;             // a BUILD's region
+};
+
 struct Expected {
-  std::vector<std::vector<std::string>> starts; // split words of each start, in order
-  std::vector<std::string> startTimes;          // empty text: not predicted
-  int32_t region = 0;                           // after the last position
-  int32_t builtRegion = 0;                      // when the last BUILD ran
-  bool built = false;
+  std::vector<Start> starts;           // in order
+  std::vector<std::string> startTimes; // empty text: not predicted
+  int32_t region = 0;                  // after the last position
+  bool keyword = false;                // a keyword at one of the 20 positions
 };
 
 // What RunBatch must do with these words, position by position.
@@ -136,6 +152,13 @@ Expected Predict(const std::vector<std::string>& words) {
   AreaTime area;
   int32_t startSector = 0;
   bool predictable = true; // until a file list may change the sectors or the area time
+  bool afterHol = false;   // a HOL came before in this run
+  for (size_t p = 0; p < 20; ++p) {
+    const std::string keyword = Upper(word(p));
+    for (const char* known : {"AREA", "BASE", "BUILD", "XA", "HOL", "WAIT"})
+      expected.keyword = expected.keyword || keyword == known;
+  }
+  if (!expected.keyword) return expected;
   for (size_t p = 0; p < 20; ++p) {
     const std::string keyword = Upper(word(p));
     if (keyword == "AREA") {
@@ -152,14 +175,14 @@ Expected Predict(const std::vector<std::string>& words) {
       if (number && errno == 0 && value >= 0 && value <= INT32_MAX) startSector = int32_t(value);
       expected.startTimes.push_back(predictable ? StartTime(startSector, area) : std::string());
     } else if (keyword == "BUILD") {
+      // A refused BUILD leaves the area time as it was; after a HOL nothing is predicted anyway.
       SetAreaTimeModel(area, 0, 24, 0);
-      expected.starts.push_back({gScript});
-      expected.built = true;
-      expected.builtRegion = expected.region;
+      expected.starts.push_back({{gScript}, afterHol, expected.region});
     } else if (keyword == "XA") {
-      expected.starts.push_back({".\\utility\\sectrim", word(p + 1), word(p + 2)});
+      expected.starts.push_back({{".\\utility\\sectrim", word(p + 1), word(p + 2)}});
     } else if (keyword == "HOL") {
       predictable = false;
+      afterHol = true;
     }
   }
   return expected;
@@ -178,15 +201,16 @@ std::string Text(const fs::path& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void CheckBuildOutputs(const Expected& expected) {
+// `builtRegion`: the region of the last BUILD that ran, none when none ran.
+void CheckBuildOutputs(std::optional<int32_t> builtRegion) {
   const fs::path script = gRoot / "disc.bat";
   const fs::path control = gRoot / "disc.ctl";
-  FUZZ_CHECK(fs::exists(script) == expected.built);
-  FUZZ_CHECK(fs::exists(control) == expected.built);
-  if (!expected.built) return;
-  FUZZ_CHECK(Text(script) == ScriptFor(expected.builtRegion));
+  FUZZ_CHECK(fs::exists(script) == builtRegion.has_value());
+  FUZZ_CHECK(fs::exists(control) == builtRegion.has_value());
+  if (!builtRegion) return;
+  FUZZ_CHECK(Text(script) == ScriptFor(*builtRegion));
   const std::string ctl = Text(control);
-  const int32_t region = expected.builtRegion;
+  const int32_t region = *builtRegion;
   const char* license = region == 1   ? "LICENSEA.DAT"
                         : region == 2 ? "LICENSEE.DAT"
                                       : "LICENSEJ.DAT";
@@ -240,21 +264,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   session = vellisk::LayoutSession{};
   session.SystemLink = vellisk::gSystemInfo;
   session.ReaderLink = vellisk::gLineReader;
+  int status = 0;
   {
     const vellisk::fuzzing::CurrentFolder here(gRoot);
-    FUZZ_CHECK(vellisk::RunBatch(text.c_str()) == 0);
+    status = vellisk::RunBatch(text.c_str());
+  }
+  const auto& boxes = Recorded().boxes;
+  const bool failed = std::any_of(boxes.begin(), boxes.end(),
+                                  [](const auto& box) { return box.caption == "Vellisk"; });
+  FUZZ_CHECK(status == (failed ? 1 : 0));
+  if (!expected.keyword) {
+    FUZZ_CHECK(boxes.size() == 1 && boxes[0].text == vellisk::kBatchUsage);
+    FUZZ_CHECK(Recorded().starts.empty());
+    CheckBuildOutputs(std::nullopt);
+    gTree->Check();
+    return 0;
   }
 
+  // A BUILD that may have been refused is matched to the next start when that is the script.
   const auto& starts = Recorded().starts;
-  FUZZ_CHECK(starts.size() == expected.starts.size());
-  for (size_t i = 0; i < starts.size(); ++i) {
-    if (expected.starts[i].size() == 1)
-      FUZZ_CHECK(starts[i] == expected.starts[i][0]);
+  size_t next = 0, refused = 0;
+  std::optional<int32_t> builtRegion;
+  for (const Start& start : expected.starts) {
+    const bool script = start.words.size() == 1;
+    if (start.mayBeRefused && (next == starts.size() || starts[next] != start.words[0])) {
+      ++refused;
+      continue;
+    }
+    FUZZ_CHECK(next < starts.size());
+    if (script)
+      FUZZ_CHECK(starts[next] == start.words[0]);
     else
-      FUZZ_CHECK(vellisk::discrules::ApplyWordRules<char>(starts[i]) == expected.starts[i]);
+      FUZZ_CHECK(vellisk::discrules::ApplyWordRules<char>(starts[next]) == start.words);
+    if (script) builtRegion = start.region;
+    ++next;
   }
+  FUZZ_CHECK(next == starts.size());
+  size_t refusals = 0;
+  for (const auto& box : boxes)
+    refusals += box.text.rfind("BUILD: the disc is not built, since the game's table was not "
+                               "written as HOL ",
+                               0) == 0;
+  FUZZ_CHECK(refusals == refused);
   size_t times = 0;
-  for (const auto& box : Recorded().boxes) {
+  for (const auto& box : boxes) {
     if (box.caption.empty()) {
       FUZZ_CHECK(times < expected.startTimes.size());
       FUZZ_CHECK(box.text.compare(0, 11, "Start Time ") == 0);
@@ -268,7 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(times == expected.startTimes.size());
   FUZZ_CHECK(session.Region == expected.region);
   FUZZ_CHECK(!session.Table && !session.ListedTable);
-  CheckBuildOutputs(expected);
+  CheckBuildOutputs(builtRegion);
   gTree->Check();
   return 0;
 }

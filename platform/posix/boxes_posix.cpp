@@ -1,16 +1,8 @@
 #include "platform/boxes.h"
 
-#include <cstdio>
-
 namespace vellisk::platform {
 
-// No window system: one line on standard error, and no wait.
-void ShowBox(const std::string& caption, const std::string& text) {
-  if (caption.empty())
-    std::fprintf(stderr, "%s\n", text.c_str());
-  else
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  std::fflush(stderr);
-}
+// No window system: the line alone, and no wait.
+void ShowBox(const std::string& caption, const std::string& text) { WriteBoxLine(caption, text); }
 
 } // namespace vellisk::platform

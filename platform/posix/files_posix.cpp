@@ -145,4 +145,10 @@ bool ProgramFileAt(const std::string& path) {
          access(SystemPath(path).c_str(), X_OK) == 0;
 }
 
+std::optional<uint64_t> WrittenStamp(const std::string& path) {
+  struct stat facts {};
+  if (stat(SystemPath(path).c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
+  return uint64_t(facts.st_mtim.tv_sec) * 1000000000u + uint64_t(facts.st_mtim.tv_nsec);
+}
+
 } // namespace vellisk::platform

@@ -144,4 +144,13 @@ bool ProgramFileAt(const std::string& path) {
   return false;
 }
 
+std::optional<uint64_t> WrittenStamp(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA facts{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &facts) ||
+      (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return std::nullopt;
+  return (uint64_t(facts.ftLastWriteTime.dwHighDateTime) << 32) |
+         facts.ftLastWriteTime.dwLowDateTime;
+}
+
 } // namespace vellisk::platform

@@ -8,7 +8,10 @@ namespace vellisk::platform {
 
 static_assert(sizeof(STARTUPINFOA) == 68, "the start-up record of 32-bit Windows");
 
-bool StartHidden(const std::string& commandLine) {
+namespace {
+
+// The process handle of the started child, its thread handle closed; null when none started.
+HANDLE Start(const std::string& commandLine) {
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -17,13 +20,30 @@ bool StartHidden(const std::string& commandLine) {
   // CreateProcessA may write into the command line, so it gets a private copy.
   std::vector<char> line(commandLine.begin(), commandLine.end());
   line.push_back('\0');
-  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                      nullptr, &startup, &process);
-  if (started) {
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  return started != FALSE;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+} // namespace
+
+bool StartHidden(const std::string& commandLine) {
+  const HANDLE process = Start(commandLine);
+  if (process) CloseHandle(process);
+  return process != nullptr;
+}
+
+KeptChild StartHiddenKept(const std::string& commandLine) {
+  return reinterpret_cast<KeptChild>(Start(commandLine));
+}
+
+void WaitForChild(KeptChild child) {
+  if (!child) return;
+  const HANDLE process = reinterpret_cast<HANDLE>(child);
+  WaitForSingleObject(process, INFINITE);
+  CloseHandle(process);
 }
 
 } // namespace vellisk::platform

@@ -145,7 +145,6 @@ TEST_F(BatchMode, KeywordsActInCommandLineOrder) {
        {},
        {".\\utility\\sectrim \"IN\" \"BUILD\""},
        {0, 0, 1, {0, 0, 0}}},
-      {"nothing to do here", {1, 5, 6, {0, 2, 0}}, {}, {}, {1, 5, 6, {0, 2, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -182,8 +181,81 @@ TEST_F(BatchMode, HolAppliesTheFileListNamedAsWritten) {
   EXPECT_EQ(Session().RunningSector, 302);
   EXPECT_TRUE(Recorded().boxes.empty());
 
+  // Slashes too: a posix shell passes ./filelist.txt on unchanged, where it eats the backslash of
+  // .\filelist.txt written without quotes.
+  LayoutSessionInstance() = LayoutSession{};
+  RunBatch("HOL ./Lists/Demo.TXT");
+  EXPECT_EQ(Session().RunningSector, 302);
+  EXPECT_TRUE(Recorded().boxes.empty());
+
   RunBatch("HOL");
   EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"Vellisk", "UpdateEXE() Fail!"}}));
+}
+
+// The status says whether every step did its work; a BUILD after a HOL that failed in the same run
+// starts nothing, and says why. A later HOL that works lets BUILD build again.
+TEST_F(BatchMode, StatusIsOneWhenAStepFailedAndBuildWaitsForAGoodTable) {
+  dir.Write("good.txt", "SADR 30\r\n");
+  dir.Write("disc\\SYSTEM.CNF", "cnf");
+  const std::string refusal = "BUILD: the disc is not built, since the game's table was not "
+                              "written as HOL .\\gone.txt asks: UpdateEXE() Fail!";
+  struct Case {
+    const char* line;
+    bool startSucceeds;
+    int status;
+    std::vector<Box> boxes;
+    size_t starts;
+  };
+  const Case cases[] = {
+      {"HOL .\\good.txt BUILD", true, 0, {}, 1},
+      {"BASE 5", true, 0, {{"", "Start Time 00:00:05"}}, 0},
+      {"HOL .\\gone.txt BUILD",
+       true,
+       1,
+       {{"Vellisk", "UpdateEXE() Fail!"}, {"Vellisk", refusal}},
+       0},
+      {"HOL .\\gone.txt HOL .\\good.txt BUILD", true, 1, {{"Vellisk", "UpdateEXE() Fail!"}}, 1},
+      {"BASE -1",
+       true,
+       1,
+       {{"Vellisk", "BASE -1 is no sector number from 0 to 2147483647: the start sector stays 0"},
+        {"", "Start Time 00:00:00"}},
+       0},
+      {"BUILD",
+       false,
+       1,
+       {{"Vellisk",
+         Script().substr(1, Script().size() - 2) + " could not be started: the disc is not built"}},
+       1},
+      {"XA in out",
+       false,
+       1,
+       {{"Vellisk", "XA: .\\utility\\sectrim \"in\" \"out\" could not be started"}},
+       1},
+      {"WAIT", true, 1, {{"Vellisk", "WAIT: no BUILD before it started the tools"}}, 0},
+      {"nothing here", true, 1, {{"Vellisk", kBatchUsage}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    Recorded().startSucceeds = c.startSucceeds;
+    EXPECT_EQ(RunBatch(c.line), c.status);
+    EXPECT_EQ(Recorded().boxes, c.boxes);
+    EXPECT_EQ(Recorded().starts.size(), c.starts);
+    EXPECT_TRUE(Recorded().waits.empty());
+  }
+}
+
+// BUILD keeps its script only for a WAIT that follows; WAIT waits for that one, and a script that
+// left no new disc.bin is a build that failed.
+TEST_F(BatchMode, WaitWaitsForTheScriptOfTheBuildBeforeIt) {
+  dir.Write("disc\\SYSTEM.CNF", "cnf");
+  dir.Write("disc.bin", "an image of an earlier build");
+  EXPECT_EQ(RunBatch("BUILD WAIT"), 1);
+  EXPECT_EQ(Recorded().starts, std::vector<std::string>{Script()});
+  EXPECT_EQ(Recorded().waits, std::vector<intptr_t>{1});
+  ASSERT_EQ(Recorded().boxes.size(), 1u);
+  EXPECT_EQ(Recorded().boxes[0].text.rfind("The tools made no new disc.bin in ", 0), 0u);
 }
 
 TEST(SetArea, UpperCasesItsCopyAndKnowsThreeNames) {

@@ -45,6 +45,35 @@ protected:
   LayoutSession session{};
 };
 
+// A rip holds the system area of its own region only. A region whose file is not there, beside
+// another's that is, is named with the AREA that would build; nothing is written or started. A
+// folder without any system area goes on: buildcd names the missing file.
+TEST_F(BuildDriver, ARegionWithoutItsSystemAreaNamesTheRegionThatHasOne) {
+  dir.Write("Program Folder\\disc\\SYSTEM.CNF", "cnf");
+  session.Region = 1;
+  BuildCD(session);
+  EXPECT_EQ(Recorded().starts.size(), 1u);
+  EXPECT_TRUE(Recorded().boxes.empty());
+
+  Recorded().Clear();
+  fs::remove(dir.path() / "disc.ctl");
+  dir.Write("LICENSE\\LICENSEE.DAT", "system area");
+  BuildCD(session);
+  EXPECT_EQ(Recorded().boxes,
+            (std::vector<Box>{{"Vellisk", "AREA NA takes the system area from "
+                                          ".\\LICENSE\\LICENSEA.DAT, which is not there; "
+                                          ".\\LICENSE\\LICENSEE.DAT is, the system area of "
+                                          "Europe: use AREA EU. Nothing is built"}}));
+  EXPECT_TRUE(Recorded().starts.empty());
+  EXPECT_FALSE(dir.Exists("disc.ctl"));
+
+  Recorded().Clear();
+  session.Region = 2;
+  BuildCD(session);
+  EXPECT_TRUE(Recorded().boxes.empty());
+  EXPECT_EQ(Recorded().starts.size(), 1u);
+}
+
 TEST_F(BuildDriver, WritesTheSixLinesAndStartsTheScriptByItsQuotedPath) {
   struct Case {
     int region;

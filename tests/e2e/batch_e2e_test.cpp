@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -84,12 +85,15 @@ protected:
     if (!fs::exists(program)) fs::copy_file(built_, program);
     ProgramRun run = RunProgram(program, arguments, dir.path());
     EXPECT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0);
     // Start-up's device registration may fail on a system without raw input; that box is its own.
     std::vector<Box> boxes;
     for (const Box& box : run.boxes)
       if (box.caption != "InitializeDevices()") boxes.push_back(box);
     run.boxes = boxes;
+    // A step that failed said so in a box of the product's caption, and only then is the status 1.
+    const bool failed = std::any_of(boxes.begin(), boxes.end(),
+                                    [](const Box& box) { return box.caption == "Vellisk"; });
+    EXPECT_EQ(run.exitCode, failed ? 1 : 0);
     return run;
   }
 
@@ -215,12 +219,54 @@ TEST_F(BatchE2E, WordsFrom20OnAreOnlyArguments) {
   EXPECT_FALSE(dir.Exists("disc.bat"));
 }
 
-TEST_F(BatchE2E, NoKeywordDoesNothing) {
+// A command line without a keyword is most likely a mistyped one: it is told how batch mode reads
+// its words, once, and ends with status 1.
+TEST_F(BatchE2E, NoKeywordShowsTheUsageOnceAndFails) {
   dir.Write("disc\\SYSTEM.CNF", "cnf");
   const ProgramRun run = Run("hello world 4650 .\\filelist.txt");
-  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(run.exitCode, 1);
+  ASSERT_FALSE(run.boxes.empty());
+  EXPECT_EQ(run.boxes[0].caption, "Vellisk");
+  // A box on a window system, its lines on standard error elsewhere: one usage either way.
+  const auto usages = std::count_if(run.boxes.begin(), run.boxes.end(), [](const Box& box) {
+    return box.text.rfind("Batch mode takes a command line of keywords", 0) == 0;
+  });
+  EXPECT_EQ(usages, 1);
   EXPECT_FALSE(dir.Exists("disc.ctl"));
   EXPECT_FALSE(dir.Exists("disc.bat"));
+}
+
+// WAIT returns when the script has ended, with the tools' outcome; a BUILD after a HOL that failed
+// starts nothing, and a WAIT then has nothing to wait for.
+TEST_F(BatchE2E, WaitEndsWithTheScriptAndItsOutcome) {
+  dir.Write("disc\\SYSTEM.CNF", "cnf");
+  const ProgramRun built = Run("BUILD WAIT");
+  EXPECT_EQ(built.exitCode, 0);
+  EXPECT_TRUE(built.boxes.empty());
+  // Nothing runs on: the script deleted itself before the program ended.
+  EXPECT_FALSE(dir.Exists("disc.bat"));
+  EXPECT_TRUE(dir.Exists("disc.bin"));
+
+  // The image of the earlier run is no image of this one.
+  fs::remove(dir.path() / "utility" / ("stripiso" + suffix_));
+  const ProgramRun unmade = Run("BUILD WAIT");
+  EXPECT_EQ(unmade.exitCode, 1);
+  ASSERT_EQ(unmade.boxes.size(), 2u);
+  EXPECT_NE(unmade.boxes[0].text.find("lacks stripiso: the disc cannot be built"),
+            std::string::npos);
+  EXPECT_EQ(unmade.boxes[1].text.rfind("The tools made no new disc.bin in ", 0), 0u);
+  EXPECT_FALSE(dir.Exists("disc.bat"));
+
+  fs::remove(dir.path() / "disc.ctl");
+  const ProgramRun refused = Run("HOL .\\missing.txt BUILD WAIT");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.boxes,
+            (std::vector<Box>{{"Vellisk", "UpdateEXE() Fail!"},
+                              {"Vellisk", "BUILD: the disc is not built, since the game's table "
+                                          "was not written as HOL .\\missing.txt asks: "
+                                          "UpdateEXE() Fail!"},
+                              {"Vellisk", "WAIT: no BUILD before it started the tools"}}));
+  EXPECT_FALSE(dir.Exists("disc.ctl"));
 }
 
 TEST_F(BatchE2E, EmptyCommandLineWithoutAWindowSystemExplainsBatchMode) {

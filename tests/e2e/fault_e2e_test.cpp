@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <map>
 
@@ -46,14 +48,18 @@ protected:
       dir.WriteProgram(std::string("utility\\") + tool);
   }
 
+  // Every fault here is said in a box of the product's caption, and a run that showed one ends
+  // with status 1; the start time's box has none.
   ProgramRun Run(const std::string& arguments) {
     ProgramRun run = RunProgram(program_, arguments, dir.path());
     EXPECT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0);
     std::vector<Box> boxes; // start-up's device registration has its own box on some systems
     for (const Box& box : run.boxes)
       if (box.caption != "InitializeDevices()") boxes.push_back(box);
     run.boxes = boxes;
+    const bool failed = std::any_of(boxes.begin(), boxes.end(),
+                                    [](const Box& box) { return box.caption == "Vellisk"; });
+    EXPECT_EQ(run.exitCode, failed ? 1 : 0);
     return run;
   }
 

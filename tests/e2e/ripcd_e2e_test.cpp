@@ -74,11 +74,21 @@ TEST_F(RipcdE2E, ARippedGameBuildsAgainIntoTheSameSectors) {
   Equip(dir.path() / "orig");
   Build(dir.path() / "orig");
 
+  // ripcd adds the programs of the build it lies beside: the rip builds as it stands.
   const ProgramRun rip = RunProgram(bin_ / ("ripcd" + suffix_), "orig\\disc.cue rip", dir.path());
   ASSERT_TRUE(rip.finished);
   ASSERT_EQ(rip.exitCode, 0);
   ASSERT_TRUE(fs::exists(dir.path() / "rip" / "filelist.txt"));
-  Equip(dir.path() / "rip");
+  for (const std::string& piece :
+       {"vellisk" + suffix_, "utility/buildcd" + suffix_, "utility/stripiso" + suffix_,
+        "utility/sectrim" + suffix_, std::string("disc.cti")}) {
+    SCOPED_TRACE(piece);
+    const fs::path placed = dir.path() / "rip" / piece;
+    ASSERT_TRUE(fs::is_regular_file(placed));
+    const fs::path built = piece == "disc.cti" ? fs::path(VELLISK_DISC_CTI)
+                                               : bin_ / piece.substr(piece.rfind('/') + 1);
+    EXPECT_EQ(Bytes(placed), Bytes(built));
+  }
   Build(dir.path() / "rip");
 
   const RawDisc original(Bytes(dir.path() / "orig" / "disc.bin"));

@@ -46,6 +46,12 @@ bool StartHidden(const std::string& commandLine) {
   return testing::Recorded().startSucceeds;
 }
 
+KeptChild StartHiddenKept(const std::string& commandLine) {
+  return StartHidden(commandLine) ? KeptChild(testing::Recorded().starts.size()) : 0;
+}
+
+void WaitForChild(KeptChild child) { testing::Recorded().waits.push_back(child); }
+
 std::string RunOpenDialog(const FileDialogRequest& request) {
   return testing::Answer(false, request);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/dialogs.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct Recorder {
   std::vector<Box> boxes;
   std::vector<std::string> starts; // command lines handed to the process start
   bool startSucceeds = true;       // what the process start reports
+  std::vector<intptr_t> waits;     // children waited for: kept starts count from 1
   std::vector<DialogCall> dialogs;
   std::deque<std::string> answers; // paths the dialogs return, in order; empty when none left
   void Clear() { *this = Recorder{}; }

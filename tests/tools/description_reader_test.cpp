@@ -152,12 +152,14 @@ TEST(DescriptionReader, AFaultNamesItsFileAndLine) {
       {"counts add up", "", "", "Disc CDROMXA_PSX\r\nLeadIn XA\r\nEmpty 449850\r\nEmpty 449850\r\n",
        "d.cti:4: the Empty lines of the LeadIn add up to 899700 sectors, more than a disc can address"},
       {"lower case", "File SYSTEM.CNF", "File system.cnf", plain,
-       "v.ctl:17: the name \"system.cnf\" holds \"s\"; disc names hold capital letters, digits and \"_\" and one dot"},
+       "v.ctl:17: the name \"system.cnf\" holds \"s\"; disc names hold capital letters, digits and \"_\" and one dot; "
+       "rename C:\\PS\\disc\\SYSTEM.CNF"},
       {"names that differ in case alone", "\t\tEndHierarchy",
        "\t\t\tFile a.txt\r\n\t\t\t\tSource x\r\n\t\t\tEndFile\r\n\t\tEndHierarchy", plain,
        "v.ctl:20: the name \"a.txt\" holds \"a\""},
       {"hyphen", "Directory MOVIE", "Directory MO-VIE", plain,
-       "v.ctl:11: the name \"MO-VIE\" holds \"-\"; disc names hold capital letters, digits and \"_\""},
+       "v.ctl:11: the name \"MO-VIE\" holds \"-\"; disc names hold capital letters, digits and \"_\"; "
+       "rename the folder C:\\Program Files\\PS\\disc\\MOVIE"},
       {"NUL in a name", "File SYSTEM.CNF", std::string("File SYS\0TEM.CNF", 16), plain,
        "v.ctl:17: the name \"SYS\\x00TEM.CNF\" holds \"\\x00\""},
       {"include a folder", "", "", "Disc CDROMXA_PSX\r\nTrack XA\r\nInclude sub\r\n",

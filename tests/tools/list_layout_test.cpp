@@ -86,10 +86,11 @@ TEST_F(ListLayout, WhatCannotBePlacedIsRefusedWithItsLine) {
       {"SADR 40\r\nFILE .\\disc\\C.BIN\r\nSADR 41\r\nFILE .\\disc\\DATA\\A.BIN\r\n",
        "filelist.txt:4: \".\\disc\\DATA\\A.BIN\" would lie at sector 41, where \".\\disc\\C.BIN\" (line 2) lies"},
       {"SADR 22\r\nDIR 3 .\\disc\\MANY\r\n",
-       "filelist.txt:2: directory MANY needs 2 sectors for its 42 records"},
+       "filelist.txt:2: directory MANY needs 2 sectors for its 42 records; the line gives it 1: "
+       "DIR 64 fits"},
       {"SADR 22\r\nDIR 3\r\nDIR 3\r\nDIR 3\r\n", "filelist.txt:4: directory MANY needs 2 sectors"},
       {"SADR 22\r\nDIR 32 .\\disc\\DATA\\A.BIN\r\n",
-       "filelist.txt:2: \".\\disc\\DATA\\A.BIN\" takes 3 sectors; DIR 32 gives it 1"},
+       "filelist.txt:2: \".\\disc\\DATA\\A.BIN\" takes 3 sectors; DIR 32 gives it 1: DIR 96 fits"},
       {"SADR 20\r\nFILE .\\disc\\C.BIN\r\n",
        "filelist.txt:1: SADR 20 lies in the path tables, which end before sector 22: the list's "
        "directories and files would overwrite them"},
@@ -179,7 +180,8 @@ TEST(ListLayoutRecords, ADirLineMustHoldTheRecordsAsWritten) {
     const char* message; // empty: built, the directories where the list puts them
   } cases[] = {
       {"SADR 22\r\nDIR 64\r\n",
-       "filelist.txt:2: the root directory needs 3 sectors for its 63 records; the line gives it 2"},
+       "filelist.txt:2: the root directory needs 3 sectors for its 63 records; the line gives it 2: "
+       "DIR 96 fits"},
       {"SADR 22\r\nDIR 96\r\nDIR 32 .\\disc\\SHORT\r\n", ""},
   };
   for (const auto& c : cases) {

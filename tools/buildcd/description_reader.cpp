@@ -14,7 +14,6 @@
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 
-#include <functional>
 #include <set>
 
 namespace vellisk::buildcd {
@@ -320,9 +319,14 @@ private:
       child.name = line.words[0];
       child.origin = line.origin;
       child.attributes = directory.attributes;
+      // The name is the tree's: the user renames the file or folder, not the line of disc.ctl
+      // that Vellisk wrote from it, so the message names what to rename.
       const std::string problem =
           child.isDirectory ? cdxa::DirectoryNameProblem(child.name) : cdxa::FileNameProblem(child.name);
-      if (!problem.empty()) Fail(line, problem);
+      if (!problem.empty() && child.isDirectory) {
+        const std::string folder = SourceFolderAhead();
+        Fail(line, folder.empty() ? problem : problem + "; rename the folder " + folder);
+      }
       const std::string identifier = child.isDirectory ? child.name : cdxa::FileIdentifier(child.name);
       if (!names.insert(identifier).second)
         Fail(line, "\"" + child.name + "\" is named twice in one directory");
@@ -343,9 +347,35 @@ private:
       } else {
         File(line, child);
       }
+      if (!problem.empty()) Fail(line, problem + "; rename " + child.source);
       directory.children.push_back(std::move(child));
       return true;
     });
+  }
+
+  // The folder of the tree that the Directory block opened just before holds: the first source
+  // within it, cut back by the folders it lies below. Empty when the block holds no source.
+  std::string SourceFolderAhead() const {
+    int depth = 1;
+    for (size_t i = at_; i < lines_.size() && depth > 0; ++i) {
+      const DescriptionLine& line = lines_[i];
+      if (line.keyword == "Directory") ++depth;
+      if (line.keyword == "EndDirectory") --depth;
+      if ((line.keyword != "Source" && line.keyword != "XASource") || line.rest.empty()) continue;
+      std::string folder;
+      try {
+        folder = PathArgument(line);
+      } catch (const DescriptionError&) {
+        return {}; // the line's own fault is reported where it is read
+      }
+      for (int up = 0; up < depth; ++up) {
+        const size_t separator = folder.find_last_of("\\/");
+        if (separator == std::string::npos) return {};
+        folder.erase(separator);
+      }
+      return folder;
+    }
+    return {};
   }
 
   void File(const DescriptionLine& opening, Entry& file) {

@@ -1,6 +1,7 @@
 #include "tools/buildcd/list_layout.h"
 
 #include "discrules/directory_extent.h"
+#include "discrules/list_arithmetic.h"
 #include "discrules/list_lines.h"
 #include "discrules/list_placement.h"
 #include "discrules/table_lines.h"
@@ -160,7 +161,8 @@ private:
       if (layout_.files[*file].sectors > sectors)
         Fail(line.line, "\"" + line.place + "\" takes " +
                             std::to_string(layout_.files[*file].sectors) + " sectors; DIR " +
-                            line.argument + " gives it " + std::to_string(sectors));
+                            line.argument + " gives it " + std::to_string(sectors) +
+                            FittingCount(layout_.files[*file].sectors));
       CheckNotPlaced(*file, line);
       PlaceFile(*file, line, start);
       return;
@@ -170,6 +172,11 @@ private:
       Fail(line.line, "DIR " + line.argument + " \"" + line.place +
                           "\" names no directory or file of the tree");
     PlaceDirectory(*directory, start, sectors, line.line, line.place);
+  }
+
+  // The fix, written as the line to put in the list: the DIR count whose reservation is `sectors`.
+  static std::string FittingCount(uint32_t sectors) {
+    return ": DIR " + std::to_string(discrules::DirCountOfSectors(sectors)) + " fits";
   }
 
   static const std::string& PathOf(const discrules::ListLine& line) {
@@ -203,7 +210,8 @@ private:
     if (needed > sectors)
       Fail(line, name + " needs " + std::to_string(needed) + " sectors for its " +
                      std::to_string(directory.entry->children.size() + 2) +
-                     " records; the line gives it " + std::to_string(sectors));
+                     " records; the line gives it " + std::to_string(sectors) +
+                     FittingCount(needed));
     placedDirectory_[index] = line;
     directory.extent = start;
     directory.sectors =

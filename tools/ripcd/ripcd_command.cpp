@@ -6,6 +6,7 @@
 #include "discrules/table_lines.h"
 #include "tools/cdxa/disc_names.h"
 #include "tools/ripcd/boot_file.h"
+#include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/rip_error.h"
@@ -28,7 +29,9 @@ constexpr const char* kUsage =
     "usage: ripcd IMAGE [FOLDER]\n"
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
-    "  LICENSE\\LICENSEx.DAT with the system area, and filelist.txt, ready for a Vellisk build.\n";
+    "  LICENSE\\LICENSEx.DAT with the system area, and filelist.txt, ready for a Vellisk build;\n"
+    "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
+    "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n";
 constexpr size_t kMovedShown = 20;
 
 // The pieces of a rip that are put in place only when everything is written.
@@ -168,11 +171,40 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   const char separator = folder.back();
   out << "ripcd: wrote " << folder << "disc, " << folder << "LICENSE" << separator
       << region.systemAreaFile << " and " << folder << "filelist.txt\n";
-  out << "ripcd: rebuild there with: vellisk AREA " << region.areaWord << " BASE "
-      << plan.startSector << " HOL .\\filelist.txt BUILD" << std::endl;
 }
 
-int Rip(const std::string& imagePath, const std::string& folderArgument, std::ostream& out) {
+// The suffix of the running program's file: the programs beside it carry the same.
+std::string ProgramSuffix(const std::string& programPath) {
+  const std::string tail = programPath.size() < 4 ? "" : programPath.substr(programPath.size() - 4);
+  return tail == ".exe" || tail == ".EXE" ? ".exe" : "";
+}
+
+// The programs beside ripcd go into the rip, and the rebuild is printed as the shell it was
+// started from runs it: one command from the rip to a built disc. False when a piece is missing.
+bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, const ListPlan& plan,
+                  const std::string& folderArgument, const std::string& programPath) {
+  const std::string suffix = ProgramSuffix(programPath);
+  PlacedKit kit;
+  if (!programPath.empty()) {
+    const fs::path programFolder = fs::path(programPath).parent_path();
+    const std::string folder =
+        discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument);
+    kit = PlaceBuildKit(programFolder.string(), suffix, folder);
+    for (const std::string& kept : kit.kept) out << "ripcd: kept " << kept << " as it was\n";
+    for (const std::string& problem : kit.problems)
+      err << "ripcd: the folder cannot build yet: " << problem << "\n";
+  }
+  const std::vector<std::string> words = {"AREA", discrules::RegionOf(boot.region).areaWord,
+                                          "BASE", std::to_string(plan.startSector),
+                                          "HOL",  ".\\filelist.txt",
+                                          "BUILD"};
+  out << "ripcd: rebuild with:\n"
+      << toolsystem::ShellCommandIn(folderArgument, "vellisk" + suffix, words) << std::endl;
+  return kit.problems.empty();
+}
+
+int Rip(const std::string& imagePath, const std::string& folderArgument,
+        const std::string& programPath, std::ostream& out, std::ostream& err) {
   const auto image = DiscImage::Open(imagePath);
   RippedVolume volume = ReadVolume(*image);
   const size_t cnf = FindEntry(volume, "SYSTEM.CNF");
@@ -217,18 +249,20 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, std::os
     shown += shown.find('/') != std::string::npos ? '/' : '\\';
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan,
                systemArea.loss, shown);
-  return 0;
+  return PrintRebuild(out, err, boot, plan, folderArgument, programPath) ? 0 : 1;
 }
 
 } // namespace
 
-int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+             const std::string& programPath) {
   if (arguments.empty() || arguments.size() > 2 || arguments[0].empty() || arguments[0][0] == '-') {
     out << kUsage;
     return 1;
   }
   try {
-    return Rip(arguments[0], arguments.size() > 1 ? arguments[1] : std::string(), out);
+    return Rip(arguments[0], arguments.size() > 1 ? arguments[1] : std::string(), programPath, out,
+               err);
   } catch (const std::exception& failure) {
     err << "ripcd: " << failure.what() << std::endl;
     return 1;

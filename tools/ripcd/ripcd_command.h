@@ -8,8 +8,12 @@
 
 namespace vellisk::ripcd {
 
-// `arguments` without the program name. Returns the exit status: 0 after a complete rip, 1 after
-// the usage text or an error, which leaves nothing in FOLDER that looks like a finished rip.
-int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// `arguments` without the program name. With `programPath`, the path of ripcd's own file, the
+// programs of a build that lie beside it are copied into FOLDER, so that the printed command
+// builds there. Returns the exit status: 0 after a complete rip; 1 after the usage text or an
+// error, which leaves nothing in FOLDER that looks like a finished rip, and 1 after a complete
+// rip to which a program of the build could not be added (it is named on `err`).
+int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+             const std::string& programPath = {});
 
 } // namespace vellisk::ripcd

@@ -109,6 +109,18 @@ PathFacts LookAt(const std::string& path); // links are followed
 // Puts `temporary` in the place of `target` (one folder) in one step.
 bool ReplaceWith(const std::string& temporary, const std::string& target);
 
+// The full path of the running program file, links resolved; empty when the system cannot say.
+std::string OwnProgramPath();
+
+// ---- The system's shell ----
+
+// The command line that the system's shell (bash and its kin on posix, cmd on Windows) runs as
+// printed: it goes into `folder` (none when empty) and starts the program file `program` there,
+// with `words` as its arguments. Folder and words are in the application form (backslashes);
+// each is written as that shell reads it back, quoted where it has to be.
+std::string ShellCommandIn(const std::string& folder, const std::string& program,
+                           const std::vector<std::string>& words);
+
 // ---- Copying an image's sectors ----
 
 enum class CopyResult {

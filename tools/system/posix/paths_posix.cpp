@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace vellisk::toolsystem {
 
@@ -15,6 +17,12 @@ PathFacts LookAt(const std::string& path) {
 
 bool ReplaceWith(const std::string& temporary, const std::string& target) {
   return std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+std::string OwnProgramPath() {
+  std::error_code failed;
+  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", failed);
+  return failed ? std::string() : path.string();
 }
 
 } // namespace vellisk::toolsystem
