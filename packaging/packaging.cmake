@@ -39,6 +39,6 @@ set(CPACK_PACKAGE_VENDOR "the Vellisk developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Rebuilds PlayStation CD images after a game's files have changed, its file table with them")
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/dist)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/dist) # cpack -B DIR puts them elsewhere
 set(CPACK_STRIP_FILES ON)
 include(CPack)

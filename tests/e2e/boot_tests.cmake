@@ -51,6 +51,13 @@ endif()
 # ripcd must find the table, and the disc rebuilt with a file grown must boot.
 list(JOIN VELLISK_OTHER_TABLE " " other_table)
 set_tests_properties(boot_rebuilt_disc[other-table] PROPERTIES ENVIRONMENT "SAMPLE_TABLE=${other_table}")
+# The package a user installs (make dist), installed and used for the two commands.
+add_test(NAME boot_installed_package
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_test ${VELLISK_SYSTEM} ${CMAKE_CPACK_COMMAND} ${boot_bin}
+          ${VELLISK_SAMPLE_GAME} ${boot_work}/package)
+if(VELLISK_WIN32)
+  set_tests_properties(boot_installed_package PROPERTIES LABELS display)
+endif()
 get_property(boot_tests DIRECTORY PROPERTY TESTS)
 list(FILTER boot_tests INCLUDE REGEX "^boot_")
 # The check's own limits end a boot that stalls or loops (scripts/bootcheck); CTest's only ends
