@@ -81,10 +81,18 @@ Measured Measure(const std::string& path, discrules::CheckRule rule) {
   }
   file.length = int32_t(*size);
   if (readsBytes && file.length > 0) {
-    // What cannot be read counts as zero bytes, as in a short read.
-    std::vector<unsigned char> content(size_t(file.length), 0);
-    (void)std::fread(content.data(), 1, content.size(), in);
-    file.check = discrules::CheckByteUnder(rule, stream, CheckByteOf(content));
+    // Read in pieces through one buffer that every file reuses: a buffer the size of each file
+    // was cleared and faulted in page by page, a third of the time the table took. What cannot
+    // be read counts as zero bytes, as in a short read, and zeros change no check byte.
+    static std::vector<unsigned char> piece(size_t{1} << 20);
+    uint8_t check = 0;
+    uint64_t offset = 0;
+    for (size_t got = 1; offset < uint64_t(file.length) && got > 0; offset += got) {
+      const size_t want = size_t(std::min<uint64_t>(piece.size(), uint64_t(file.length) - offset));
+      got = std::fread(piece.data(), 1, want, in);
+      check ^= discrules::CheckByteOfPiece(piece.data(), got, offset);
+    }
+    file.check = discrules::CheckByteUnder(rule, stream, check);
   }
   std::fclose(in);
   return file;

@@ -60,6 +60,8 @@ TEST_F(TableWriter, BuildsEachEntryFromTheFile) {
       {"CD\\HALF.BIN", 512, false, 1},
       {"CD\\ODD.BIN", 513, false, 1},
       {"CD\\BIG.BIN", 100000, false, 49},
+      // Read in pieces of 1 MiB: every 512th byte of each piece, and of the cut last one, counts.
+      {"CD\\LARGE.BIN", (3 << 20) + 1000, false, 1537},
       {"CD\\MOVIE.STR", 5000, true, 3},
       {"CD\\VOICE.XA", 2352, true, 2},
       {"CD\\A.XAS", 10, true, 1},
