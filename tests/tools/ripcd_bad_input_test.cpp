@@ -199,7 +199,7 @@ TEST(RipNotes, WhatTheRebuildWillNotKeepOrTakeIsNamed) {
   std::string said;
   ASSERT_EQ(Rip("odd.bin", "out", said), 0) << said;
   EXPECT_NE(said.find("buildcd will refuse \\ALPHA\\A1.B.N"), std::string::npos) << said;
-  EXPECT_NE(said.find("the hidden flag of 1 records"), std::string::npos) << said;
+  EXPECT_NE(said.find("1 hidden records keep their flag in keep.txt"), std::string::npos) << said;
   EXPECT_EQ(dir.Read("out\\disc\\ALPHA\\A1.B.N"), dir.Read("orig\\disc\\ALPHA\\A1.BIN"));
 }
 

@@ -79,6 +79,13 @@ struct FileListReference {
   Origin origin;
 };
 
+// The keep file that a rip wrote beside its file list (kept_layout.h); empty path: none.
+struct KeepReference {
+  std::string path;
+  bool optional = false; // OptionalKeep: without the file the build is as without the line
+  Origin origin;
+};
+
 struct DiscDescription {
   Origin trackOrigin;  // the Track XA line
   std::string catalog; // empty or 13 digits
@@ -89,6 +96,7 @@ struct DiscDescription {
   uint32_t emptySectors = 0;   // Empty lines of the track after the volume
   uint32_t postGapSectors = 0; // PostGap of the track
   FileListReference fileList;
+  KeepReference keep;
 };
 
 } // namespace vellisk::buildcd

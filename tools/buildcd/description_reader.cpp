@@ -10,6 +10,7 @@
 
 #include "tools/buildcd/description_lines.h"
 #include "tools/cdxa/disc_names.h"
+#include "tools/buildcd/kept_layout.h"
 #include "tools/buildcd/list_layout.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
@@ -180,7 +181,7 @@ private:
         if (!haveVolume) Fail(line, "PostGap before the Volume");
         disc.postGapSectors = Count(line);
         havePostGap = true;
-      } else if (ReadFileListLine(line, disc.fileList)) {
+      } else if (ReadFileListLine(line, disc.fileList) || ReadKeepLine(line, disc.keep)) {
       } else {
         return false;
       }

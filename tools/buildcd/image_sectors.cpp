@@ -17,7 +17,9 @@ constexpr size_t kSourceBufferSize = 1 << 16; // small enough that a refill stay
 
 } // namespace
 
-ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layout) {
+ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layout,
+                           const KeptImage* kept)
+    : kept_(kept) {
   const size_t systemArea = layout.systemArea.size();
   if (systemArea == cdxa::kSystemAreaXaBytes) {
     Add({Kind::GivenXa, cdxa::kSystemAreaXaSectors, layout.systemArea.data()});
@@ -107,6 +109,9 @@ void ImageSectors::FillFromPlainFile(SectorBatch& batch) {
   if (!toolsystem::ReadPieces(source_.get(), pieces_.data(), count, cdxa::kForm1DataSize, lastSize))
     throw DescriptionError(run.file->entry->sourceOrigin,
                            "\"" + run.file->entry->source + "\" changed while the image was built");
+  for (size_t i = 0; i < count; ++i)
+    kept_.Put(sector_ + uint32_t(i), pieces_[i] - cdxa::kUserDataOffset,
+              batch.codes[batch.count + i], false);
   fileBytesLeft_ -= uint32_t(bytes);
   sector_ += uint32_t(count);
   inRun_ += uint32_t(count);
@@ -135,6 +140,7 @@ void ImageSectors::ReadSource(const Run& run, uint8_t* into, size_t size) {
 void ImageSectors::Produce(uint8_t* raw, SectorCode& code) {
   const Run& run = runs_[run_];
   const bool last = inRun_ + 1 == run.count;
+  bool empty = false;
   std::memset(raw, 0, cdxa::kRawSectorSize);
   switch (run.kind) {
   case Kind::GivenXa:
@@ -153,6 +159,7 @@ void ImageSectors::Produce(uint8_t* raw, SectorCode& code) {
   case Kind::Empty:
     cdxa::WriteSectorHead(raw, sector_, {0, 0, cdxa::kSubmodeForm2, 0});
     code = SectorCode::Form2;
+    empty = true;
     break;
   case Kind::PlainFile:
     throw std::logic_error("a Source file's sectors are filled a batch at a time");
@@ -171,9 +178,11 @@ void ImageSectors::Produce(uint8_t* raw, SectorCode& code) {
     } else {
       cdxa::WriteSectorHead(raw, sector_, {0, 0, cdxa::kSubmodeForm2, 0});
       code = SectorCode::Form2;
+      empty = true;
     }
     break;
   }
+  kept_.Put(sector_, raw, code, empty);
   ++sector_;
   if (++inRun_ == run.count) {
     source_.Close();

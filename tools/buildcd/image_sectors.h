@@ -2,6 +2,7 @@
 // tables, directories, files, then the track's empty sectors and post-gap.
 #pragma once
 #include "tools/buildcd/description.h"
+#include "tools/buildcd/kept_layout.h"
 #include "tools/buildcd/sector_pipeline.h"
 #include "tools/buildcd/volume_layout.h"
 #include "tools/system/tool_system.h"
@@ -15,7 +16,9 @@ namespace vellisk::buildcd {
 
 class ImageSectors {
 public:
-  ImageSectors(const DiscDescription& disc, const VolumeLayout& layout);
+  // `kept`, when given, holds raw sectors that take the place of the build's (kept_layout.h).
+  ImageSectors(const DiscDescription& disc, const VolumeLayout& layout,
+               const KeptImage* kept = nullptr);
 
   uint32_t total() const { return total_; }
   uint32_t done() const { return sector_; }
@@ -55,6 +58,7 @@ private:
   std::vector<char> sourceBuffer_;
   toolsystem::FileHandle source_; // after its buffer: closed before the buffer goes
   std::vector<uint8_t*> pieces_;  // where each sector of a batch takes its part of a Source file
+  KeptSectorWriter kept_;
 };
 
 } // namespace vellisk::buildcd

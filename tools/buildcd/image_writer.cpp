@@ -4,6 +4,7 @@
 #include "tools/buildcd/description_reader.h"
 #include "tools/buildcd/disc_capacity.h"
 #include "tools/buildcd/image_sectors.h"
+#include "tools/buildcd/kept_layout.h"
 #include "tools/buildcd/list_layout.h"
 #include "tools/buildcd/volume_layout.h"
 #include "tools/cdxa/sector_format.h"
@@ -36,8 +37,8 @@ cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout
 }
 
 void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDescription& disc,
-                  const VolumeLayout& layout, const cdxa::ImageFacts& facts,
-                  const ImageSettings& settings) {
+                  const VolumeLayout& layout, const KeptImage* kept,
+                  const cdxa::ImageFacts& facts, const ImageSettings& settings) {
   const auto write = [&](const uint8_t* bytes, size_t size) {
     if (std::fwrite(bytes, 1, size, image) != size)
       throw std::runtime_error("cannot write " + imagePath);
@@ -47,7 +48,7 @@ void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDesc
   std::copy(header.begin(), header.end(), head.begin());
   write(head.data(), head.size());
 
-  ImageSectors sectors(disc, layout);
+  ImageSectors sectors(disc, layout, kept);
   const auto fill = [&](SectorBatch& batch) {
     const bool more = sectors.Fill(batch);
     if (settings.progress) settings.progress("sectors", sectors.done(), sectors.total());
@@ -61,13 +62,20 @@ void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDesc
 cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::string& imagePath,
                             const ImageSettings& settings) {
   const std::string systemPath = discrules::SystemPathOf(imagePath);
-  const DiscDescription disc = ReadDescription(descriptionPath);
-  const VolumeLayout layout = LayOutVolume(
+  DiscDescription disc = ReadDescription(descriptionPath);
+  const std::optional<KeptImage> kept = LoadKept(disc.keep);
+  VolumeLayout layout = LayOutVolume(
       disc.volume, settings.recordedUtc,
       [&](uint32_t done, uint32_t total) {
         if (settings.progress) settings.progress("files looked at", done, total);
       },
-      [&](VolumeLayout& laid) { PlaceByFileList(disc.fileList, laid); });
+      [&](VolumeLayout& laid) {
+        if (kept) ApplyKeptSizes(*kept, laid);
+        PlaceByFileList(disc.fileList, laid);
+      });
+  if (kept)
+    for (const std::string& lost : ApplyKept(*kept, layout, disc))
+      if (settings.warn) settings.warn("not kept: " + lost);
   const cdxa::ImageFacts facts = FactsOf(disc, layout, settings);
 
   toolsystem::FileHandle image(toolsystem::CreateOutputFile(systemPath));
@@ -79,7 +87,7 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
     if (toolsystem::ReserveRoom(image.get(), bytes) == toolsystem::FileRoom::NoRoom)
       throw std::runtime_error("cannot write " + imagePath + ": no room on the disk for its " +
                                std::to_string(bytes) + " bytes");
-    WriteSectors(image.get(), imagePath, disc, layout, facts, settings);
+    WriteSectors(image.get(), imagePath, disc, layout, kept ? &*kept : nullptr, facts, settings);
   } catch (...) {
     image.Close();
     std::remove(systemPath.c_str());

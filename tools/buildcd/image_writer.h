@@ -15,6 +15,8 @@ struct ImageSettings {
   cdxa::Region region = cdxa::Region::Japan;
   // Hears of every file looked at and every batch of sectors; the caller decides what to print.
   std::function<void(const char* phase, uint32_t done, uint32_t total)> progress;
+  // Hears what the build could not keep of the original that a keep file describes.
+  std::function<void(const std::string& message)> warn;
 };
 
 // Writes the image to `imagePath` (the caller's temporary file). Throws DescriptionError for faults

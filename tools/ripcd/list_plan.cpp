@@ -58,7 +58,9 @@ public:
     std::vector<bool> inTable(volume_.entries.size(), false);
     if (plan_.tableOrder)
       for (const TableSlot& slot : table_.slots)
-        if (slot.file != std::string::npos) inTable[slot.file] = true;
+        if (slot.file != std::string::npos &&
+            !KeepsRecordedLength(volume_.entries[slot.file], ripped_[slot.file]))
+          inTable[slot.file] = true;
 
     std::vector<Item> placed;     // in sector order
     std::vector<Item> emptyFiles; // no sectors: where they stand does not matter
@@ -79,7 +81,7 @@ public:
       }
       if (!ripped_[i].carried || inTable[i]) continue;
       item.kind = plan_.tableOrder ? discrules::PieceKind::Reserved : discrules::PieceKind::File;
-      item.span = cdxa::BlocksFor(ripped_[i].length);
+      item.span = RebuiltSpan(entry, ripped_[i]);
       (item.span == 0 ? emptyFiles : placed).push_back(item);
     }
     std::stable_sort(placed.begin(), placed.end(),
@@ -108,7 +110,10 @@ public:
         // A slot that names no file keeps its index and values; so does one whose file a .iso
         // could not carry.
         const size_t file = slot.file;
-        if (file == std::string::npos || !ripped_[file].carried) {
+        // So does one whose stream keeps its recorded length: UpdateEXE would count its sectors
+        // from its file's bytes, and its record from them.
+        if (file == std::string::npos || !ripped_[file].carried ||
+            KeepsRecordedLength(volume_.entries[file], ripped_[file])) {
           EmitValues(slot.values);
           continue;
         }
@@ -129,6 +134,13 @@ public:
         discrules::WriteListLines(int32_t(plan_.startSector), pieces_);
     for (const std::string& line : written.lines) Line(line);
     plan_.gaps = uint32_t(written.gaps);
+    std::vector<int32_t> starts(pieces_.size());
+    for (size_t i = 0; i < pieces_.size(); ++i) starts[i] = pieces_[i].sector;
+    for (const discrules::MovedPiece& moved : written.moved) starts[moved.piece] = moved.listed;
+    plan_.endSector = plan_.startSector;
+    for (size_t i = 0; i < pieces_.size(); ++i)
+      if (pieces_[i].sectors > 0)
+        plan_.endSector = std::max(plan_.endSector, uint32_t(starts[i] + pieces_[i].sectors));
     for (const discrules::MovedPiece& moved : written.moved) {
       plan_.moved.push_back(Shown(pieceEntries_[moved.piece]) + " lies at sector " +
                             std::to_string(pieces_[moved.piece].sector) + " on the image and at " +
@@ -183,6 +195,14 @@ private:
 };
 
 } // namespace
+
+bool KeepsRecordedLength(const VolumeEntry& entry, const RippedFile& ripped) {
+  return entry.stream && ripped.carried && ripped.length != entry.size;
+}
+
+uint32_t RebuiltSpan(const VolumeEntry& entry, const RippedFile& ripped) {
+  return KeepsRecordedLength(entry, ripped) ? SpanOf(entry) : cdxa::BlocksFor(ripped.length);
+}
 
 ListPlan PlanFileList(const RippedVolume& volume, const BootFacts& boot, const TableMatch& table,
                       const std::vector<RippedFile>& ripped, const std::string& root) {

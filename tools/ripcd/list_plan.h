@@ -28,10 +28,16 @@ struct RippedFile {
 struct ListPlan {
   std::string text; // filelist.txt, every line ended by CR LF
   uint32_t startSector = 0;
+  uint32_t endSector = 0; // where the list's walk ends: the sector after its last piece
   uint32_t gaps = 0;
   bool tableOrder = false;
   std::vector<std::string> moved; // entries that cannot keep their sector, and why
 };
+
+// Sectors that a ripped file takes on the rebuilt image: those of its ripped length, or those of
+// its record when a stream's record gives another length (it is rebuilt as the record says).
+uint32_t RebuiltSpan(const VolumeEntry& entry, const RippedFile& ripped);
+bool KeepsRecordedLength(const VolumeEntry& entry, const RippedFile& ripped);
 
 // `root` is how the list names the ripped tree (".\disc").
 ListPlan PlanFileList(const RippedVolume& volume, const BootFacts& boot, const TableMatch& table,

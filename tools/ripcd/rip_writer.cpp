@@ -33,11 +33,23 @@ fs::path NativePath(const fs::path& folder, const std::string& path) {
   return result;
 }
 
-// Sectors of 2336 bytes that a stream holds: its length counts them when it is a whole number of
-// them (as buildcd records a stream), else every sector of its extent is one.
-uint32_t StreamSectorsOf(const VolumeEntry& entry) {
-  return entry.size % cdxa::kXaSectorSize == 0 ? uint32_t(entry.size / cdxa::kXaSectorSize)
-                                               : SpanOf(entry);
+// Sectors of 2336 bytes that a stream holds: every sector of its extent, unless its length counts
+// them and the sectors after those are the empty padding that buildcd writes. A stream recorded
+// as sectors x 2048 whose length happens to divide by 2336 keeps every sector.
+uint32_t StreamSectorsOf(const DiscImage& image, const VolumeEntry& entry) {
+  const uint32_t span = SpanOf(entry);
+  if (entry.size % cdxa::kXaSectorSize != 0) return span;
+  const uint32_t counted = uint32_t(entry.size / cdxa::kXaSectorSize);
+  if (counted >= span || !image.facts().raw) return std::min(counted, span);
+  std::vector<uint8_t> raw(size_t(span - counted) * cdxa::kRawSectorSize);
+  image.Read(entry.extent + counted, span - counted, raw.data());
+  for (uint32_t i = 0; i < span - counted; ++i) {
+    const uint8_t* sector = raw.data() + size_t(i) * cdxa::kRawSectorSize;
+    if (std::memcmp(sector + cdxa::kSubheaderOffset, kEmptySubheader, 8) != 0) return span;
+    for (size_t at = cdxa::kUserDataOffset; at < cdxa::kForm2EdcOffset; ++at)
+      if (sector[at] != 0) return span;
+  }
+  return counted;
 }
 
 class Extractor {
@@ -54,7 +66,7 @@ public:
   bool Write(const VolumeEntry& entry, const fs::path& target, bool stream) {
     toolsystem::FileHandle file(toolsystem::CreateOutputFile(target.string()));
     if (!file) throw RipError("cannot create " + target.string());
-    const uint32_t sectors = stream ? StreamSectorsOf(entry) : SpanOf(entry);
+    const uint32_t sectors = stream ? StreamSectorsOf(image_, entry) : SpanOf(entry);
     uint64_t left = stream ? uint64_t(sectors) * cdxa::kXaSectorSize : entry.size;
     check_ = 0;
     uint64_t written = 0;
@@ -143,7 +155,7 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
       entry.stream = true;
       extractor.Write(entry, target, true);
     }
-    entry.streamSectors = entry.stream ? StreamSectorsOf(entry) : 0;
+    entry.streamSectors = entry.stream ? StreamSectorsOf(image, entry) : 0;
     ripped[i].carried = true;
     ripped[i].length =
         entry.stream ? entry.streamSectors * uint32_t(cdxa::kXaSectorSize) : entry.size;
@@ -189,9 +201,6 @@ SystemAreaFile ReadSystemArea(const DiscImage& image) {
   for (uint32_t n = 0; n < cdxa::kSystemAreaXaSectors; ++n)
     std::memcpy(area.bytes.data() + n * cdxa::kXaSectorSize, sector(n) + cdxa::kSubheaderOffset,
                 cdxa::kXaSectorSize);
-  if (!emptyTail)
-    area.loss =
-        "sectors 12 to 15 of the system area hold data; the rebuilt disc has empty sectors there";
   return area;
 }
 

@@ -1,6 +1,6 @@
 // Writing what a build needs: the files of the volume into a folder (Form 1 files byte for byte,
 // streams as 2336-byte sectors, sub-header first), and the system area as the LICENSE file that
-// buildcd turns back into the same sectors.
+// buildcd turns back into the same sectors (data in sectors 12 to 15 is kept raw, kept_facts.h).
 #pragma once
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/list_plan.h"
@@ -25,7 +25,6 @@ std::vector<uint8_t> ReadFileBytes(const DiscImage& image, const VolumeEntry& en
 
 struct SystemAreaFile {
   std::vector<uint8_t> bytes; // 28,032 (12 sectors of 2336 bytes) or 32,768 (16 blocks)
-  std::string loss;           // what the rebuilt sectors will not hold, or empty
 };
 SystemAreaFile ReadSystemArea(const DiscImage& image);
 

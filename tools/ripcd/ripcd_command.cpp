@@ -8,6 +8,7 @@
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/disc_image.h"
+#include "tools/ripcd/kept_facts.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/ripcd/rip_writer.h"
@@ -136,9 +137,17 @@ void PrintTable(std::ostream& out, const BootFacts& boot, const TableMatch& tabl
     out << "ripcd: " << kept << " entries that name no file keep their slots and values\n";
 }
 
+// What keep.txt holds, for the summary.
+struct KeptSummary {
+  size_t records = 0;
+  uint32_t unnamedSectors = 0, codeSectors = 0;
+  std::vector<std::string> losses;
+};
+
 void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
                   const TableMatch& table, const Counts& counts, const ListPlan& plan,
-                  const std::string& licenseLoss, const std::string& folder) {
+                  const KeptSummary& kept,
+                  const std::string& folder) {
   const discrules::RegionRow& region = discrules::RegionOf(boot.region);
   out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
   out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName
@@ -152,10 +161,12 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   if (image.otherTracks > 0)
     out << "ripcd: not carried: " << image.otherTracks << " further data track(s)\n";
   for (const auto& what : counts.notCarried) out << "ripcd: not carried: " << what << "\n";
-  if (!licenseLoss.empty()) out << "ripcd: not carried: " << licenseLoss << "\n";
+  for (const auto& what : kept.losses) out << "ripcd: not carried: " << what << "\n";
   if (counts.hidden > 0)
-    out << "ripcd: not carried: the hidden flag of " << counts.hidden
-        << " records (Vellisk's disc.ctl writes none)\n";
+    out << "ripcd: " << counts.hidden << " hidden records keep their flag in keep.txt\n";
+  out << "ripcd: keep.txt keeps the descriptor, " << kept.records << " records, "
+      << kept.unnamedSectors << " sectors that nothing names and " << kept.codeSectors
+      << " sectors whose codes or sub-headers are not as buildcd writes them\n";
   for (const auto& name : counts.badNames)
     out << "ripcd: buildcd will refuse " << name << "; rename it to rebuild\n";
   if (plan.moved.empty()) {
@@ -170,7 +181,7 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   }
   const char separator = folder.back();
   out << "ripcd: wrote " << folder << "disc, " << folder << "LICENSE" << separator
-      << region.systemAreaFile << " and " << folder << "filelist.txt\n";
+      << region.systemAreaFile << ", " << folder << "keep.txt and " << folder << "filelist.txt\n";
 }
 
 // The suffix of the running program's file: the programs beside it carry the same.
@@ -240,6 +251,19 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
   staging.AddFile(folder / "LICENSE" / discrules::RegionOf(boot.region).systemAreaFile,
                   systemArea.bytes);
+  // Every sector of the track is judged; those buildcd would write otherwise are kept raw.
+  SectorAudit audit(*image, volume, systemArea.bytes.size() == cdxa::kSystemAreaBlockBytes);
+  audit.Finish();
+  KeptSummary keptSummary;
+  const cdxa::KeptVolume kept = GatherKept(*image, volume, ripped, plan, audit, keptSummary.losses);
+  keptSummary.records = kept.records.size();
+  keptSummary.unnamedSectors = audit.unnamedSectors();
+  keptSummary.codeSectors = audit.codeSectors();
+  for (const SectorAudit::Run& run : audit.runs())
+    staging.AddFile(folder / fs::path(discrules::SystemPathOf(KeptRunPath(run))), run.bytes);
+  const std::string keptText = cdxa::KeptVolumeText(kept);
+  staging.AddFile(folder / cdxa::kKeepFileName,
+                  std::vector<uint8_t>(keptText.begin(), keptText.end()));
   staging.AddFile(folder / "filelist.txt",
                   std::vector<uint8_t>(plan.text.begin(), plan.text.end()));
   staging.Commit();
@@ -247,8 +271,8 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   std::string shown = folderArgument.empty() ? std::string(".\\") : folderArgument;
   if (shown.back() != '\\' && shown.back() != '/')
     shown += shown.find('/') != std::string::npos ? '/' : '\\';
-  PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan,
-               systemArea.loss, shown);
+  PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, keptSummary,
+               shown);
   return PrintRebuild(out, err, boot, plan, folderArgument, programPath) ? 0 : 1;
 }
 

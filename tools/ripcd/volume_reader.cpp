@@ -81,6 +81,9 @@ public:
       if (nameLength == 1 && (identifier[0] == 0 || identifier[0] == 1)) {
         if (first && identifier[0] == 0 && index == 0)
           volume_.entries[0].xaAttributes = XaOf(record, length, nameLength);
+        (identifier[0] == 0 ? volume_.entries[index].selfRecord
+                            : volume_.entries[index].parentRecord)
+            .assign(record, record + length);
         first = false;
         continue;
       }
@@ -103,6 +106,7 @@ public:
       entry.size = Both32(record + 10);
       entry.xaAttributes = XaOf(record, length, nameLength);
       entry.parent = index;
+      entry.record.assign(record, record + length);
       if (!entry.isDirectory) {
         CheckSpan(entry, "file " + Shown(entry.path));
         entry.stream = (entry.xaAttributes & (cdxa::kXaForm2 | cdxa::kXaInterleaved)) != 0;
@@ -155,6 +159,15 @@ RippedVolume ReadVolume(const DiscImage& image) {
   volume.volumeIdentifier.assign(reinterpret_cast<const char*>(descriptor + 40), 32);
   while (!volume.volumeIdentifier.empty() && volume.volumeIdentifier.back() == ' ')
     volume.volumeIdentifier.pop_back();
+  volume.pathTableSectors = cdxa::BlocksFor(Both32(descriptor + 132));
+  const auto big = [&](size_t at) {
+    return uint32_t(descriptor[at] << 24 | descriptor[at + 1] << 16 | descriptor[at + 2] << 8 |
+                    descriptor[at + 3]);
+  };
+  const uint32_t places[4] = {Both32(descriptor + 140), Both32(descriptor + 144), big(148),
+                              big(152)};
+  for (size_t i = 0; i < 4; ++i)
+    volume.pathTables[i] = places[i] < image.facts().sectors ? places[i] : 0;
   VolumeEntry root;
   root.isDirectory = true;
   root.extent = Both32(descriptor + 156 + 2);

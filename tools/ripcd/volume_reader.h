@@ -24,6 +24,9 @@ struct VolumeEntry {
   // those sectors (the rest of the extent, if any, is padding).
   bool stream = false;
   uint32_t streamSectors = 0;
+  // The record as the image holds it (its parent's record of it); for a directory also its own
+  // two records, "." and "..".
+  std::vector<uint8_t> record, selfRecord, parentRecord;
 };
 
 struct RippedVolume {
@@ -31,6 +34,8 @@ struct RippedVolume {
       entries; // [0] is the root; each directory's records together, then its subdirectories in turn
   uint32_t volumeSectors = 0;
   std::string volumeIdentifier;
+  uint32_t pathTables[4] = {0, 0, 0, 0}; // L, optional L, M, optional M; 0: none
+  uint32_t pathTableSectors = 0;
 };
 
 // Sectors that an entry's data takes on the disc.

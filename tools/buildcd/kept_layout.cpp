@@ -1,0 +1,199 @@
+#include "tools/buildcd/kept_layout.h"
+
+#include "tools/buildcd/source_files.h"
+#include "tools/cdxa/sector_format.h"
+#include "tools/system/tool_system.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+namespace vellisk::buildcd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadWhole(const std::string& path, const Origin& origin, const std::string& what) {
+  toolsystem::DataFileFault fault;
+  toolsystem::FileHandle file(toolsystem::OpenDataFile(SystemPathOf(path), fault));
+  if (!file)
+    throw DescriptionError(origin, fault == toolsystem::DataFileFault::CannotOpen
+                                       ? "cannot read " + what + " \"" + path + "\""
+                                       : toolsystem::DataFileProblem(fault, path));
+  std::string text;
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) text.append(buffer, got);
+  if (std::ferror(file.get())) throw DescriptionError(origin, "cannot read " + what + " \"" + path + "\"");
+  return text;
+}
+
+// Every directory and file of the hierarchy by its path below the root, as keep.txt names them.
+void PathsOf(const Entry& directory, const std::string& path,
+             std::map<const Entry*, std::string>& paths) {
+  paths[&directory] = path;
+  for (const Entry& child : directory.children) {
+    const std::string childPath = cdxa::KeptRecordPath(path, child.name);
+    if (child.isDirectory)
+      PathsOf(child, childPath, paths);
+    else
+      paths[&child] = childPath;
+  }
+}
+
+const cdxa::KeptRecord* Find(const KeptImage& kept, const std::string& path) {
+  const auto found = kept.volume.records.find(path);
+  return found == kept.volume.records.end() ? nullptr : &found->second;
+}
+
+// The records of one directory as the layout wrote them, given the kept fields.
+void PatchRecords(const KeptImage& kept, LaidOutDirectory& directory, const std::string& path,
+                  std::vector<std::string>& lost) {
+  std::vector<uint8_t>& bytes = directory.records;
+  for (size_t at = 0; at < bytes.size();) {
+    const uint8_t length = bytes[at];
+    if (length == 0) {
+      at = (at / cdxa::kLogicalBlockSize + 1) * cdxa::kLogicalBlockSize;
+      continue;
+    }
+    uint8_t* record = bytes.data() + at;
+    at += length;
+    const size_t nameLength = record[32];
+    std::string identifier(reinterpret_cast<const char*>(record + 33), nameLength);
+    const bool file = !(record[25] & cdxa::kFlagDirectory);
+    std::string name = identifier == std::string(1, '\0')   ? "."
+                       : identifier == std::string(1, '\1') ? ".."
+                                                            : identifier;
+    if (file) name.erase(name.find(';'));
+    if (file && !name.empty() && name.back() == '.') name.pop_back();
+    const cdxa::KeptRecord* keptRecord = Find(kept, cdxa::KeptRecordPath(path, name));
+    if (!keptRecord) continue;
+    std::memcpy(record + 18, &keptRecord->recorded, sizeof(keptRecord->recorded));
+    record[25] = keptRecord->flags;
+    const size_t use = 33 + nameLength + (nameLength % 2 == 0);
+    if (keptRecord->hasXa) {
+      cdxa::PutBig16(record + use + 4, keptRecord->xaAttributes);
+      record[use + 8] = keptRecord->xaFileNumber;
+    } else {
+      lost.push_back("the record of \\" + cdxa::KeptRecordPath(path, name) +
+                     " carried no XA field; it has one now");
+    }
+    if (file && keptRecord->version != 1) {
+      if (keptRecord->version >= 1 && keptRecord->version <= 9)
+        record[33 + nameLength - 1] = uint8_t('0' + keptRecord->version);
+      else
+        lost.push_back("the version " + std::to_string(keptRecord->version) + " of \\" +
+                       cdxa::KeptRecordPath(path, name) + "; it is 1 now");
+    }
+  }
+}
+
+bool IsForm1(SectorCode code) { return code == SectorCode::Form1; }
+
+} // namespace
+
+bool ReadKeepLine(const DescriptionLine& line, KeepReference& reference) {
+  if (line.keyword != "Keep" && line.keyword != "OptionalKeep") return false;
+  if (!reference.path.empty()) throw DescriptionError(line.origin, "a second keep file");
+  reference.path = PathArgument(line);
+  reference.optional = line.keyword == "OptionalKeep";
+  reference.origin = line.origin;
+  return true;
+}
+
+std::optional<KeptImage> LoadKept(const KeepReference& reference) {
+  if (reference.path.empty()) return std::nullopt;
+  const fs::path path(SystemPathOf(reference.path));
+  std::error_code failed;
+  if (reference.optional && !fs::exists(path, failed)) return std::nullopt;
+  KeptImage kept;
+  try {
+    kept.volume =
+        cdxa::ReadKeptVolume(ReadWhole(reference.path, reference.origin, "the keep file"),
+                             reference.path);
+  } catch (const cdxa::KeepError& error) {
+    throw DescriptionError(reference.origin, error.what());
+  }
+  const fs::path folder = path.parent_path();
+  for (const cdxa::KeptSectors& run : kept.volume.sectors) {
+    const std::string file = (folder / fs::path(SystemPathOf(run.path))).string();
+    const std::string bytes = ReadWhole(file, reference.origin, "the kept sectors");
+    if (bytes.size() != size_t(run.count) * cdxa::kRawSectorSize)
+      throw DescriptionError(reference.origin,
+                             "\"" + file + "\" holds " + std::to_string(bytes.size()) +
+                                 " bytes, not the " + std::to_string(run.count) +
+                                 " raw sectors of 2352 bytes that keep.txt names");
+    kept.sectors.push_back({run.first, run.count, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+  }
+  return kept;
+}
+
+void ApplyKeptSizes(const KeptImage& kept, VolumeLayout& layout) {
+  std::map<const Entry*, std::string> paths;
+  PathsOf(*layout.directories[0].entry, "", paths);
+  for (LaidOutFile& file : layout.files) {
+    const cdxa::KeptRecord* record = Find(kept, paths[file.entry]);
+    if (!record || !record->keepsSize || file.size != record->fileSize) continue;
+    file.size = record->recordedSize;
+    file.sectors = std::max(cdxa::BlocksFor(file.size), file.streamSectors);
+  }
+}
+
+std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout,
+                                   DiscDescription& disc) {
+  std::vector<std::string> lost;
+  const cdxa::KeptVolume& volume = kept.volume;
+  const int64_t grown = int64_t(layout.volumeSectors) - int64_t(volume.partsEnd);
+
+  uint8_t* pvd = layout.descriptors.data();
+  for (size_t i = 0; i < cdxa::kLogicalBlockSize; ++i)
+    if (!cdxa::IsLayoutByte(i)) pvd[i] = volume.descriptor[i];
+  const int64_t space = int64_t(volume.space) + grown;
+  if (space > 0 && space <= int64_t(UINT32_MAX))
+    cdxa::PutBoth32(reinterpret_cast<cdxa::PrimaryVolumeDescriptor*>(pvd)->volumeSpaceSize,
+                    uint32_t(space));
+
+  const int64_t track = int64_t(volume.trackSectors) + grown;
+  if (volume.trackSectors != 0 && track >= int64_t(layout.volumeSectors)) {
+    disc.emptySectors = uint32_t(track - layout.volumeSectors);
+    disc.postGapSectors = 0;
+  }
+
+  const uint32_t ours[4] = {layout.lPath, layout.optionalLPath, layout.mPath,
+                            layout.optionalMPath};
+  if (!std::equal(std::begin(ours), std::end(ours), std::begin(volume.pathTables))) {
+    std::string places;
+    for (uint32_t place : volume.pathTables) places += " " + std::to_string(place);
+    lost.push_back("the path tables' places (sectors" + places +
+                   " on the original, 0 for none): this build puts the four of them from sector 18");
+  }
+
+  std::map<const Entry*, std::string> paths;
+  PathsOf(*layout.directories[0].entry, "", paths);
+  for (LaidOutDirectory& directory : layout.directories)
+    PatchRecords(kept, directory, paths[directory.entry], lost);
+  return lost;
+}
+
+void KeptSectorWriter::Put(uint32_t sector, uint8_t* raw, SectorCode& code, bool empty) {
+  if (!kept_) return;
+  const auto& runs = kept_->sectors;
+  while (next_ < runs.size() && runs[next_].first + runs[next_].count <= sector) ++next_;
+  if (next_ == runs.size() || runs[next_].first > sector) return;
+  const uint8_t* keptSector =
+      runs[next_].bytes.data() + size_t(sector - runs[next_].first) * cdxa::kRawSectorSize;
+  // Form 1: the same 2048 bytes of data; otherwise the same sub-header and 2324 bytes.
+  const bool same =
+      IsForm1(code)
+          ? std::memcmp(raw + cdxa::kUserDataOffset, keptSector + cdxa::kUserDataOffset,
+                        cdxa::kForm1DataSize) == 0
+          : std::memcmp(raw + cdxa::kSubheaderOffset, keptSector + cdxa::kSubheaderOffset,
+                        cdxa::kForm2EdcOffset - cdxa::kSubheaderOffset) == 0;
+  if (!empty && !same) return;
+  std::memcpy(raw, keptSector, cdxa::kRawSectorSize);
+  code = SectorCode::None;
+}
+
+} // namespace vellisk::buildcd

@@ -1,0 +1,338 @@
+#include "tools/cdxa/kept_volume.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace vellisk::cdxa {
+
+namespace {
+
+struct Field {
+  const char* keyword;
+  size_t offset;
+  size_t size;
+};
+
+constexpr Field kTextFields[] = {
+    {"SYSTEM", 8, 32},          {"VOLUME", 40, 32},       {"VOLUMESET", 190, 128},
+    {"PUBLISHER", 318, 128},    {"PREPARER", 446, 128},   {"APPLICATION", 574, 128},
+    {"COPYRIGHT", 702, 37},     {"ABSTRACT", 739, 37},    {"BIBLIOGRAPHIC", 776, 37},
+};
+constexpr Field kNumberFields[] = {{"SETSIZE", 120, 4}, {"SEQUENCE", 124, 4}};
+constexpr Field kDateFields[] = {
+    {"CREATED", 813, 17}, {"MODIFIED", 830, 17}, {"EXPIRES", 847, 17}, {"EFFECTIVE", 864, 17}};
+constexpr Field kLayoutFields[] = {{"", 80, 8}, {"", 132, 24}, {"", 158, 16}};
+constexpr const char* kTableWords = "PATHTABLES";
+
+bool Printable(const uint8_t* at, size_t size) {
+  for (size_t i = 0; i < size; ++i)
+    if (at[i] < 0x20 || at[i] > 0x7E || at[i] == '"') return false;
+  return true;
+}
+
+std::string HexOf(const uint8_t* at, size_t size) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < size; ++i) {
+    text += kDigits[at[i] >> 4];
+    text += kDigits[at[i] & 15];
+  }
+  return text;
+}
+
+std::string Number(uint64_t value) { return std::to_string(value); }
+
+std::string HexNumber(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%0*x", digits, value);
+  return text;
+}
+
+std::string DateOf(const RecordingTime& time) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d%+d", 1900 + time.year,
+                time.month, time.day, time.hour, time.minute, time.second, int(int8_t(time.offset)));
+  return text;
+}
+
+// The descriptor's lines: the named fields that hold what their line can say, then every other
+// byte that is not zero and not the layout's.
+void DescriptorLines(const KeptVolume& kept, std::string& text) {
+  const uint8_t* pvd = kept.descriptor.data();
+  std::array<bool, kLogicalBlockSize> said{};
+  const auto mark = [&](const Field& field) {
+    for (size_t i = 0; i < field.size; ++i) said[field.offset + i] = true;
+  };
+  for (const Field& field : kTextFields) {
+    size_t length = field.size;
+    while (length > 0 && pvd[field.offset + length - 1] == ' ') --length;
+    if (!Printable(pvd + field.offset, length)) continue;
+    text += std::string(field.keyword) + " \"" +
+            std::string(reinterpret_cast<const char*>(pvd + field.offset), length) + "\"\r\n";
+    mark(field);
+  }
+  for (const Field& field : kNumberFields) {
+    const uint8_t* at = pvd + field.offset;
+    if (at[0] != at[3] || at[1] != at[2]) continue;
+    text += std::string(field.keyword) + " " + Number(at[0] | at[1] << 8) + "\r\n";
+    mark(field);
+  }
+  for (const Field& field : kDateFields) {
+    const uint8_t* at = pvd + field.offset;
+    bool digits = true;
+    for (size_t i = 0; i < 16; ++i) digits = digits && at[i] >= '0' && at[i] <= '9';
+    if (!digits) continue;
+    text += std::string(field.keyword) + " " + std::string(reinterpret_cast<const char*>(at), 16) +
+            " " + std::to_string(int(int8_t(at[16]))) + "\r\n";
+    mark(field);
+  }
+  for (size_t at = 0; at < kLogicalBlockSize;) {
+    if (said[at] || IsLayoutByte(at) || pvd[at] == 0) {
+      ++at;
+      continue;
+    }
+    // A run of bytes to say, with short stretches of zeros inside it.
+    size_t end = at;
+    for (size_t zeros = 0; end < kLogicalBlockSize && !said[end] && !IsLayoutByte(end) && zeros < 8;
+         ++end)
+      zeros = pvd[end] == 0 ? zeros + 1 : 0;
+    while (pvd[end - 1] == 0) --end;
+    text += "DESCRIPTOR " + Number(at) + " " + HexOf(pvd + at, end - at) + "\r\n";
+    at = end;
+  }
+}
+
+// The words of a line: blanks separate them, a text in double quotes is one word.
+std::vector<std::string> WordsOf(const std::string& line, bool& open) {
+  std::vector<std::string> words;
+  open = false;
+  for (size_t at = 0; at < line.size();) {
+    if (line[at] == ' ' || line[at] == '\t') {
+      ++at;
+      continue;
+    }
+    if (line[at] == ';') break;
+    if (line[at] == '"') {
+      const size_t close = line.find('"', at + 1);
+      if (close == std::string::npos) {
+        open = true;
+        return words;
+      }
+      words.push_back(line.substr(at + 1, close - at - 1));
+      at = close + 1;
+      continue;
+    }
+    size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ';') ++end;
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+std::optional<uint64_t> ReadNumber(const std::string& word, uint64_t largest) {
+  if (word.empty() || word.size() > 10) return std::nullopt;
+  uint64_t value = 0;
+  if (word.size() > 2 && word[0] == '0' && word[1] == 'x') {
+    for (size_t i = 2; i < word.size(); ++i) {
+      const char c = word[i];
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + uint64_t(digit);
+    }
+  } else {
+    for (char c : word) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + uint64_t(c - '0');
+    }
+  }
+  if (value > largest) return std::nullopt;
+  return value;
+}
+
+class Reader {
+public:
+  Reader(const std::string& fileName) : fileName_(fileName) {}
+
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw KeepError(fileName_ + ":" + std::to_string(line_) + ": " + message);
+  }
+
+  uint64_t NumberAt(const std::vector<std::string>& words, size_t i, uint64_t largest) const {
+    const auto value = ReadNumber(words[i], largest);
+    if (!value) Fail(words[0] + ": \"" + words[i] + "\" is no number up to " + Number(largest));
+    return *value;
+  }
+
+  void Count(const std::vector<std::string>& words, size_t count) const {
+    if (words.size() != count + 1)
+      Fail(words[0] + " takes " + Number(count) + (count == 1 ? " word" : " words"));
+  }
+
+  static const Field* Find(const Field* begin, const Field* end, const std::string& word) {
+    for (const Field* field = begin; field != end; ++field)
+      if (word == field->keyword) return field;
+    return nullptr;
+  }
+
+  RecordingTime DateAt(const std::string& word) const {
+    int year, month, day, hour, minute, second, offset;
+    char tail;
+    if (std::sscanf(word.c_str(), "%d-%d-%dT%d:%d:%d%d%c", &year, &month, &day, &hour, &minute,
+                    &second, &offset, &tail) != 7 ||
+        year < 1900 || year > 2155 || month < 0 || month > 255 || day < 0 || day > 255 ||
+        hour < 0 || hour > 255 || minute < 0 || minute > 255 || second < 0 || second > 255 ||
+        offset < -128 || offset > 127)
+      Fail("RECORD: \"" + word + "\" is no date such as 1998-01-23T12:00:00+0");
+    return {uint8_t(year - 1900), uint8_t(month),  uint8_t(day),          uint8_t(hour),
+            uint8_t(minute),      uint8_t(second), uint8_t(int8_t(offset))};
+  }
+
+  void Line(const std::vector<std::string>& words, KeptVolume& kept) {
+    const std::string& keyword = words[0];
+    uint8_t* pvd = kept.descriptor.data();
+    if (keyword == "TRACK") {
+      Count(words, 2);
+      kept.trackSectors = uint32_t(NumberAt(words, 1, kMaxSectors));
+      kept.partsEnd = uint32_t(NumberAt(words, 2, kMaxSectors));
+    } else if (keyword == "SPACE") {
+      Count(words, 1);
+      kept.space = uint32_t(NumberAt(words, 1, UINT32_MAX));
+    } else if (const Field* field = Find(std::begin(kTextFields), std::end(kTextFields), keyword)) {
+      Count(words, 1);
+      if (words[1].size() > field->size)
+        Fail(keyword + " holds " + Number(words[1].size()) + " characters; " +
+             Number(field->size) + " fit");
+      PutPadded(reinterpret_cast<char*>(pvd + field->offset), field->size, words[1]);
+    } else if (const Field* number =
+                   Find(std::begin(kNumberFields), std::end(kNumberFields), keyword)) {
+      Count(words, 1);
+      const uint16_t value = uint16_t(NumberAt(words, 1, 0xFFFF));
+      PutBoth16(*reinterpret_cast<BothEndian16*>(pvd + number->offset), value);
+    } else if (const Field* date = Find(std::begin(kDateFields), std::end(kDateFields), keyword)) {
+      Count(words, 2);
+      const std::string& digits = words[1];
+      if (digits.size() != 16 || digits.find_first_not_of("0123456789") != std::string::npos)
+        Fail(keyword + ": \"" + digits + "\" is not 16 digits");
+      int offset = 0;
+      if (std::sscanf(words[2].c_str(), "%d", &offset) != 1 || offset < -128 || offset > 127)
+        Fail(keyword + ": \"" + words[2] + "\" is no offset of quarter hours");
+      std::memcpy(pvd + date->offset, digits.data(), 16);
+      pvd[date->offset + 16] = uint8_t(int8_t(offset));
+    } else if (keyword == "DESCRIPTOR") {
+      Count(words, 2);
+      const size_t at = size_t(NumberAt(words, 1, kLogicalBlockSize - 1));
+      const std::string& hex = words[2];
+      if (hex.size() % 2 != 0 || at + hex.size() / 2 > kLogicalBlockSize)
+        Fail("DESCRIPTOR: the bytes do not fit sector 16 from byte " + Number(at));
+      for (size_t i = 0; i < hex.size() / 2; ++i) {
+        const auto byte = ReadNumber("0x" + hex.substr(2 * i, 2), 0xFF);
+        if (!byte || IsLayoutByte(at + i)) Fail("DESCRIPTOR: byte " + Number(at + i) + " cannot be kept");
+        pvd[at + i] = uint8_t(*byte);
+      }
+    } else if (keyword == kTableWords) {
+      Count(words, 4);
+      for (size_t i = 0; i < 4; ++i) kept.pathTables[i] = uint32_t(NumberAt(words, i + 1, kMaxSectors));
+    } else if (keyword == "RECORD") {
+      Count(words, 7);
+      KeptRecord record;
+      record.recorded = DateAt(words[1]);
+      record.flags = uint8_t(NumberAt(words, 2, 0xFF));
+      record.hasXa = words[3] != "-";
+      if (record.hasXa) record.xaAttributes = uint16_t(NumberAt(words, 3, 0xFFFF));
+      record.xaFileNumber = uint8_t(NumberAt(words, 4, 0xFF));
+      record.version = uint32_t(NumberAt(words, 5, 32767));
+      if (words[6] != "-") {
+        const size_t slash = words[6].find('/');
+        if (slash == std::string::npos) Fail("RECORD: \"" + words[6] + "\" is neither - nor R/F");
+        const auto recorded = ReadNumber(words[6].substr(0, slash), UINT32_MAX);
+        const auto file = ReadNumber(words[6].substr(slash + 1), UINT32_MAX);
+        if (!recorded || !file) Fail("RECORD: \"" + words[6] + "\" is neither - nor R/F");
+        record.recordedSize = uint32_t(*recorded);
+        record.fileSize = uint32_t(*file);
+        record.keepsSize = true;
+      }
+      if (!kept.records.emplace(words[7], record).second)
+        Fail("RECORD: \"" + words[7] + "\" is kept twice");
+    } else if (keyword == "SECTORS") {
+      Count(words, 3);
+      KeptSectors sectors;
+      sectors.first = uint32_t(NumberAt(words, 1, kMaxSectors));
+      sectors.count = uint32_t(NumberAt(words, 2, kMaxSectors));
+      sectors.path = words[3];
+      if (!kept.sectors.empty() &&
+          sectors.first < kept.sectors.back().first + kept.sectors.back().count)
+        Fail("SECTORS: the runs stand in the order of their sectors, one after the other");
+      kept.sectors.push_back(sectors);
+    } else {
+      Fail("unknown keyword \"" + keyword + "\"");
+    }
+  }
+
+  KeptVolume Run(const std::string& text) {
+    KeptVolume kept;
+    for (size_t begin = 0; begin < text.size();) {
+      size_t end = text.find('\n', begin);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(begin, end - begin);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      ++line_;
+      begin = end + 1;
+      bool open = false;
+      const std::vector<std::string> words = WordsOf(line, open);
+      if (open) Fail("a text in double quotes is not closed");
+      if (!words.empty()) Line(words, kept);
+    }
+    return kept;
+  }
+
+private:
+  std::string fileName_;
+  int line_ = 0;
+};
+
+} // namespace
+
+bool IsLayoutByte(size_t offset) {
+  for (const Field& field : kLayoutFields)
+    if (offset >= field.offset && offset < field.offset + field.size) return true;
+  return false;
+}
+
+std::string KeptVolumeText(const KeptVolume& kept) {
+  std::string text =
+      "; what filelist.txt cannot say of the disc this folder was ripped from: buildcd writes it\r\n"
+      "; back for every file that still holds what the rip wrote (tools/README.md)\r\n";
+  text += "TRACK " + Number(kept.trackSectors) + " " + Number(kept.partsEnd) + "\r\n";
+  text += "SPACE " + Number(kept.space) + "\r\n";
+  DescriptorLines(kept, text);
+  text += std::string(kTableWords);
+  for (uint32_t sector : kept.pathTables) text += " " + Number(sector);
+  text += "\r\n";
+  for (const auto& [path, record] : kept.records) {
+    text += "RECORD " + DateOf(record.recorded) + " " + HexNumber(record.flags, 2) + " " +
+            (record.hasXa ? HexNumber(record.xaAttributes, 4) : std::string("-")) + " " +
+            Number(record.xaFileNumber) + " " + Number(record.version) + " " +
+            (record.keepsSize ? Number(record.recordedSize) + "/" + Number(record.fileSize)
+                              : std::string("-")) +
+            " " + path + "\r\n";
+  }
+  for (const KeptSectors& sectors : kept.sectors)
+    text += "SECTORS " + Number(sectors.first) + " " + Number(sectors.count) + " " + sectors.path +
+            "\r\n";
+  return text;
+}
+
+KeptVolume ReadKeptVolume(const std::string& text, const std::string& fileName) {
+  return Reader(fileName).Run(text);
+}
+
+std::string KeptRecordPath(const std::string& directory, const std::string& name) {
+  return directory.empty() ? name : directory + "\\" + name;
+}
+
+} // namespace vellisk::cdxa

@@ -1,0 +1,86 @@
+// What a rip keeps of a volume that its file list cannot say, as the text file keep.txt that
+// ripcd writes beside filelist.txt and buildcd reads through disc.cti's `OptionalKeep` line. One
+// line a fact, CR LF, `;` begins a comment, words separated by blanks, a text in double quotes:
+//
+//   TRACK t e                 the data track holds t sectors; its volume's parts end at sector e
+//   SPACE n                   the descriptor's volume space size
+//   SYSTEM "TEXT"             an identifier of the descriptor, padded with blanks (also VOLUME,
+//                             VOLUMESET, PUBLISHER, PREPARER, APPLICATION, COPYRIGHT, ABSTRACT,
+//                             BIBLIOGRAPHIC)
+//   SETSIZE n, SEQUENCE n     the volume set's size and the volume's place in it
+//   CREATED DIGITS OFFSET     a date of the descriptor: 16 digits (YYYYMMDDHHMMSScc) and quarter
+//                             hours from UTC (also MODIFIED, EXPIRES, EFFECTIVE)
+//   DESCRIPTOR OFFSET HEX     bytes of sector 16 that no line above gives (zero elsewhere)
+//   PATHTABLES l ol m om      the sectors of the four path tables (0: none)
+//   RECORD DATE FLAGS XA NUMBER VERSION SIZE PATH
+//                             a directory record: its date (1998-01-23T12:00:00+0), flags, XA
+//                             attributes (or - for none), file number, version, and SIZE: - or
+//                             R/F, the record giving R bytes while the ripped file holds F (a
+//                             stream recorded as sectors x 2048 keeps R and its sectors while its
+//                             file holds F bytes). PATH is below the root ("DATA\A.BIN"); a
+//                             directory's own record is "DATA\." and its parent's "DATA\.." (the
+//                             root's "." and "..")
+//   SECTORS FIRST COUNT PATH  raw 2352-byte sectors of the track from FIRST on, kept in the file
+//                             PATH below the rip (keep\gap_000123.raw)
+//
+// Any change of these lines goes through this one reader and writer.
+#pragma once
+#include "tools/cdxa/iso9660_records.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vellisk::cdxa {
+
+inline constexpr const char* kKeepFileName = "keep.txt";
+
+struct KeptRecord {
+  RecordingTime recorded{};
+  uint8_t flags = 0;
+  bool hasXa = true;
+  uint16_t xaAttributes = 0;
+  uint8_t xaFileNumber = 0;
+  uint32_t version = 1;      // files only
+  uint32_t recordedSize = 0; // with fileSize: the record's length while the file holds fileSize
+  uint32_t fileSize = 0;
+  bool keepsSize = false;
+};
+
+struct KeptSectors {
+  uint32_t first = 0;
+  uint32_t count = 0;
+  std::string path; // as the line names it, below the rip's folder
+};
+
+struct KeptVolume {
+  uint32_t trackSectors = 0;
+  uint32_t partsEnd = 0;
+  uint32_t space = 0;
+  std::array<uint8_t, kLogicalBlockSize> descriptor{}; // the layout's own fields are left zero
+  uint32_t pathTables[4] = {0, 0, 0, 0};
+  std::map<std::string, KeptRecord> records;
+  std::vector<KeptSectors> sectors;
+};
+
+// The bytes of the descriptor that the layout writes (volume space size, path table size and
+// places, the root record's extent and length): never kept, always the build's.
+bool IsLayoutByte(size_t offset);
+
+// The text of keep.txt, every line ended by CR LF.
+std::string KeptVolumeText(const KeptVolume& kept);
+
+// Reads keep.txt; KeepError naming "FILE:LINE: what is wrong" for a line it cannot read.
+class KeepError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+KeptVolume ReadKeptVolume(const std::string& text, const std::string& fileName);
+
+// "DATA\A.BIN" below "DATA" for "A.BIN"; "." and ".." name a directory's own two records.
+std::string KeptRecordPath(const std::string& directory, const std::string& name);
+
+} // namespace vellisk::cdxa

@@ -1,0 +1,251 @@
+#include "tools/ripcd/kept_facts.h"
+
+#include "tools/cdxa/disc_names.h"
+#include "tools/cdxa/sector_codes.h"
+#include "tools/cdxa/sector_head.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace vellisk::ripcd {
+
+namespace {
+
+constexpr uint8_t kEnd = cdxa::kSubmodeEndOfFile | cdxa::kSubmodeEndOfRecord;
+constexpr uint32_t kChunkSectors = 448;
+
+bool IsZero(const uint8_t* at, size_t size) {
+  for (size_t i = 0; i < size; ++i)
+    if (at[i] != 0) return false;
+  return true;
+}
+
+// The record's own fields as cdxa::KeptRecord holds them.
+cdxa::KeptRecord KeptOf(const std::vector<uint8_t>& bytes, bool file) {
+  cdxa::KeptRecord kept;
+  if (bytes.size() < sizeof(cdxa::DirectoryRecordHead)) return kept;
+  std::memcpy(&kept.recorded, bytes.data() + 18, sizeof(kept.recorded));
+  kept.flags = bytes[25];
+  const size_t nameLength = bytes[32];
+  const size_t use = sizeof(cdxa::DirectoryRecordHead) + nameLength + (nameLength % 2 == 0);
+  kept.hasXa = use + sizeof(cdxa::XaSystemUse) <= bytes.size() && bytes[use + 6] == 'X' &&
+               bytes[use + 7] == 'A';
+  if (kept.hasXa) {
+    kept.xaAttributes = uint16_t(bytes[use + 4] << 8 | bytes[use + 5]);
+    kept.xaFileNumber = bytes[use + 8];
+  }
+  if (file) {
+    const std::string identifier(reinterpret_cast<const char*>(bytes.data() + 33), nameLength);
+    const size_t semicolon = identifier.find(';');
+    kept.version = semicolon == std::string::npos
+                       ? 0
+                       : uint32_t(std::strtoul(identifier.c_str() + semicolon + 1, nullptr, 10));
+  }
+  return kept;
+}
+
+// The record as buildcd writes it with these fields: the same bytes, or a loss to name.
+bool WrittenAlike(const std::vector<uint8_t>& bytes, const std::string& identifier,
+                  const cdxa::KeptRecord& kept) {
+  if (!kept.hasXa || bytes.size() != cdxa::DirectoryRecordSize(identifier.size())) return false;
+  cdxa::DirectoryRecordFacts facts;
+  facts.identifier = identifier;
+  facts.extent = cdxa::GetLittle32(bytes.data() + 2);
+  facts.dataLength = cdxa::GetLittle32(bytes.data() + 10);
+  facts.flags = kept.flags;
+  facts.xaAttributes = kept.xaAttributes;
+  facts.xaFileNumber = kept.xaFileNumber;
+  std::vector<uint8_t> ours(bytes.size());
+  cdxa::WriteDirectoryRecord(ours.data(), facts, kept.recorded);
+  return ours == bytes;
+}
+
+} // namespace
+
+SectorAudit::SectorAudit(const DiscImage& image, const RippedVolume& volume, bool systemAreaBlocks)
+    : image_(image), expect_(image.facts().sectors, Unnamed), seen_(image.facts().sectors, false) {
+  if (systemAreaBlocks) {
+    Mark(0, cdxa::kSystemAreaSectors, Blocks, Blocks);
+  } else {
+    Mark(0, cdxa::kSystemAreaXaSectors, Given, Given);
+    Mark(cdxa::kSystemAreaXaSectors, cdxa::kSystemAreaSectors - cdxa::kSystemAreaXaSectors, Empty,
+         Empty);
+  }
+  Mark(cdxa::kVolumeDescriptorSector, 1, Record, Record);
+  Mark(cdxa::kVolumeDescriptorSector + 1, 1, BlocksEnd, BlocksEnd);
+  for (uint32_t place : volume.pathTables)
+    if (place != 0) Mark(place, volume.pathTableSectors, Blocks, BlocksEnd);
+  for (const VolumeEntry& entry : volume.entries) {
+    const uint32_t span = SpanOf(entry);
+    if (span == 0) continue;
+    if (entry.isDirectory) {
+      Mark(entry.extent, span, Blocks, BlocksEnd);
+    } else if (entry.stream) {
+      Mark(entry.extent, entry.streamSectors, Stream, Stream);
+      Mark(entry.extent + entry.streamSectors, span - entry.streamSectors, Empty, Empty);
+    } else {
+      Mark(entry.extent, span, FileData, FileEnd);
+      lastBytes_[entry.extent + span - 1] =
+          uint32_t(entry.size - uint64_t(span - 1) * cdxa::kLogicalBlockSize);
+    }
+  }
+}
+
+void SectorAudit::Mark(uint32_t first, uint32_t count, Expect expect, Expect last) {
+  for (uint32_t i = 0; i < count && uint64_t(first) + i < expect_.size(); ++i)
+    expect_[first + i] = i + 1 == count ? last : expect;
+}
+
+bool SectorAudit::AsBuilt(uint32_t sector, const uint8_t* raw) const {
+  uint8_t ours[cdxa::kRawSectorSize];
+  std::memcpy(ours, raw, sizeof(ours));
+  const auto form1 = [&](uint8_t submode) {
+    cdxa::WriteSectorHead(ours, sector, {0, 0, submode, 0});
+    cdxa::EncodeForm1(ours);
+  };
+  switch (Expect(expect_[sector])) {
+  case Unnamed:
+  case Empty:
+    std::memset(ours, 0, sizeof(ours));
+    cdxa::WriteSectorHead(ours, sector, {0, 0, cdxa::kSubmodeForm2, 0});
+    cdxa::EncodeForm2(ours);
+    break;
+  case Given: cdxa::WriteSyncAndAddress(ours, sector); break;
+  case Blocks:
+  case FileData: form1(cdxa::kSubmodeData); break;
+  case BlocksEnd: form1(cdxa::kSubmodeData | kEnd); break;
+  case Record: form1(cdxa::kSubmodeData | cdxa::kSubmodeEndOfRecord); break;
+  case FileEnd: {
+    const auto used = lastBytes_.find(sector);
+    const uint32_t bytes = used == lastBytes_.end() ? uint32_t(cdxa::kForm1DataSize) : used->second;
+    std::memset(ours + cdxa::kUserDataOffset + bytes, 0, cdxa::kForm1DataSize - bytes);
+    form1(cdxa::kSubmodeData | kEnd);
+    break;
+  }
+  case Stream:
+    cdxa::WriteSyncAndAddress(ours, sector);
+    if (!(ours[cdxa::kSubheaderOffset + 2] & cdxa::kSubmodeForm2))
+      cdxa::EncodeForm1(ours);
+    else if (!IsZero(ours + cdxa::kForm2EdcOffset, 4))
+      cdxa::EncodeForm2(ours);
+    break;
+  }
+  return std::memcmp(ours, raw, sizeof(ours)) == 0;
+}
+
+void SectorAudit::Keep(uint32_t sector, const uint8_t* raw, bool unnamed) {
+  if (runs_.empty() || runs_.back().first + runs_.back().count != sector ||
+      runs_.back().unnamed != unnamed) {
+    runs_.push_back({sector, 0, unnamed, {}});
+  }
+  Run& run = runs_.back();
+  run.bytes.insert(run.bytes.end(), raw, raw + cdxa::kRawSectorSize);
+  ++run.count;
+  ++(unnamed ? unnamed_ : codes_);
+}
+
+void SectorAudit::See(uint32_t first, uint32_t count, const uint8_t* raw) {
+  if (!image_.facts().raw) return; // a .iso holds no codes
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t sector = first + i;
+    if (sector >= seen_.size() || seen_[sector]) continue;
+    seen_[sector] = true;
+    const uint8_t* bytes = raw + size_t(i) * cdxa::kRawSectorSize;
+    if (!AsBuilt(sector, bytes)) Keep(sector, bytes, expect_[sector] == Unnamed);
+  }
+}
+
+void SectorAudit::Finish() {
+  if (!image_.facts().raw) return;
+  std::vector<uint8_t> raw(size_t(kChunkSectors) * cdxa::kRawSectorSize);
+  const uint32_t total = uint32_t(seen_.size());
+  for (uint32_t first = 0; first < total;) {
+    while (first < total && seen_[first]) ++first;
+    uint32_t end = first;
+    while (end < total && !seen_[end] && end - first < kChunkSectors) ++end;
+    if (end == first) break;
+    image_.Read(first, end - first, raw.data());
+    See(first, end - first, raw.data());
+    first = end;
+  }
+  std::stable_sort(runs_.begin(), runs_.end(),
+                   [](const Run& a, const Run& b) { return a.first < b.first; });
+  // Runs found apart (a file's sectors, then a gap after it) join when they meet.
+  std::vector<Run> joined;
+  for (Run& run : runs_) {
+    if (!joined.empty() && joined.back().unnamed == run.unnamed &&
+        joined.back().first + joined.back().count == run.first) {
+      joined.back().count += run.count;
+      joined.back().bytes.insert(joined.back().bytes.end(), run.bytes.begin(), run.bytes.end());
+    } else {
+      joined.push_back(std::move(run));
+    }
+  }
+  runs_ = std::move(joined);
+}
+
+std::string KeptRunPath(const SectorAudit::Run& run) {
+  char name[64];
+  std::snprintf(name, sizeof(name), "keep\\%s_%06u.raw", run.unnamed ? "gap" : "sector",
+                unsigned(run.first));
+  return name;
+}
+
+cdxa::KeptVolume GatherKept(const DiscImage& image, const RippedVolume& volume,
+                            const std::vector<RippedFile>& ripped, const ListPlan& plan,
+                            const SectorAudit& audit, std::vector<std::string>& losses) {
+  cdxa::KeptVolume kept;
+  kept.trackSectors = image.facts().sectors;
+  kept.partsEnd = plan.endSector;
+  kept.space = volume.volumeSectors;
+  image.ReadBlocks(cdxa::kVolumeDescriptorSector, 1, kept.descriptor.data());
+  for (size_t i = 0; i < kept.descriptor.size(); ++i)
+    if (cdxa::IsLayoutByte(i)) kept.descriptor[i] = 0;
+  for (size_t i = 0; i < 4; ++i) kept.pathTables[i] = volume.pathTables[i];
+
+  size_t unlike = 0;
+  std::string firstUnlike;
+  const auto add = [&](const std::string& path, const std::vector<uint8_t>& bytes,
+                       const std::string& identifier, bool file) {
+    if (bytes.empty()) return;
+    cdxa::KeptRecord record = KeptOf(bytes, file);
+    std::string written = identifier;
+    if (file && record.version != 1) {
+      // buildcd writes ";1"; a one-digit version takes its place.
+      const std::string version = std::to_string(record.version);
+      if (version.size() == 1) written.back() = version[0];
+    }
+    if (!WrittenAlike(bytes, written, record) && unlike++ == 0) firstUnlike = path;
+    kept.records[path] = record;
+  };
+  for (size_t i = 0; i < volume.entries.size(); ++i) {
+    const VolumeEntry& entry = volume.entries[i];
+    if (entry.isDirectory) {
+      add(cdxa::KeptRecordPath(entry.path, "."), entry.selfRecord, std::string(1, '\0'), false);
+      add(cdxa::KeptRecordPath(entry.path, ".."), entry.parentRecord, std::string(1, '\1'), false);
+    }
+    if (i == 0) continue;
+    const std::string identifier =
+        entry.isDirectory ? entry.name : cdxa::FileIdentifier(entry.name);
+    add(entry.path, entry.record, identifier, !entry.isDirectory);
+    // A stream recorded with another length than its ripped file's keeps it, and the sectors
+    // that length takes.
+    if (!entry.isDirectory && ripped[i].carried && ripped[i].length != entry.size) {
+      cdxa::KeptRecord& record = kept.records[entry.path];
+      record.keepsSize = true;
+      record.recordedSize = entry.size;
+      record.fileSize = ripped[i].length;
+    }
+  }
+  if (unlike > 0)
+    losses.push_back(std::to_string(unlike) + " directory records as the image has them (" +
+                     firstUnlike +
+                     (unlike > 1 ? " and others" : "") +
+                     "): their fields are kept, buildcd writes their bytes its own way");
+  for (const SectorAudit::Run& run : audit.runs())
+    kept.sectors.push_back({run.first, run.count, KeptRunPath(run)});
+  return kept;
+}
+
+} // namespace vellisk::ripcd
