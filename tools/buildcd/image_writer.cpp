@@ -64,6 +64,7 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
   const std::string systemPath = discrules::SystemPathOf(imagePath);
   DiscDescription disc = ReadDescription(descriptionPath);
   const std::optional<KeptImage> kept = LoadKept(disc.keep);
+  if (kept) ApplyKeptForms(*kept, disc.volume.root);
   VolumeLayout layout = LayOutVolume(
       disc.volume, settings.recordedUtc,
       [&](uint32_t done, uint32_t total) {

@@ -92,6 +92,25 @@ void PatchRecords(const KeptImage& kept, LaidOutDirectory& directory, const std:
 
 bool IsForm1(SectorCode code) { return code == SectorCode::Form1; }
 
+void FormsBelow(const KeptImage& kept, Entry& directory, const std::string& path) {
+  for (Entry& child : directory.children) {
+    const std::string childPath = cdxa::KeptRecordPath(path, child.name);
+    if (child.isDirectory) {
+      FormsBelow(kept, child, childPath);
+      continue;
+    }
+    const cdxa::KeptRecord* record = Find(kept, childPath);
+    if (!record) continue;
+    if (record->form == cdxa::KeptRecord::Form::Data) {
+      child.kind = SourceKind::Plain;
+    } else if (record->form == cdxa::KeptRecord::Form::Stream) {
+      std::error_code failed;
+      const auto size = fs::file_size(fs::path(SystemPathOf(child.source)), failed);
+      if (!failed && size % cdxa::kXaSectorSize == 0) child.kind = SourceKind::Xa;
+    }
+  }
+}
+
 } // namespace
 
 bool ReadKeepLine(const DescriptionLine& line, KeepReference& reference) {
@@ -129,6 +148,8 @@ std::optional<KeptImage> LoadKept(const KeepReference& reference) {
   }
   return kept;
 }
+
+void ApplyKeptForms(const KeptImage& kept, Entry& root) { FormsBelow(kept, root, ""); }
 
 void ApplyKeptSizes(const KeptImage& kept, VolumeLayout& layout) {
   std::map<const Entry*, std::string> paths;

@@ -37,6 +37,11 @@ bool ReadKeepLine(const DescriptionLine& line, KeepReference& reference);
 // the file and line for what cannot be read.
 std::optional<KeptImage> LoadKept(const KeepReference& reference);
 
+// Before the layout: each file the rip wrote as data is a Source, each it wrote as a stream's
+// sectors an XASource, whatever its name made disc.ctl say (while a stream's file still holds
+// whole 2336-byte sectors).
+void ApplyKeptForms(const KeptImage& kept, Entry& root);
+
 // Before the file list places the volume: streams that keep their recorded length and sectors.
 void ApplyKeptSizes(const KeptImage& kept, VolumeLayout& layout);
 

@@ -238,7 +238,7 @@ public:
       Count(words, 4);
       for (size_t i = 0; i < 4; ++i) kept.pathTables[i] = uint32_t(NumberAt(words, i + 1, kMaxSectors));
     } else if (keyword == "RECORD") {
-      Count(words, 7);
+      Count(words, 8);
       KeptRecord record;
       record.recorded = DateAt(words[1]);
       record.flags = uint8_t(NumberAt(words, 2, 0xFF));
@@ -246,18 +246,26 @@ public:
       if (record.hasXa) record.xaAttributes = uint16_t(NumberAt(words, 3, 0xFFFF));
       record.xaFileNumber = uint8_t(NumberAt(words, 4, 0xFF));
       record.version = uint32_t(NumberAt(words, 5, 32767));
-      if (words[6] != "-") {
-        const size_t slash = words[6].find('/');
-        if (slash == std::string::npos) Fail("RECORD: \"" + words[6] + "\" is neither - nor R/F");
-        const auto recorded = ReadNumber(words[6].substr(0, slash), UINT32_MAX);
-        const auto file = ReadNumber(words[6].substr(slash + 1), UINT32_MAX);
-        if (!recorded || !file) Fail("RECORD: \"" + words[6] + "\" is neither - nor R/F");
+      const std::string& form = words[6];
+      if (form == "data")
+        record.form = KeptRecord::Form::Data;
+      else if (form == "stream")
+        record.form = KeptRecord::Form::Stream;
+      else if (form != "-")
+        Fail("RECORD: \"" + form + "\" is neither data, stream nor -");
+      const std::string& size = words[7];
+      if (size != "-") {
+        const size_t slash = size.find('/');
+        if (slash == std::string::npos) Fail("RECORD: \"" + size + "\" is neither - nor R/F");
+        const auto recorded = ReadNumber(size.substr(0, slash), UINT32_MAX);
+        const auto file = ReadNumber(size.substr(slash + 1), UINT32_MAX);
+        if (!recorded || !file) Fail("RECORD: \"" + size + "\" is neither - nor R/F");
         record.recordedSize = uint32_t(*recorded);
         record.fileSize = uint32_t(*file);
         record.keepsSize = true;
       }
-      if (!kept.records.emplace(words[7], record).second)
-        Fail("RECORD: \"" + words[7] + "\" is kept twice");
+      if (!kept.records.emplace(words[8], record).second)
+        Fail("RECORD: \"" + words[8] + "\" is kept twice");
     } else if (keyword == "SECTORS") {
       Count(words, 3);
       KeptSectors sectors;
@@ -317,6 +325,9 @@ std::string KeptVolumeText(const KeptVolume& kept) {
     text += "RECORD " + DateOf(record.recorded) + " " + HexNumber(record.flags, 2) + " " +
             (record.hasXa ? HexNumber(record.xaAttributes, 4) : std::string("-")) + " " +
             Number(record.xaFileNumber) + " " + Number(record.version) + " " +
+            (record.form == KeptRecord::Form::Data     ? "data "
+             : record.form == KeptRecord::Form::Stream ? "stream "
+                                                       : "- ") +
             (record.keepsSize ? Number(record.recordedSize) + "/" + Number(record.fileSize)
                               : std::string("-")) +
             " " + path + "\r\n";

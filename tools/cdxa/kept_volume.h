@@ -12,9 +12,12 @@
 //                             hours from UTC (also MODIFIED, EXPIRES, EFFECTIVE)
 //   DESCRIPTOR OFFSET HEX     bytes of sector 16 that no line above gives (zero elsewhere)
 //   PATHTABLES l ol m om      the sectors of the four path tables (0: none)
-//   RECORD DATE FLAGS XA NUMBER VERSION SIZE PATH
+//   RECORD DATE FLAGS XA NUMBER VERSION FORM SIZE PATH
 //                             a directory record: its date (1998-01-23T12:00:00+0), flags, XA
-//                             attributes (or - for none), file number, version, and SIZE: - or
+//                             attributes (or - for none), file number, version, FORM: how the
+//                             rip wrote the file (data: its bytes; stream: its 2336-byte sectors,
+//                             as their sub-headers say, whatever its name; - for a directory's
+//                             records), and SIZE: - or
 //                             R/F, the record giving R bytes while the ripped file holds F (a
 //                             stream recorded as sectors x 2048 keeps R and its sectors while its
 //                             file holds F bytes). PATH is below the root ("DATA\A.BIN"); a
@@ -45,6 +48,7 @@ struct KeptRecord {
   uint16_t xaAttributes = 0;
   uint8_t xaFileNumber = 0;
   uint32_t version = 1;      // files only
+  enum class Form { Directory, Data, Stream } form = Form::Directory;
   uint32_t recordedSize = 0; // with fileSize: the record's length while the file holds fileSize
   uint32_t fileSize = 0;
   bool keepsSize = false;

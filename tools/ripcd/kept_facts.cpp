@@ -229,6 +229,9 @@ cdxa::KeptVolume GatherKept(const DiscImage& image, const RippedVolume& volume,
     const std::string identifier =
         entry.isDirectory ? entry.name : cdxa::FileIdentifier(entry.name);
     add(entry.path, entry.record, identifier, !entry.isDirectory);
+    if (!entry.isDirectory && ripped[i].carried && kept.records.count(entry.path))
+      kept.records[entry.path].form =
+          entry.stream ? cdxa::KeptRecord::Form::Stream : cdxa::KeptRecord::Form::Data;
     // A stream recorded with another length than its ripped file's keeps it, and the sectors
     // that length takes.
     if (!entry.isDirectory && ripped[i].carried && ripped[i].length != entry.size) {

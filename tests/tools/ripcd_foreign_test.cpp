@@ -1,0 +1,237 @@
+// Images that another mastering tool made, ripped and rebuilt: the rebuild of an unchanged rip is
+// the original track in every sector (its identifiers, dates, hidden records, data in sectors that
+// nothing names, streams recorded as sectors x 2048, a Form 2 sector without EDC and sectors whose
+// EDC is wrong, a Form 1 file named as a stream and a stream named as data), and a rip of the
+// rebuilt image is the same rip. A file grown by a few sectors changes only itself, what lies
+// after it, the records and the table.
+#include "discrules/list_arithmetic.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/tools/disc_fixture.h"
+#include "tests/tools/disc_reader.h"
+#include "tests/tools/foreign_image.h"
+#include "tests/tools/game_build.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace vellisk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kTableOffset = 0x2822C; // SLPS01513: 49 entries of 8 bytes
+constexpr uint32_t kTrack = 405;
+
+// 2336-byte XA audio sectors, every one Form 2; sector 5 carries no EDC.
+std::vector<uint8_t> XaAudio(uint32_t sectors) {
+  std::vector<uint8_t> bytes = Pattern(size_t(sectors) * 2336, 41);
+  for (uint32_t i = 0; i < sectors; ++i) {
+    uint8_t* sector = bytes.data() + size_t(i) * 2336;
+    const uint8_t head[4] = {1, 1, uint8_t(i + 1 == sectors ? 0xE4 : 0x64), 0x05};
+    std::memcpy(sector, head, 4);
+    std::memcpy(sector + 4, head, 4);
+    std::memset(sector + 2332, i == 5 ? 0 : 1, 4);
+  }
+  return bytes;
+}
+
+struct Game {
+  ForeignImage image;
+  // Files the table names, in its order, and one slot that names nothing after the second.
+  std::vector<std::string> tableOrder;
+};
+
+ForeignFile File(const std::string& path, std::vector<uint8_t> bytes, uint32_t sector) {
+  ForeignFile file;
+  file.path = path;
+  file.bytes = std::move(bytes);
+  file.sector = sector;
+  return file;
+}
+
+Game ForeignGame(bool table, bool streamsAsSectorsOf2048) {
+  Game game;
+  ForeignImage& image = game.image;
+  image.folders = {"DATA", "MOVIE"};
+  image.trackSectors = kTrack;
+  // SLPS01513 has a profile whose table lies at kTableOffset; SLPS99999 none, nor a table.
+  const std::string boot = table ? "SLPS_015.13" : "SLPS_999.99";
+  const std::string cnf = "BOOT = cdrom:\\" + boot + ";1\r\nTCB = 4\r\n";
+  image.files.push_back(File("SYSTEM.CNF", std::vector<uint8_t>(cnf.begin(), cnf.end()), 25));
+  image.files.push_back(File(boot, Pattern(170000, 1), 30));
+  ForeignFile movie = File("MOVIE\\INTRO.MOV", MakeStream(20, 9), 114);
+  movie.stream = true;
+  movie.xaAttributes = 0x3D55;
+  movie.fileNumber = 1;
+  image.files.push_back(movie);
+  image.gaps.push_back({137, 3, 51});
+  ForeignFile level2 = File("DATA\\LEVEL2.DAT", Pattern(5000, 2), 140);
+  level2.version = 2;
+  image.files.push_back(level2);
+  // 73 sectors recorded as 73 x 2048 bytes, or 64 recorded as 64 x 2336 (as buildcd records
+  // them): both take the sectors 143 to 215.
+  ForeignFile voice = File("DATA\\VOICE.BIN", XaAudio(streamsAsSectorsOf2048 ? 73 : 64), 143);
+  voice.stream = true;
+  voice.xaAttributes = 0x1555;
+  voice.fileNumber = 1;
+  voice.recordedSize = streamsAsSectorsOf2048 ? 73 * 2048 : 0;
+  voice.wrongEdc = {9};
+  image.files.push_back(voice);
+  ForeignFile level1 = File("DATA\\LEVEL1.DAT", Pattern(30000, 3), 216);
+  level1.flags = 0x01; // hidden
+  image.files.push_back(level1);
+  ForeignFile bad = File("BAD.DAT", Pattern(9000, 4), 233);
+  bad.wrongEdc = {1};
+  image.files.push_back(bad);
+  image.files.push_back(File("MOVIE\\CREDITS.STR", Pattern(30000, 5), 238));
+  image.gaps.push_back({400, 2, 52});
+  if (table)
+    game.tableOrder = {"MOVIE\\INTRO.MOV", "DATA\\LEVEL2.DAT", "",         "DATA\\VOICE.BIN",
+                       "DATA\\LEVEL1.DAT", "BAD.DAT",          "MOVIE\\CREDITS.STR"};
+  // The table as the game's own tools wrote it: a stream's entry counts its 2336-byte sectors.
+  ForeignFile& exe = image.files[1];
+  std::fill(exe.bytes.begin() + kTableOffset, exe.bytes.begin() + kTableOffset + 49 * 8, 0);
+  for (size_t i = 0; i < game.tableOrder.size(); ++i) {
+    discrules::TableEntry entry{4000, 9000, 0x21};
+    for (const ForeignFile& file : image.files) {
+      if (file.path != game.tableOrder[i]) continue;
+      const bool streamName = discrules::IsStreamName(file.path);
+      entry = discrules::EntryOf(int32_t(file.bytes.size()), int32_t(file.sector),
+                                 streamName ? discrules::kStreamCheckByte
+                                            : discrules::CheckByteOf(file.bytes.data(),
+                                                                     file.bytes.size()));
+    }
+    discrules::PutEntry(exe.bytes.data() + kTableOffset + 8 * i, entry);
+  }
+  return game;
+}
+
+void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint32_t> SectorsThatDiffer(const std::vector<uint8_t>& a,
+                                        const std::vector<uint8_t>& b) {
+  std::vector<uint32_t> differ;
+  const size_t sectors = std::max(a.size(), b.size()) / 2352;
+  for (size_t s = 0; s < sectors; ++s) {
+    const size_t at = s * 2352;
+    if (at + 2352 > a.size() || at + 2352 > b.size() ||
+        std::memcmp(a.data() + at, b.data() + at, 2352) != 0)
+      differ.push_back(uint32_t(s));
+  }
+  return differ;
+}
+
+// Every file of the folder, by its path below it, with its bytes.
+std::map<std::string, std::vector<uint8_t>> FolderFiles(const fs::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path().string());
+  return files;
+}
+
+struct Case {
+  const char* what;
+  bool table;
+  bool streamsAsSectorsOf2048;
+};
+
+class ForeignRip : public ::testing::TestWithParam<Case> {
+protected:
+  void RipAndRebuild(const Game& game) {
+    original = game.image.Build();
+    Save("orig.bin", original);
+    ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;
+    ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
+  }
+
+  TempFolder dir;
+  std::string said;
+  std::vector<uint8_t> original;
+};
+
+TEST_P(ForeignRip, AnUnchangedRipRebuildsEverySectorAndItsRipIsTheSameRip) {
+  RipAndRebuild(ForeignGame(GetParam().table, GetParam().streamsAsSectorsOf2048));
+  EXPECT_NE(said.find("5 sectors that nothing names and 2 sectors whose codes or sub-headers"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("every file and directory keeps its sector"), std::string::npos) << said;
+  const std::vector<uint8_t> rebuilt = ReadBytes("rip/disc.bin");
+  EXPECT_EQ(rebuilt.size(), original.size());
+  EXPECT_EQ(SectorsThatDiffer(original, rebuilt), std::vector<uint32_t>());
+  // A stream's file holds every sector of it, whatever its record's length divides by.
+  EXPECT_EQ(fs::file_size(dir.path() / "rip" / "disc" / "DATA" / "VOICE.BIN"),
+            (GetParam().streamsAsSectorsOf2048 ? 73u : 64u) * 2336);
+
+  std::string again;
+  ASSERT_EQ(Rip("rip/disc.bin", "rerip", again), 0) << again;
+  const auto first = FolderFiles(dir.path() / "rip");
+  const auto second = FolderFiles(dir.path() / "rerip");
+  for (const auto& [path, bytes] : second) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(first.count(path));
+    EXPECT_TRUE(first.at(path) == bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, ForeignRip,
+    ::testing::Values(Case{"table", true, true}, Case{"notable", false, true},
+                      Case{"streamsof2336", true, false}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+TEST(ForeignRipGrown, AFileGrownBySectorsChangesOnlyItselfWhatFollowsTheRecordsAndTheTable) {
+  TempFolder dir;
+  const Game game = ForeignGame(true, true);
+  const std::vector<uint8_t> original = game.image.Build();
+  Save("orig.bin", original);
+  std::string said;
+  ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;
+  const fs::path grown = dir.path() / "rip" / "disc" / "DATA" / "LEVEL1.DAT";
+  std::vector<uint8_t> bytes = ReadBytes(grown.string());
+  const std::vector<uint8_t> more = Pattern(3 * 2048, 9);
+  bytes.insert(bytes.end(), more.begin(), more.end());
+  Save(grown.string(), bytes);
+  ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
+  const std::vector<uint8_t> rebuilt = ReadBytes("rip/disc.bin");
+  const RawDisc before(original), after(rebuilt);
+
+  // Before the grown file: the same sectors but for the descriptor (its volume size), the
+  // directories (the records that name moved files) and the executable (its table).
+  const uint32_t level1 = before.Find("/DATA/LEVEL1.DAT")->start;
+  const DiscEntry* exe = before.Find("/SLPS_015.13");
+  for (uint32_t s : SectorsThatDiffer(std::vector<uint8_t>(original.begin(), original.begin() + level1 * 2352),
+                                      std::vector<uint8_t>(rebuilt.begin(), rebuilt.begin() + level1 * 2352))) {
+    const bool expected = s == 16 || (s >= 22 && s <= 24) ||
+                          (s >= exe->start && s < exe->start + (exe->size + 2047) / 2048);
+    EXPECT_TRUE(expected) << "sector " << s;
+  }
+  EXPECT_EQ(after.Find("/DATA/LEVEL1.DAT")->size, 30000u + 3 * 2048);
+  EXPECT_EQ(after.Find("/DATA/LEVEL1.DAT")->flags & 0x01, 0x01); // still hidden
+  // What follows it moved by its three sectors and holds what it held.
+  for (const char* path : {"/BAD.DAT", "/MOVIE/CREDITS.STR"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(after.Find(path)->start, before.Find(path)->start + 3);
+    EXPECT_EQ(after.ReadFile(*after.Find(path)), before.ReadFile(*before.Find(path)));
+  }
+  // The table follows: entry 5 gives the grown length, entry 6 (BAD.DAT) its new sector.
+  const auto table = [&](const RawDisc& disc, size_t slot) {
+    const auto executable = disc.ReadFile(*disc.Find("/SLPS_015.13"));
+    return discrules::GetEntry(executable.data() + kTableOffset + 8 * slot);
+  };
+  EXPECT_EQ(table(after, 4).length, 30000u + 3 * 2048);
+  EXPECT_EQ(table(after, 5).sector, table(before, 5).sector + 3);
+  EXPECT_EQ(table(after, 6).sector, table(before, 6).sector + 3);
+  EXPECT_EQ(table(after, 2).length, 4000u); // the slot that names no file keeps its values
+  EXPECT_EQ(table(after, 3).length, table(before, 3).length);
+}
+
+} // namespace
+} // namespace vellisk::testing
