@@ -3,6 +3,7 @@
 #include "tools/cdxa/disc_names.h"
 #include "tools/cdxa/sector_codes.h"
 #include "tools/cdxa/sector_head.h"
+#include "tools/system/tool_system.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,7 +65,12 @@ bool WrittenAlike(const std::vector<uint8_t>& bytes, const std::string& identifi
 } // namespace
 
 SectorAudit::SectorAudit(const DiscImage& image, const RippedVolume& volume, bool systemAreaBlocks)
-    : image_(image), expect_(image.facts().sectors, Unnamed), seen_(image.facts().sectors, false) {
+    : image_(image), expect_(image.facts().sectors, Unnamed),
+      lastBytes_(image.facts().sectors, uint32_t(cdxa::kForm1DataSize)),
+      seen_(image.facts().sectors, false) {
+  const unsigned helpers = toolsystem::AvailableProcessors();
+  for (unsigned i = 1; i < helpers && image.facts().raw; ++i)
+    workers_.emplace_back([this] { Work(); });
   if (systemAreaBlocks) {
     Mark(0, cdxa::kSystemAreaSectors, Blocks, Blocks);
   } else {
@@ -76,22 +82,88 @@ SectorAudit::SectorAudit(const DiscImage& image, const RippedVolume& volume, boo
   Mark(cdxa::kVolumeDescriptorSector + 1, 1, BlocksEnd, BlocksEnd);
   for (uint32_t place : volume.pathTables)
     if (place != 0) Mark(place, volume.pathTableSectors, Blocks, BlocksEnd);
-  for (const VolumeEntry& entry : volume.entries) {
-    const uint32_t span = SpanOf(entry);
-    if (span == 0) continue;
-    if (entry.isDirectory) {
-      Mark(entry.extent, span, Blocks, BlocksEnd);
-    } else if (entry.stream) {
-      Mark(entry.extent, entry.streamSectors, Stream, Stream);
-      Mark(entry.extent + entry.streamSectors, span - entry.streamSectors, Empty, Empty);
-    } else {
-      Mark(entry.extent, span, FileData, FileEnd);
+  for (const VolumeEntry& entry : volume.entries)
+    if (entry.isDirectory && SpanOf(entry) > 0)
+      Mark(entry.extent, SpanOf(entry), Blocks, BlocksEnd);
+}
+
+void SectorAudit::MarkFile(const VolumeEntry& entry) {
+  const uint32_t span = SpanOf(entry);
+  if (span == 0) return;
+  Forget(entry.extent, span);
+  if (entry.stream) {
+    Mark(entry.extent, entry.streamSectors, Stream, Stream);
+    Mark(entry.extent + entry.streamSectors, span - entry.streamSectors, Empty, Empty);
+  } else {
+    Mark(entry.extent, span, FileData, FileEnd);
+    if (uint64_t(entry.extent) + span <= lastBytes_.size())
       lastBytes_[entry.extent + span - 1] =
           uint32_t(entry.size - uint64_t(span - 1) * cdxa::kLogicalBlockSize);
-    }
   }
 }
 
+SectorAudit::~SectorAudit() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void SectorAudit::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    ++busy_;
+    lock.unlock();
+    done_.notify_all(); // room in the queue
+    Judge(job);
+    lock.lock();
+    spare_.push_back(std::move(job.bytes));
+    --busy_;
+    done_.notify_all();
+  }
+}
+
+void SectorAudit::Judge(const Job& job) {
+  std::vector<Found> found;
+  for (uint32_t i = 0; i < job.count; ++i) {
+    if (!job.judge[i]) continue;
+    const uint8_t* bytes = job.bytes.data() + size_t(i) * cdxa::kRawSectorSize;
+    if (!AsBuilt(job.first + i, bytes))
+      found.push_back({job.first + i, std::vector<uint8_t>(bytes, bytes + cdxa::kRawSectorSize)});
+  }
+  if (found.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (Found& one : found) found_.push_back(std::move(one));
+}
+
+void SectorAudit::Drain() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+}
+
+// The sectors are judged anew: what was kept of them goes.
+void SectorAudit::Forget(uint32_t first, uint32_t count) {
+  const uint64_t end = uint64_t(first) + count;
+  bool seen = false;
+  for (uint64_t s = first; s < end && s < seen_.size() && !seen; ++s) seen = seen_[s];
+  if (!seen) return; // told before its sectors were read: nothing to forget
+  Drain();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    found_.erase(std::remove_if(found_.begin(), found_.end(),
+                                [&](const Found& one) {
+                                  return one.sector >= first && one.sector < end;
+                                }),
+                 found_.end());
+  }
+  for (uint64_t s = first; s < end && s < seen_.size(); ++s) seen_[s] = false;
+}
 void SectorAudit::Mark(uint32_t first, uint32_t count, Expect expect, Expect last) {
   for (uint32_t i = 0; i < count && uint64_t(first) + i < expect_.size(); ++i)
     expect_[first + i] = i + 1 == count ? last : expect;
@@ -117,8 +189,7 @@ bool SectorAudit::AsBuilt(uint32_t sector, const uint8_t* raw) const {
   case BlocksEnd: form1(cdxa::kSubmodeData | kEnd); break;
   case Record: form1(cdxa::kSubmodeData | cdxa::kSubmodeEndOfRecord); break;
   case FileEnd: {
-    const auto used = lastBytes_.find(sector);
-    const uint32_t bytes = used == lastBytes_.end() ? uint32_t(cdxa::kForm1DataSize) : used->second;
+    const uint32_t bytes = lastBytes_[sector];
     std::memset(ours + cdxa::kUserDataOffset + bytes, 0, cdxa::kForm1DataSize - bytes);
     form1(cdxa::kSubmodeData | kEnd);
     break;
@@ -134,26 +205,34 @@ bool SectorAudit::AsBuilt(uint32_t sector, const uint8_t* raw) const {
   return std::memcmp(ours, raw, sizeof(ours)) == 0;
 }
 
-void SectorAudit::Keep(uint32_t sector, const uint8_t* raw, bool unnamed) {
-  if (runs_.empty() || runs_.back().first + runs_.back().count != sector ||
-      runs_.back().unnamed != unnamed) {
-    runs_.push_back({sector, 0, unnamed, {}});
-  }
-  Run& run = runs_.back();
-  run.bytes.insert(run.bytes.end(), raw, raw + cdxa::kRawSectorSize);
-  ++run.count;
-  ++(unnamed ? unnamed_ : codes_);
-}
-
-void SectorAudit::See(uint32_t first, uint32_t count, const uint8_t* raw) {
+void SectorAudit::See(uint32_t first, uint32_t count, std::vector<uint8_t>& raw) {
   if (!image_.facts().raw) return; // a .iso holds no codes
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t sector = first + i;
-    if (sector >= seen_.size() || seen_[sector]) continue;
-    seen_[sector] = true;
-    const uint8_t* bytes = raw + size_t(i) * cdxa::kRawSectorSize;
-    if (!AsBuilt(sector, bytes)) Keep(sector, bytes, expect_[sector] == Unnamed);
+  Job job;
+  job.first = first;
+  job.count = count;
+  job.judge.assign(count, false);
+  bool any = false;
+  for (uint32_t i = 0; i < count && uint64_t(first) + i < seen_.size(); ++i)
+    if (!seen_[first + i]) seen_[first + i] = job.judge[i] = any = true;
+  if (!any) return;
+  const size_t size = raw.size();
+  if (workers_.empty()) {
+    job.bytes.swap(raw);
+    Judge(job);
+    raw.swap(job.bytes);
+    return;
   }
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return jobs_.size() < 2 * workers_.size(); });
+  job.bytes.swap(raw);
+  if (!spare_.empty()) {
+    raw = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  jobs_.push_back(std::move(job));
+  lock.unlock();
+  wake_.notify_one();
+  raw.resize(size); // a buffer used again keeps its room
 }
 
 void SectorAudit::Finish() {
@@ -166,23 +245,25 @@ void SectorAudit::Finish() {
     while (end < total && !seen_[end] && end - first < kChunkSectors) ++end;
     if (end == first) break;
     image_.Read(first, end - first, raw.data());
-    See(first, end - first, raw.data());
+    See(first, end - first, raw);
     first = end;
   }
-  std::stable_sort(runs_.begin(), runs_.end(),
-                   [](const Run& a, const Run& b) { return a.first < b.first; });
-  // Runs found apart (a file's sectors, then a gap after it) join when they meet.
-  std::vector<Run> joined;
-  for (Run& run : runs_) {
-    if (!joined.empty() && joined.back().unnamed == run.unnamed &&
-        joined.back().first + joined.back().count == run.first) {
-      joined.back().count += run.count;
-      joined.back().bytes.insert(joined.back().bytes.end(), run.bytes.begin(), run.bytes.end());
-    } else {
-      joined.push_back(std::move(run));
-    }
+  Drain();
+  std::sort(found_.begin(), found_.end(),
+            [](const Found& a, const Found& b) { return a.sector < b.sector; });
+  runs_.clear();
+  unnamed_ = codes_ = 0;
+  for (const Found& one : found_) {
+    const bool unnamed = expect_[one.sector] == Unnamed;
+    if (runs_.empty() || runs_.back().first + runs_.back().count != one.sector ||
+        runs_.back().unnamed != unnamed)
+      runs_.push_back({one.sector, 0, unnamed, {}});
+    Run& run = runs_.back();
+    run.bytes.insert(run.bytes.end(), one.bytes.begin(), one.bytes.end());
+    ++run.count;
+    ++(unnamed ? unnamed_ : codes_);
   }
-  runs_ = std::move(joined);
+  found_.clear();
 }
 
 std::string KeptRunPath(const SectorAudit::Run& run) {

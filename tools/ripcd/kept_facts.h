@@ -11,22 +11,38 @@
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/volume_reader.h"
 
+#include <condition_variable>
 #include <cstdint>
-#include <map>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vellisk::ripcd {
 
 // Every sector of the track, judged as the files are ripped (See) and the rest at the end (Finish).
+// The judging (the codes made again) runs on the other processors while the files are written.
 class SectorAudit {
 public:
+  SectorAudit(const SectorAudit&) = delete;
+  SectorAudit& operator=(const SectorAudit&) = delete;
+  ~SectorAudit();
+
   // `systemAreaBlocks`: the system area is ripped as 16 blocks of 2048 (else 12 sectors of 2336).
+  // The descriptors, path tables and directories are known from here on; each file is told
+  // (MarkFile) before its sectors are seen.
   SectorAudit(const DiscImage& image, const RippedVolume& volume, bool systemAreaBlocks);
 
-  // Raw sectors as read: judged, and kept when buildcd would write them otherwise.
-  void See(uint32_t first, uint32_t count, const uint8_t* raw);
-  // Reads and judges every sector not seen yet.
+  // What a file's sectors are to be as buildcd writes them: its `stream` and `streamSectors`
+  // decide. Told again (a file taken for Form 1 data turned out a stream), it forgets what it
+  // saw of the file.
+  void MarkFile(const VolumeEntry& entry);
+
+  // Raw sectors as read: judged, and kept when buildcd would write them otherwise. The buffer's
+  // bytes are taken over, and `raw` comes back as another buffer of the same size.
+  void See(uint32_t first, uint32_t count, std::vector<uint8_t>& raw);
+  // Reads and judges every sector not seen yet; the runs are complete after it.
   void Finish();
 
   struct Run {
@@ -51,16 +67,38 @@ private:
     FileEnd,    // its last sector: end of record and file, zeros after its last byte
     Stream,     // a stream's sector: codes as its sub-header says, an EDC of zero kept
   };
+  struct Job {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<bool> judge; // the sectors not judged before
+  };
+  struct Found {
+    uint32_t sector = 0;
+    std::vector<uint8_t> bytes;
+  };
   void Mark(uint32_t first, uint32_t count, Expect expect, Expect last);
   bool AsBuilt(uint32_t sector, const uint8_t* raw) const;
-  void Keep(uint32_t sector, const uint8_t* raw, bool unnamed);
+  void Judge(const Job& job);
+  void Work();
+  void Drain(); // waits until every job handed over is judged
+  void Forget(uint32_t first, uint32_t count);
 
   const DiscImage& image_;
-  std::vector<uint8_t> expect_;
+  std::vector<uint8_t> expect_;   // written by the caller's thread before the sectors are seen
+  std::vector<uint32_t> lastBytes_; // a file's last sector: the bytes of it the file holds
   std::vector<bool> seen_;
-  std::map<uint32_t, uint32_t> lastBytes_; // a file's last sector: the bytes of it the file holds
   std::vector<Run> runs_;
   uint32_t unnamed_ = 0, codes_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<Job> jobs_;
+  unsigned busy_ = 0;
+  bool stop_ = false;
+  std::vector<Found> found_;
+  std::vector<std::vector<uint8_t>> spare_; // the jobs' buffers, used again
+  std::vector<std::thread> workers_;
 };
 
 // The descriptor and the records of the volume, with the raw runs named as files under `keep\`.

@@ -35,27 +35,31 @@ fs::path NativePath(const fs::path& folder, const std::string& path) {
 
 // Sectors of 2336 bytes that a stream holds: every sector of its extent, unless its length counts
 // them and the sectors after those are the empty padding that buildcd writes. A stream recorded
-// as sectors x 2048 whose length happens to divide by 2336 keeps every sector.
-uint32_t StreamSectorsOf(const DiscImage& image, const VolumeEntry& entry) {
+// as sectors x 2048 whose length happens to divide by 2336 keeps every sector. The sectors past
+// the counted ones, when read, are left in `after`.
+uint32_t StreamSectorsOf(const DiscImage& image, const VolumeEntry& entry,
+                         std::vector<uint8_t>& after) {
+  static const uint8_t kZeros[cdxa::kForm2DataSize] = {};
   const uint32_t span = SpanOf(entry);
+  after.clear();
   if (entry.size % cdxa::kXaSectorSize != 0) return span;
   const uint32_t counted = uint32_t(entry.size / cdxa::kXaSectorSize);
   if (counted >= span || !image.facts().raw) return std::min(counted, span);
-  std::vector<uint8_t> raw(size_t(span - counted) * cdxa::kRawSectorSize);
-  image.Read(entry.extent + counted, span - counted, raw.data());
+  after.resize(size_t(span - counted) * cdxa::kRawSectorSize);
+  image.Read(entry.extent + counted, span - counted, after.data());
   for (uint32_t i = 0; i < span - counted; ++i) {
-    const uint8_t* sector = raw.data() + size_t(i) * cdxa::kRawSectorSize;
-    if (std::memcmp(sector + cdxa::kSubheaderOffset, kEmptySubheader, 8) != 0) return span;
-    for (size_t at = cdxa::kUserDataOffset; at < cdxa::kForm2EdcOffset; ++at)
-      if (sector[at] != 0) return span;
+    const uint8_t* sector = after.data() + size_t(i) * cdxa::kRawSectorSize;
+    if (std::memcmp(sector + cdxa::kSubheaderOffset, kEmptySubheader, 8) != 0 ||
+        std::memcmp(sector + cdxa::kUserDataOffset, kZeros, sizeof(kZeros)) != 0)
+      return span;
   }
   return counted;
 }
 
 class Extractor {
 public:
-  Extractor(const DiscImage& image, const RipProgress& progress)
-      : image_(image), progress_(progress) {
+  Extractor(const DiscImage& image, const RipProgress& progress, SectorAudit& audit)
+      : image_(image), progress_(progress), audit_(audit) {
     raw_.resize(size_t(kChunkSectors) * image.sectorSize());
     out_.resize(size_t(kChunkSectors) * cdxa::kXaSectorSize);
   }
@@ -66,7 +70,7 @@ public:
   bool Write(const VolumeEntry& entry, const fs::path& target, bool stream) {
     toolsystem::FileHandle file(toolsystem::CreateOutputFile(target.string()));
     if (!file) throw RipError("cannot create " + target.string());
-    const uint32_t sectors = stream ? StreamSectorsOf(image_, entry) : SpanOf(entry);
+    const uint32_t sectors = stream ? entry.streamSectors : SpanOf(entry);
     uint64_t left = stream ? uint64_t(sectors) * cdxa::kXaSectorSize : entry.size;
     check_ = 0;
     uint64_t written = 0;
@@ -91,6 +95,7 @@ public:
           }
         }
       }
+      audit_.See(entry.extent + done, count, raw_); // raw_ is another buffer after it
       if (std::fwrite(out_.data(), 1, bytes, file.get()) != bytes)
         throw RipError("cannot write " + target.string());
       // The check byte of the bytes as ripped: what a FILE line's entry will carry.
@@ -111,6 +116,7 @@ public:
 private:
   const DiscImage& image_;
   const RipProgress& progress_;
+  SectorAudit& audit_;
   std::vector<uint8_t> raw_;
   std::vector<uint8_t> out_;
   uint64_t total_ = 0;
@@ -121,7 +127,8 @@ private:
 } // namespace
 
 std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volume,
-                                     const std::string& folder, const RipProgress& progress) {
+                                     const std::string& folder, const RipProgress& progress,
+                                     SectorAudit& audit) {
   std::vector<RippedFile> ripped(volume.entries.size());
   const fs::path root(folder);
   std::error_code failed;
@@ -144,18 +151,29 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
   std::stable_sort(files.begin(), files.end(), [&](size_t a, size_t b) {
     return volume.entries[a].extent < volume.entries[b].extent;
   });
-  Extractor extractor(image, progress);
+  Extractor extractor(image, progress, audit);
+  std::vector<uint8_t> padding;
   extractor.Begin(total);
   for (size_t i : files) {
     VolumeEntry& entry = volume.entries[i];
     if (entry.stream && !image.facts().raw)
       continue; // a .iso keeps 2048 bytes of each sector: no Form 2
     const fs::path target = NativePath(root, entry.path);
+    // What the audit is told of the file decides how its sectors are judged; the padding of a
+    // stream, read to tell it from stream sectors, is judged here.
+    const auto mark = [&] {
+      entry.streamSectors = entry.stream ? StreamSectorsOf(image, entry, padding) : 0;
+      audit.MarkFile(entry);
+      if (entry.stream && !padding.empty())
+        audit.See(entry.extent + entry.streamSectors, SpanOf(entry) - entry.streamSectors,
+                  padding);
+    };
+    mark();
     if (!extractor.Write(entry, target, entry.stream)) {
       entry.stream = true;
+      mark();
       extractor.Write(entry, target, true);
     }
-    entry.streamSectors = entry.stream ? StreamSectorsOf(image, entry) : 0;
     ripped[i].carried = true;
     ripped[i].length =
         entry.stream ? entry.streamSectors * uint32_t(cdxa::kXaSectorSize) : entry.size;

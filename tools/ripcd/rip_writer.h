@@ -3,6 +3,7 @@
 // buildcd turns back into the same sectors (data in sectors 12 to 15 is kept raw, kept_facts.h).
 #pragma once
 #include "tools/ripcd/disc_image.h"
+#include "tools/ripcd/kept_facts.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/volume_reader.h"
 
@@ -16,9 +17,11 @@ namespace vellisk::ripcd {
 using RipProgress = std::function<void(uint64_t doneSectors, uint64_t totalSectors)>;
 
 // Writes every directory and file below `folder` (a folder of the system, created here) and
-// notes in `volume` which files turned out to be streams. RipError on a failed read or write.
+// notes in `volume` which files turned out to be streams; `audit` sees every sector read. RipError
+// on a failed read or write.
 std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volume,
-                                     const std::string& folder, const RipProgress& progress);
+                                     const std::string& folder, const RipProgress& progress,
+                                     SectorAudit& audit);
 
 // The bytes of one Form 1 file (the boot executable, SYSTEM.CNF), read into memory.
 std::vector<uint8_t> ReadFileBytes(const DiscImage& image, const VolumeEntry& entry);

@@ -237,13 +237,17 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   Staging staging(folder);
   fs::remove_all(staging.tree(), failed); // what an interrupted run left
   auto last = std::chrono::steady_clock::now();
+  // Every sector of the track is judged as it is read; those buildcd would write otherwise are
+  // kept raw.
+  SectorAudit audit(*image, volume, systemArea.bytes.size() == cdxa::kSystemAreaBlockBytes);
   const std::vector<RippedFile> ripped =
       ExtractFiles(*image, volume, staging.tree().string(), [&](uint64_t done, uint64_t total) {
         const auto now = std::chrono::steady_clock::now();
         if (now - last < std::chrono::seconds(1)) return;
         last = now;
         out << "ripcd: " << done << " of " << total << " sectors of files" << std::endl;
-      });
+      },
+      audit);
   // The search compares the check bytes of the files as ripped.
   const bool profile = discrules::GameTableOf(boot.identifier) != nullptr;
   const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
@@ -251,8 +255,6 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
   staging.AddFile(folder / "LICENSE" / discrules::RegionOf(boot.region).systemAreaFile,
                   systemArea.bytes);
-  // Every sector of the track is judged; those buildcd would write otherwise are kept raw.
-  SectorAudit audit(*image, volume, systemArea.bytes.size() == cdxa::kSystemAreaBlockBytes);
   audit.Finish();
   KeptSummary keptSummary;
   const cdxa::KeptVolume kept = GatherKept(*image, volume, ripped, plan, audit, keptSummary.losses);
