@@ -113,8 +113,7 @@ struct Record {
 
 size_t RecordSize(size_t identifier) { return 33 + identifier + (identifier % 2 == 0) + 14; }
 
-void PutRecord(std::vector<uint8_t>& bytes, size_t& at, const Record& record,
-               const uint8_t* date) {
+void PutRecord(std::vector<uint8_t>& bytes, size_t& at, const Record& record, const uint8_t* date) {
   const size_t size = RecordSize(record.identifier.size());
   if (at % kBlock + size > kBlock) at = (at / kBlock + 1) * kBlock;
   if (at + size > bytes.size()) bytes.resize((at / kBlock + 1) * kBlock, 0);
@@ -181,9 +180,12 @@ std::vector<uint8_t> ForeignImage::Build() const {
         entries.push_back({NameOf(child.path), child.extent, uint32_t(kBlock), 0x02, 0x8D55, 0});
     for (const ForeignFile& file : files) {
       if (ParentOf(file.path) != folders[f].path) continue;
-      Record record{NameOf(file.path) + ";" + std::to_string(file.version), file.sector,
+      Record record{NameOf(file.path) + ";" + std::to_string(file.version),
+                    file.sector,
                     file.recordedSize != 0 ? file.recordedSize : uint32_t(file.bytes.size()),
-                    file.flags, file.xaAttributes, file.fileNumber};
+                    file.flags,
+                    file.xaAttributes,
+                    file.fileNumber};
       entries.push_back(record);
     }
     std::sort(entries.begin(), entries.end(),
@@ -191,7 +193,8 @@ std::vector<uint8_t> ForeignImage::Build() const {
     const Folder& parent = folders[index.at(f == 0 ? std::string() : ParentOf(folders[f].path))];
     std::vector<uint8_t> bytes(kBlock, 0);
     size_t at = 0;
-    PutRecord(bytes, at, {std::string(1, '\0'), folders[f].extent, uint32_t(kBlock), 0x02, 0x8D55, 0},
+    PutRecord(bytes, at,
+              {std::string(1, '\0'), folders[f].extent, uint32_t(kBlock), 0x02, 0x8D55, 0},
               recordDate);
     PutRecord(bytes, at, {std::string(1, '\1'), parent.extent, uint32_t(kBlock), 0x02, 0x8D55, 0},
               recordDate);
@@ -281,7 +284,8 @@ std::vector<uint8_t> ForeignImage::Build() const {
   for (const ForeignFile& file : files) {
     if (file.stream) {
       const uint32_t count = uint32_t(file.bytes.size() / 2336);
-      for (uint32_t i = 0; i < count; ++i) out.Stream(file.sector + i, file.bytes.data() + i * 2336);
+      for (uint32_t i = 0; i < count; ++i)
+        out.Stream(file.sector + i, file.bytes.data() + i * 2336);
     } else {
       out.Blocks(file.sector, file.bytes, 0x89);
     }

@@ -13,8 +13,8 @@ namespace vellisk::testing {
 struct ForeignFile {
   std::string path; // below the root: "DATA\\LEVEL1.DAT"
   std::vector<uint8_t> bytes;
-  bool stream = false; // bytes are 2336-byte sectors, sub-header first
-  uint32_t sector = 0; // where it lies
+  bool stream = false;       // bytes are 2336-byte sectors, sub-header first
+  uint32_t sector = 0;       // where it lies
   uint32_t recordedSize = 0; // 0: its bytes' length (a stream's: 2336 a sector)
   uint8_t flags = 0;         // record flags besides the directory bit (0x01 hidden)
   uint16_t version = 1;
@@ -40,7 +40,7 @@ struct ForeignImage {
   std::string created = "1998030412000000";
   std::string modified = "1998030412300000";
   std::string effective = "1998030500000000";
-  int8_t dateOffset = 36; // quarter hours east of UTC
+  int8_t dateOffset = 36;  // quarter hours east of UTC
   uint8_t recordYear = 98; // the records' dates: 1998-03-04 12:00:00 +9 h
   uint32_t firstDirectorySector = 22;
   uint32_t trackSectors = 0; // the last sectors past the files are empty Form 2 ones

@@ -10,6 +10,7 @@
 #include "tests/tools/disc_reader.h"
 #include "tests/tools/foreign_image.h"
 #include "tests/tools/game_build.h"
+#include "tools/cdxa/sector_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,9 @@ Game ForeignGame(bool table, bool streamsAsSectorsOf2048) {
   image.files.push_back(File("MOVIE\\CREDITS.STR", Pattern(30000, 5), 238));
   image.gaps.push_back({400, 2, 52});
   if (table)
-    game.tableOrder = {"MOVIE\\INTRO.MOV", "DATA\\LEVEL2.DAT", "",         "DATA\\VOICE.BIN",
-                       "DATA\\LEVEL1.DAT", "BAD.DAT",          "MOVIE\\CREDITS.STR"};
+    game.tableOrder = {"MOVIE\\INTRO.MOV",  "DATA\\LEVEL2.DAT", "",
+                       "DATA\\VOICE.BIN",   "DATA\\LEVEL1.DAT", "BAD.DAT",
+                       "MOVIE\\CREDITS.STR"};
   // The table as the game's own tools wrote it: a stream's entry counts its 2336-byte sectors.
   ForeignFile& exe = image.files[1];
   std::fill(exe.bytes.begin() + kTableOffset, exe.bytes.begin() + kTableOffset + 49 * 8, 0);
@@ -100,10 +102,10 @@ Game ForeignGame(bool table, bool streamsAsSectorsOf2048) {
     for (const ForeignFile& file : image.files) {
       if (file.path != game.tableOrder[i]) continue;
       const bool streamName = discrules::IsStreamName(file.path);
-      entry = discrules::EntryOf(int32_t(file.bytes.size()), int32_t(file.sector),
-                                 streamName ? discrules::kStreamCheckByte
-                                            : discrules::CheckByteOf(file.bytes.data(),
-                                                                     file.bytes.size()));
+      entry = discrules::EntryOf(
+          int32_t(file.bytes.size()), int32_t(file.sector),
+          streamName ? discrules::kStreamCheckByte
+                     : discrules::CheckByteOf(file.bytes.data(), file.bytes.size()));
     }
     discrules::PutEntry(exe.bytes.data() + kTableOffset + 8 * i, entry);
   }
@@ -158,7 +160,17 @@ protected:
 };
 
 TEST_P(ForeignRip, AnUnchangedRipRebuildsEverySectorAndItsRipIsTheSameRip) {
-  RipAndRebuild(ForeignGame(GetParam().table, GetParam().streamsAsSectorsOf2048));
+  const Game game = ForeignGame(GetParam().table, GetParam().streamsAsSectorsOf2048);
+  // Every implementation of the sector codes judges and builds the same sectors.
+  const std::vector<std::string> paths = cdxa::AvailableCodePaths();
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(cdxa::UseCodePath(path));
+    fs::remove_all(dir.path() / "rip");
+    RipAndRebuild(game);
+    EXPECT_EQ(SectorsThatDiffer(original, ReadBytes("rip/disc.bin")), std::vector<uint32_t>());
+  }
+  cdxa::UseCodePath(paths.back());
   EXPECT_NE(said.find("5 sectors that nothing names and 2 sectors whose codes or sub-headers"),
             std::string::npos)
       << said;
@@ -174,6 +186,8 @@ TEST_P(ForeignRip, AnUnchangedRipRebuildsEverySectorAndItsRipIsTheSameRip) {
   ASSERT_EQ(Rip("rip/disc.bin", "rerip", again), 0) << again;
   const auto first = FolderFiles(dir.path() / "rip");
   const auto second = FolderFiles(dir.path() / "rerip");
+  EXPECT_GE(first.size(), second.size()); // the rip also holds what the build made
+  EXPECT_TRUE(second.count("keep.txt") && second.count("filelist.txt"));
   for (const auto& [path, bytes] : second) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(first.count(path));
@@ -181,11 +195,12 @@ TEST_P(ForeignRip, AnUnchangedRipRebuildsEverySectorAndItsRipIsTheSameRip) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Images, ForeignRip,
-    ::testing::Values(Case{"table", true, true}, Case{"notable", false, true},
-                      Case{"streamsof2336", true, false}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Images, ForeignRip,
+                         ::testing::Values(Case{"table", true, true}, Case{"notable", false, true},
+                                           Case{"streamsof2336", true, false}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.what);
+                         });
 
 TEST(ForeignRipGrown, AFileGrownBySectorsChangesOnlyItselfWhatFollowsTheRecordsAndTheTable) {
   TempFolder dir;
@@ -207,8 +222,9 @@ TEST(ForeignRipGrown, AFileGrownBySectorsChangesOnlyItselfWhatFollowsTheRecordsA
   // directories (the records that name moved files) and the executable (its table).
   const uint32_t level1 = before.Find("/DATA/LEVEL1.DAT")->start;
   const DiscEntry* exe = before.Find("/SLPS_015.13");
-  for (uint32_t s : SectorsThatDiffer(std::vector<uint8_t>(original.begin(), original.begin() + level1 * 2352),
-                                      std::vector<uint8_t>(rebuilt.begin(), rebuilt.begin() + level1 * 2352))) {
+  for (uint32_t s :
+       SectorsThatDiffer(std::vector<uint8_t>(original.begin(), original.begin() + level1 * 2352),
+                         std::vector<uint8_t>(rebuilt.begin(), rebuilt.begin() + level1 * 2352))) {
     const bool expected = s == 16 || (s >= 22 && s <= 24) ||
                           (s >= exe->start && s < exe->start + (exe->size + 2047) / 2048);
     EXPECT_TRUE(expected) << "sector " << s;

@@ -100,9 +100,7 @@ int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown,
     last = now;
     out << "buildcd: " << done << " of " << total << " " << phase << std::endl;
   };
-  settings.warn = [&](const std::string& message) {
-    err << "buildcd: " << message << std::endl;
-  };
+  settings.warn = [&](const std::string& message) { err << "buildcd: " << message << std::endl; };
   try {
     std::remove(kImageName); // a failed build leaves no image, not even an older one
     if (const std::string warning = cdxa::CodePathWarning(); !warning.empty())

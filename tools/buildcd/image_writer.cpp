@@ -37,8 +37,8 @@ cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout
 }
 
 void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDescription& disc,
-                  const VolumeLayout& layout, const KeptImage* kept,
-                  const cdxa::ImageFacts& facts, const ImageSettings& settings) {
+                  const VolumeLayout& layout, const KeptImage* kept, const cdxa::ImageFacts& facts,
+                  const ImageSettings& settings) {
   const auto write = [&](const uint8_t* bytes, size_t size) {
     if (std::fwrite(bytes, 1, size, image) != size)
       throw std::runtime_error("cannot write " + imagePath);

@@ -26,7 +26,8 @@ std::string ReadWhole(const std::string& path, const Origin& origin, const std::
   char buffer[65536];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) text.append(buffer, got);
-  if (std::ferror(file.get())) throw DescriptionError(origin, "cannot read " + what + " \"" + path + "\"");
+  if (std::ferror(file.get()))
+    throw DescriptionError(origin, "cannot read " + what + " \"" + path + "\"");
   return text;
 }
 
@@ -129,9 +130,8 @@ std::optional<KeptImage> LoadKept(const KeepReference& reference) {
   if (reference.optional && !fs::exists(path, failed)) return std::nullopt;
   KeptImage kept;
   try {
-    kept.volume =
-        cdxa::ReadKeptVolume(ReadWhole(reference.path, reference.origin, "the keep file"),
-                             reference.path);
+    kept.volume = cdxa::ReadKeptVolume(ReadWhole(reference.path, reference.origin, "the keep file"),
+                                       reference.path);
   } catch (const cdxa::KeepError& error) {
     throw DescriptionError(reference.origin, error.what());
   }
@@ -144,7 +144,8 @@ std::optional<KeptImage> LoadKept(const KeepReference& reference) {
                              "\"" + file + "\" holds " + std::to_string(bytes.size()) +
                                  " bytes, not the " + std::to_string(run.count) +
                                  " raw sectors of 2352 bytes that keep.txt names");
-    kept.sectors.push_back({run.first, run.count, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    kept.sectors.push_back(
+        {run.first, run.count, std::vector<uint8_t>(bytes.begin(), bytes.end())});
   }
   return kept;
 }
@@ -182,13 +183,13 @@ std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout,
     disc.postGapSectors = 0;
   }
 
-  const uint32_t ours[4] = {layout.lPath, layout.optionalLPath, layout.mPath,
-                            layout.optionalMPath};
+  const uint32_t ours[4] = {layout.lPath, layout.optionalLPath, layout.mPath, layout.optionalMPath};
   if (!std::equal(std::begin(ours), std::end(ours), std::begin(volume.pathTables))) {
     std::string places;
     for (uint32_t place : volume.pathTables) places += " " + std::to_string(place);
-    lost.push_back("the path tables' places (sectors" + places +
-                   " on the original, 0 for none): this build puts the four of them from sector 18");
+    lost.push_back(
+        "the path tables' places (sectors" + places +
+        " on the original, 0 for none): this build puts the four of them from sector 18");
   }
 
   std::map<const Entry*, std::string> paths;
@@ -207,11 +208,10 @@ void KeptSectorWriter::Put(uint32_t sector, uint8_t* raw, SectorCode& code, bool
       runs[next_].bytes.data() + size_t(sector - runs[next_].first) * cdxa::kRawSectorSize;
   // Form 1: the same 2048 bytes of data; otherwise the same sub-header and 2324 bytes.
   const bool same =
-      IsForm1(code)
-          ? std::memcmp(raw + cdxa::kUserDataOffset, keptSector + cdxa::kUserDataOffset,
-                        cdxa::kForm1DataSize) == 0
-          : std::memcmp(raw + cdxa::kSubheaderOffset, keptSector + cdxa::kSubheaderOffset,
-                        cdxa::kForm2EdcOffset - cdxa::kSubheaderOffset) == 0;
+      IsForm1(code) ? std::memcmp(raw + cdxa::kUserDataOffset, keptSector + cdxa::kUserDataOffset,
+                                  cdxa::kForm1DataSize) == 0
+                    : std::memcmp(raw + cdxa::kSubheaderOffset, keptSector + cdxa::kSubheaderOffset,
+                                  cdxa::kForm2EdcOffset - cdxa::kSubheaderOffset) == 0;
   if (!empty && !same) return;
   std::memcpy(raw, keptSector, cdxa::kRawSectorSize);
   code = SectorCode::None;

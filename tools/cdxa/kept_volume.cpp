@@ -15,9 +15,9 @@ struct Field {
 };
 
 constexpr Field kTextFields[] = {
-    {"SYSTEM", 8, 32},          {"VOLUME", 40, 32},       {"VOLUMESET", 190, 128},
-    {"PUBLISHER", 318, 128},    {"PREPARER", 446, 128},   {"APPLICATION", 574, 128},
-    {"COPYRIGHT", 702, 37},     {"ABSTRACT", 739, 37},    {"BIBLIOGRAPHIC", 776, 37},
+    {"SYSTEM", 8, 32},       {"VOLUME", 40, 32},     {"VOLUMESET", 190, 128},
+    {"PUBLISHER", 318, 128}, {"PREPARER", 446, 128}, {"APPLICATION", 574, 128},
+    {"COPYRIGHT", 702, 37},  {"ABSTRACT", 739, 37},  {"BIBLIOGRAPHIC", 776, 37},
 };
 constexpr Field kNumberFields[] = {{"SETSIZE", 120, 4}, {"SEQUENCE", 124, 4}};
 constexpr Field kDateFields[] = {
@@ -52,7 +52,8 @@ std::string HexNumber(uint32_t value, int digits) {
 std::string DateOf(const RecordingTime& time) {
   char text[64];
   std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d%+d", 1900 + time.year,
-                time.month, time.day, time.hour, time.minute, time.second, int(int8_t(time.offset)));
+                time.month, time.day, time.hour, time.minute, time.second,
+                int(int8_t(time.offset)));
   return text;
 }
 
@@ -188,7 +189,7 @@ public:
         hour < 0 || hour > 255 || minute < 0 || minute > 255 || second < 0 || second > 255 ||
         offset < -128 || offset > 127)
       Fail("RECORD: \"" + word + "\" is no date such as 1998-01-23T12:00:00+0");
-    return {uint8_t(year - 1900), uint8_t(month),  uint8_t(day),          uint8_t(hour),
+    return {uint8_t(year - 1900), uint8_t(month),  uint8_t(day),           uint8_t(hour),
             uint8_t(minute),      uint8_t(second), uint8_t(int8_t(offset))};
   }
 
@@ -205,8 +206,8 @@ public:
     } else if (const Field* field = Find(std::begin(kTextFields), std::end(kTextFields), keyword)) {
       Count(words, 1);
       if (words[1].size() > field->size)
-        Fail(keyword + " holds " + Number(words[1].size()) + " characters; " +
-             Number(field->size) + " fit");
+        Fail(keyword + " holds " + Number(words[1].size()) + " characters; " + Number(field->size) +
+             " fit");
       PutPadded(reinterpret_cast<char*>(pvd + field->offset), field->size, words[1]);
     } else if (const Field* number =
                    Find(std::begin(kNumberFields), std::end(kNumberFields), keyword)) {
@@ -231,12 +232,14 @@ public:
         Fail("DESCRIPTOR: the bytes do not fit sector 16 from byte " + Number(at));
       for (size_t i = 0; i < hex.size() / 2; ++i) {
         const auto byte = ReadNumber("0x" + hex.substr(2 * i, 2), 0xFF);
-        if (!byte || IsLayoutByte(at + i)) Fail("DESCRIPTOR: byte " + Number(at + i) + " cannot be kept");
+        if (!byte || IsLayoutByte(at + i))
+          Fail("DESCRIPTOR: byte " + Number(at + i) + " cannot be kept");
         pvd[at + i] = uint8_t(*byte);
       }
     } else if (keyword == kTableWords) {
       Count(words, 4);
-      for (size_t i = 0; i < 4; ++i) kept.pathTables[i] = uint32_t(NumberAt(words, i + 1, kMaxSectors));
+      for (size_t i = 0; i < 4; ++i)
+        kept.pathTables[i] = uint32_t(NumberAt(words, i + 1, kMaxSectors));
     } else if (keyword == "RECORD") {
       Count(words, 8);
       KeptRecord record;

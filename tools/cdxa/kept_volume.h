@@ -47,7 +47,7 @@ struct KeptRecord {
   bool hasXa = true;
   uint16_t xaAttributes = 0;
   uint8_t xaFileNumber = 0;
-  uint32_t version = 1;      // files only
+  uint32_t version = 1; // files only
   enum class Form { Directory, Data, Stream } form = Form::Directory;
   uint32_t recordedSize = 0; // with fileSize: the record's length while the file holds fileSize
   uint32_t fileSize = 0;

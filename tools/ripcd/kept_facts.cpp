@@ -156,11 +156,10 @@ void SectorAudit::Forget(uint32_t first, uint32_t count) {
   Drain();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    found_.erase(std::remove_if(found_.begin(), found_.end(),
-                                [&](const Found& one) {
-                                  return one.sector >= first && one.sector < end;
-                                }),
-                 found_.end());
+    found_.erase(
+        std::remove_if(found_.begin(), found_.end(),
+                       [&](const Found& one) { return one.sector >= first && one.sector < end; }),
+        found_.end());
   }
   for (uint64_t s = first; s < end && s < seen_.size(); ++s) seen_[s] = false;
 }
@@ -324,8 +323,7 @@ cdxa::KeptVolume GatherKept(const DiscImage& image, const RippedVolume& volume,
   }
   if (unlike > 0)
     losses.push_back(std::to_string(unlike) + " directory records as the image has them (" +
-                     firstUnlike +
-                     (unlike > 1 ? " and others" : "") +
+                     firstUnlike + (unlike > 1 ? " and others" : "") +
                      "): their fields are kept, buildcd writes their bytes its own way");
   for (const SectorAudit::Run& run : audit.runs())
     kept.sectors.push_back({run.first, run.count, KeptRunPath(run)});

@@ -57,15 +57,15 @@ public:
 
 private:
   enum Expect : uint8_t {
-    Unnamed,    // an empty Form 2 sector
-    Given,      // written as the rip gives it: sync and address only
-    Empty,      // an empty Form 2 sector that buildcd writes (system area, stream padding)
-    Blocks,     // Form 1, submode data
-    BlocksEnd,  // Form 1, end of record and file
-    Record,     // Form 1, end of record (the descriptor)
-    FileData,   // a Form 1 file's sector
-    FileEnd,    // its last sector: end of record and file, zeros after its last byte
-    Stream,     // a stream's sector: codes as its sub-header says, an EDC of zero kept
+    Unnamed,   // an empty Form 2 sector
+    Given,     // written as the rip gives it: sync and address only
+    Empty,     // an empty Form 2 sector that buildcd writes (system area, stream padding)
+    Blocks,    // Form 1, submode data
+    BlocksEnd, // Form 1, end of record and file
+    Record,    // Form 1, end of record (the descriptor)
+    FileData,  // a Form 1 file's sector
+    FileEnd,   // its last sector: end of record and file, zeros after its last byte
+    Stream,    // a stream's sector: codes as its sub-header says, an EDC of zero kept
   };
   struct Job {
     uint32_t first = 0;
@@ -85,7 +85,7 @@ private:
   void Forget(uint32_t first, uint32_t count);
 
   const DiscImage& image_;
-  std::vector<uint8_t> expect_;   // written by the caller's thread before the sectors are seen
+  std::vector<uint8_t> expect_;     // written by the caller's thread before the sectors are seen
   std::vector<uint32_t> lastBytes_; // a file's last sector: the bytes of it the file holds
   std::vector<bool> seen_;
   std::vector<Run> runs_;

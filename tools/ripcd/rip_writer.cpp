@@ -165,8 +165,7 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
       entry.streamSectors = entry.stream ? StreamSectorsOf(image, entry, padding) : 0;
       audit.MarkFile(entry);
       if (entry.stream && !padding.empty())
-        audit.See(entry.extent + entry.streamSectors, SpanOf(entry) - entry.streamSectors,
-                  padding);
+        audit.See(entry.extent + entry.streamSectors, SpanOf(entry) - entry.streamSectors, padding);
     };
     mark();
     if (!extractor.Write(entry, target, entry.stream)) {

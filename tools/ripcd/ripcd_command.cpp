@@ -43,6 +43,7 @@ public:
     std::error_code ignored;
     fs::remove_all(tree(), ignored);
     for (const auto& [temporary, target] : files_) fs::remove(temporary, ignored);
+    fs::remove(folder_ / "keep", ignored); // the folder of kept sectors, when it holds nothing
   }
 
   fs::path tree() const { return folder_ / "disc.ripcd-part"; }
@@ -146,8 +147,7 @@ struct KeptSummary {
 
 void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
                   const TableMatch& table, const Counts& counts, const ListPlan& plan,
-                  const KeptSummary& kept,
-                  const std::string& folder) {
+                  const KeptSummary& kept, const std::string& folder) {
   const discrules::RegionRow& region = discrules::RegionOf(boot.region);
   out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
   out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName
@@ -240,8 +240,9 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   // Every sector of the track is judged as it is read; those buildcd would write otherwise are
   // kept raw.
   SectorAudit audit(*image, volume, systemArea.bytes.size() == cdxa::kSystemAreaBlockBytes);
-  const std::vector<RippedFile> ripped =
-      ExtractFiles(*image, volume, staging.tree().string(), [&](uint64_t done, uint64_t total) {
+  const std::vector<RippedFile> ripped = ExtractFiles(
+      *image, volume, staging.tree().string(),
+      [&](uint64_t done, uint64_t total) {
         const auto now = std::chrono::steady_clock::now();
         if (now - last < std::chrono::seconds(1)) return;
         last = now;
