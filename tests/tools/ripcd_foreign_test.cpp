@@ -237,6 +237,10 @@ TEST(ForeignRipGrown, AFileGrownBySectorsChangesOnlyItselfWhatFollowsTheRecordsA
     EXPECT_EQ(after.Find(path)->start, before.Find(path)->start + 3);
     EXPECT_EQ(after.ReadFile(*after.Find(path)), before.ReadFile(*before.Find(path)));
   }
+  // The kept sector of BAD.DAT (its EDC spoilt) stays with what it held: the free sectors that
+  // now lie where it stood are empty ones.
+  const uint32_t badSector = before.Find("/BAD.DAT")->start + 1;
+  EXPECT_EQ(after.Sector(badSector)[18], 0x20) << "sector " << badSector;
   // The table follows: entry 5 gives the grown length, entry 6 (BAD.DAT) its new sector.
   const auto table = [&](const RawDisc& disc, size_t slot) {
     const auto executable = disc.ReadFile(*disc.Find("/SLPS_015.13"));

@@ -145,7 +145,7 @@ std::optional<KeptImage> LoadKept(const KeepReference& reference) {
                                  " bytes, not the " + std::to_string(run.count) +
                                  " raw sectors of 2352 bytes that keep.txt names");
     kept.sectors.push_back(
-        {run.first, run.count, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+        {run.first, run.count, std::vector<uint8_t>(bytes.begin(), bytes.end()), run.gap});
   }
   return kept;
 }
@@ -212,7 +212,7 @@ void KeptSectorWriter::Put(uint32_t sector, uint8_t* raw, SectorCode& code, bool
                                   cdxa::kForm1DataSize) == 0
                     : std::memcmp(raw + cdxa::kSubheaderOffset, keptSector + cdxa::kSubheaderOffset,
                                   cdxa::kForm2EdcOffset - cdxa::kSubheaderOffset) == 0;
-  if (!empty && !same) return;
+  if (!same && !(empty && runs[next_].gap)) return;
   std::memcpy(raw, keptSector, cdxa::kRawSectorSize);
   code = SectorCode::None;
 }

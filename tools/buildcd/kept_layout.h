@@ -4,8 +4,9 @@
 // track's length move by what the volume grew or shrank); every directory record keeps its date,
 // flags, XA attributes, file number and version; a stream recorded with another length than its
 // file's keeps that length and its sectors while its file holds the bytes the rip wrote; and each
-// kept raw sector is written in place of the build's where the build has an empty sector there,
-// or one that carries the same data (so a file that was changed gets the build's own sectors).
+// kept raw sector is written in place of the build's where the build has the same data there
+// (so a file that was changed gets the build's own sectors), and a kept sector that nothing named
+// also where the build has an empty sector.
 #pragma once
 #include "tools/buildcd/description.h"
 #include "tools/buildcd/description_lines.h"
@@ -25,6 +26,7 @@ struct KeptImage {
     uint32_t first = 0;
     uint32_t count = 0;
     std::vector<uint8_t> bytes; // count raw sectors of 2352 bytes
+    bool gap = false;           // sectors that nothing named: they fill empty sectors
   };
   std::vector<Sectors> sectors; // in the order of their sectors
 };

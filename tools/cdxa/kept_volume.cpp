@@ -270,11 +270,14 @@ public:
       if (!kept.records.emplace(words[8], record).second)
         Fail("RECORD: \"" + words[8] + "\" is kept twice");
     } else if (keyword == "SECTORS") {
-      Count(words, 3);
+      Count(words, 4);
       KeptSectors sectors;
       sectors.first = uint32_t(NumberAt(words, 1, kMaxSectors));
       sectors.count = uint32_t(NumberAt(words, 2, kMaxSectors));
-      sectors.path = words[3];
+      if (words[3] != "gap" && words[3] != "codes")
+        Fail("SECTORS: \"" + words[3] + "\" is neither gap nor codes");
+      sectors.gap = words[3] == "gap";
+      sectors.path = words[4];
       if (!kept.sectors.empty() &&
           sectors.first < kept.sectors.back().first + kept.sectors.back().count)
         Fail("SECTORS: the runs stand in the order of their sectors, one after the other");
@@ -336,8 +339,8 @@ std::string KeptVolumeText(const KeptVolume& kept) {
             " " + path + "\r\n";
   }
   for (const KeptSectors& sectors : kept.sectors)
-    text += "SECTORS " + Number(sectors.first) + " " + Number(sectors.count) + " " + sectors.path +
-            "\r\n";
+    text += "SECTORS " + Number(sectors.first) + " " + Number(sectors.count) +
+            (sectors.gap ? " gap " : " codes ") + sectors.path + "\r\n";
   return text;
 }
 

@@ -23,8 +23,11 @@
 //                             file holds F bytes). PATH is below the root ("DATA\A.BIN"); a
 //                             directory's own record is "DATA\." and its parent's "DATA\.." (the
 //                             root's "." and "..")
-//   SECTORS FIRST COUNT PATH  raw 2352-byte sectors of the track from FIRST on, kept in the file
-//                             PATH below the rip (keep\gap_000123.raw)
+//   SECTORS FIRST COUNT KIND PATH
+//                             raw 2352-byte sectors of the track from FIRST on, kept in the file
+//                             PATH below the rip (keep\gap_000123.raw); KIND is gap (sectors that
+//                             nothing names) or codes (sectors of the volume whose sub-header or
+//                             codes are not the build's)
 //
 // Any change of these lines goes through this one reader and writer.
 #pragma once
@@ -57,6 +60,7 @@ struct KeptRecord {
 struct KeptSectors {
   uint32_t first = 0;
   uint32_t count = 0;
+  bool gap = false; // nothing names them; else sectors of the volume with codes of their own
   std::string path; // as the line names it, below the rip's folder
 };
 

@@ -326,7 +326,7 @@ cdxa::KeptVolume GatherKept(const DiscImage& image, const RippedVolume& volume,
                      firstUnlike + (unlike > 1 ? " and others" : "") +
                      "): their fields are kept, buildcd writes their bytes its own way");
   for (const SectorAudit::Run& run : audit.runs())
-    kept.sectors.push_back({run.first, run.count, KeptRunPath(run)});
+    kept.sectors.push_back({run.first, run.count, run.unnamed, KeptRunPath(run)});
   return kept;
 }
 
