@@ -24,7 +24,10 @@ std::string PieceLine(const ListPiece& piece) {
   case PieceKind::Reserved:
     return "DIR " + std::to_string(DirCountOfSectors(piece.sectors)) + " " + piece.path +
            " ; a file without a table entry";
-  case PieceKind::Entry: return EntryLine(piece.values) + " ; names no file of the image";
+  case PieceKind::Entry:
+    return piece.path.empty() ? EntryLine(piece.values) + " ; names no file of the image"
+                              : EntryLine(piece.values, piece.path) +
+                                    " ; its sector is where the DIR line of its file lies";
   }
   return {};
 }

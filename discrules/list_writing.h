@@ -14,7 +14,8 @@ enum class PieceKind {
   Directory, // "DIR n PATH": the directory's records, or what reserves its sectors exactly
   File,      // "FILE PATH": a file that takes an entry of the game's table
   Reserved,  // "DIR n PATH": a file whose sectors are kept free without a table entry
-  Entry,     // "ENTRY LENGTH SECTOR CHECK": a slot of the game's table that names no file
+  Entry,     // "ENTRY LENGTH SECTOR CHECK [PATH]": a slot of the game's table that names no file,
+             // or (PATH) one whose sector follows the DIR line of PATH
 };
 
 struct ListPiece {

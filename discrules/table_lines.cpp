@@ -105,6 +105,7 @@ EntryLineReading ReadEntryLine(const std::vector<std::string>& arguments) {
     reading.problem = Problem(kEntryKeyword, arguments, arguments[2], "check byte");
   else
     reading.entry = TableEntry{uint32_t(*length), uint32_t(*sector), uint8_t(*check)};
+  if (arguments.size() > 3) reading.follows = arguments[3];
   return reading;
 }
 
@@ -124,9 +125,10 @@ std::string TableLine(const TablePlace& place) {
          std::to_string(place.entries) + " " + std::string(rule);
 }
 
-std::string EntryLine(const TableEntry& entry) {
+std::string EntryLine(const TableEntry& entry, const std::string& follows) {
   return std::string(kEntryKeyword) + " " + std::to_string(entry.length) + " " +
-         std::to_string(entry.sector) + " " + Hex(entry.check);
+         std::to_string(entry.sector) + " " + Hex(entry.check) +
+         (follows.empty() ? std::string() : " " + follows);
 }
 
 } // namespace vellisk::discrules

@@ -5,6 +5,11 @@
 //                               the check byte (XOR, the profiles' rule and the default, or ZERO)
 //   ENTRY LENGTH SECTOR CHECK   the next slot of the table holds these values as they stand: an
 //                               entry that names no file of the disc keeps its slot and values
+//   ENTRY LENGTH SECTOR CHECK PATH
+//                               the same for a file that a "DIR n PATH" line of the list reserves
+//                               (a stream whose table counts another length than its file holds):
+//                               its sector is where that line places PATH, so the slot follows
+//                               its file when an earlier file grows
 //
 // Numbers are decimal, or hexadecimal after "0x". A TABLE line stands in for a built-in profile
 // where no profile knows the game; where one does, the profile's values stay and the line only
@@ -59,13 +64,14 @@ TableLineReading ReadTableLine(const std::vector<std::string>& arguments);
 
 struct EntryLineReading {
   std::optional<TableEntry> entry;
+  std::string follows; // the fourth word: the path whose DIR line gives the sector, or empty
   std::string problem;
 };
 EntryLineReading ReadEntryLine(const std::vector<std::string>& arguments);
 
 // The lines as ripcd writes them: "TABLE 0x87654 983 XOR", "ENTRY 5000 23 0x5A".
 std::string TableLine(const TablePlace& place);
-std::string EntryLine(const TableEntry& entry);
+std::string EntryLine(const TableEntry& entry, const std::string& follows = {});
 
 // "0x87654": offsets and check bytes read best in hexadecimal.
 std::string Hex(uint32_t value);

@@ -15,7 +15,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace vellisk {
 
@@ -55,6 +57,10 @@ struct ListPass {
   bool holSeen = false;
   std::string identifier{}; // of the last HOL line
   int32_t slotLines = 0;    // FILE and ENTRY lines since it
+  // ENTRY lines that follow a file: the slot's byte in the table and the file's path; and the
+  // sector where each DIR line with a path placed it.
+  std::vector<std::pair<int32_t, std::string>> following{};
+  std::map<std::string, int32_t> reserved{};
 };
 
 std::string LineText(const char* keyword, const std::vector<std::string>& arguments) {
@@ -111,6 +117,8 @@ void ApplyEntry(ListPass& pass, const std::string&) {
   ++pass.slotLines;
   const discrules::EntryLineReading reading = discrules::ReadEntryLine(pass.arguments);
   if (!reading.entry) ShowAppMessage(kBadEntryFormat, reading.problem.c_str());
+  if (reading.entry && !reading.follows.empty())
+    pass.following.emplace_back(pass.session.TableFill, reading.follows);
   if (!AddRawEntry(pass.session, reading.entry.value_or(discrules::TableEntry{}))) {
     ++pass.notes.droppedEntries;
     pass.notes.droppedTable = int32_t(pass.session.Table->size() / kEntrySize);
@@ -135,7 +143,23 @@ void Walk(ListPass& pass, const char* keyword, const std::string& argument) {
 
 void ApplySadr(ListPass& pass, const std::string& argument) { Walk(pass, "SADR", argument); }
 
-void ApplyDir(ListPass& pass, const std::string& argument) { Walk(pass, "DIR", argument); }
+void ApplyDir(ListPass& pass, const std::string& argument) {
+  const int32_t at = pass.session.RunningSector;
+  Walk(pass, "DIR", argument);
+  if (pass.arguments.size() > 1) pass.reserved[pass.arguments[1]] = at;
+}
+
+// The slots that follow a file take the sector where its DIR line placed it.
+void ResolveFollowing(ListPass& pass) {
+  std::vector<uint8_t>& table = *pass.session.Table;
+  for (const auto& [at, path] : pass.following) {
+    const auto placed = pass.reserved.find(path);
+    if (placed == pass.reserved.end() || at < 0 || size_t(at) + kEntrySize > table.size()) continue;
+    discrules::TableEntry entry = discrules::GetEntry(table.data() + at);
+    entry.sector = uint32_t(placed->second) & discrules::kEntrySectorMask;
+    discrules::PutEntry(table.data() + at, entry);
+  }
+}
 
 void ApplyFile(ListPass& pass, const std::string& argument) {
   ++pass.slotLines;
@@ -156,6 +180,7 @@ void ApplyExe(ListPass& pass, const std::string& argument) {
       ShowAppMessage(kNoHolFormat, argument.c_str());
     return;
   }
+  ResolveFollowing(pass);
   WriteExecutableTable(pass.session, argument.c_str());
 }
 

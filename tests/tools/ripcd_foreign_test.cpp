@@ -209,7 +209,8 @@ TEST(ForeignRipGrown, AFileGrownBySectorsChangesOnlyItselfWhatFollowsTheRecordsA
   Save("orig.bin", original);
   std::string said;
   ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;
-  const fs::path grown = dir.path() / "rip" / "disc" / "DATA" / "LEVEL1.DAT";
+  // LEVEL2.DAT lies before the stream, whose table slot is an ENTRY line that follows it.
+  const fs::path grown = dir.path() / "rip" / "disc" / "DATA" / "LEVEL2.DAT";
   std::vector<uint8_t> bytes = ReadBytes(grown.string());
   const std::vector<uint8_t> more = Pattern(3 * 2048, 9);
   bytes.insert(bytes.end(), more.begin(), more.end());
@@ -220,37 +221,52 @@ TEST(ForeignRipGrown, AFileGrownBySectorsChangesOnlyItselfWhatFollowsTheRecordsA
 
   // Before the grown file: the same sectors but for the descriptor (its volume size), the
   // directories (the records that name moved files) and the executable (its table).
-  const uint32_t level1 = before.Find("/DATA/LEVEL1.DAT")->start;
+  const uint32_t level2 = before.Find("/DATA/LEVEL2.DAT")->start;
   const DiscEntry* exe = before.Find("/SLPS_015.13");
   for (uint32_t s :
-       SectorsThatDiffer(std::vector<uint8_t>(original.begin(), original.begin() + level1 * 2352),
-                         std::vector<uint8_t>(rebuilt.begin(), rebuilt.begin() + level1 * 2352))) {
+       SectorsThatDiffer(std::vector<uint8_t>(original.begin(), original.begin() + level2 * 2352),
+                         std::vector<uint8_t>(rebuilt.begin(), rebuilt.begin() + level2 * 2352))) {
     const bool expected = s == 16 || (s >= 22 && s <= 24) ||
                           (s >= exe->start && s < exe->start + (exe->size + 2047) / 2048);
     EXPECT_TRUE(expected) << "sector " << s;
   }
-  EXPECT_EQ(after.Find("/DATA/LEVEL1.DAT")->size, 30000u + 3 * 2048);
-  EXPECT_EQ(after.Find("/DATA/LEVEL1.DAT")->flags & 0x01, 0x01); // still hidden
-  // What follows it moved by its three sectors and holds what it held.
-  for (const char* path : {"/BAD.DAT", "/MOVIE/CREDITS.STR"}) {
+  EXPECT_EQ(after.Find("/DATA/LEVEL2.DAT")->size, 5000u + 3 * 2048);
+  // What follows it moved by its three sectors and holds what it held; the records keep their
+  // fields (the hidden flag of LEVEL1.DAT, the stream's 73 x 2048).
+  for (const char* path : {"/DATA/LEVEL1.DAT", "/BAD.DAT", "/MOVIE/CREDITS.STR"}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(after.Find(path)->start, before.Find(path)->start + 3);
     EXPECT_EQ(after.ReadFile(*after.Find(path)), before.ReadFile(*before.Find(path)));
   }
+  const DiscEntry* voice = after.Find("/DATA/VOICE.BIN");
+  EXPECT_EQ(voice->start, before.Find("/DATA/VOICE.BIN")->start + 3);
+  EXPECT_EQ(voice->size, 73u * 2048);
+  // Its sectors hold what they held; the one whose EDC was spoilt gets the build's, having moved.
+  const auto withoutEdc = [](std::vector<uint8_t> stream) {
+    for (size_t at = 2332; at < stream.size(); at += 2336) std::fill_n(stream.begin() + at, 4, 0);
+    return stream;
+  };
+  EXPECT_EQ(withoutEdc(after.ReadStream(voice->start, 73)),
+            withoutEdc(before.ReadStream(voice->start - 3, 73)));
+  EXPECT_EQ(after.Find("/DATA/LEVEL1.DAT")->flags & 0x01, 0x01);
   // The kept sector of BAD.DAT (its EDC spoilt) stays with what it held: the free sectors that
   // now lie where it stood are empty ones.
   const uint32_t badSector = before.Find("/BAD.DAT")->start + 1;
   EXPECT_EQ(after.Sector(badSector)[18], 0x20) << "sector " << badSector;
-  // The table follows: entry 5 gives the grown length, entry 6 (BAD.DAT) its new sector.
+  // The table follows: slot 2 gives the grown length, the stream's slot 4 and those after it
+  // their new sectors; the slot that names no file keeps its values.
   const auto table = [&](const RawDisc& disc, size_t slot) {
     const auto executable = disc.ReadFile(*disc.Find("/SLPS_015.13"));
     return discrules::GetEntry(executable.data() + kTableOffset + 8 * slot);
   };
-  EXPECT_EQ(table(after, 4).length, 30000u + 3 * 2048);
-  EXPECT_EQ(table(after, 5).sector, table(before, 5).sector + 3);
-  EXPECT_EQ(table(after, 6).sector, table(before, 6).sector + 3);
-  EXPECT_EQ(table(after, 2).length, 4000u); // the slot that names no file keeps its values
-  EXPECT_EQ(table(after, 3).length, table(before, 3).length);
+  EXPECT_EQ(table(after, 1).length, 5000u + 3 * 2048);
+  for (size_t slot : {3, 4, 5, 6}) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(table(after, slot).sector, table(before, slot).sector + 3);
+    EXPECT_EQ(table(after, slot).length, table(before, slot).length);
+  }
+  EXPECT_EQ(table(after, 2).length, 4000u);
+  EXPECT_EQ(table(after, 2).sector, 9000u);
 }
 
 } // namespace

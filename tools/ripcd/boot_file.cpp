@@ -91,6 +91,10 @@ TableMatch MatchTable(const RippedVolume& volume, const discrules::TablePlace& p
       emptyFiles.push_back(i);
     else
       byPlace.emplace(std::make_pair(entry.extent, entry.size), i);
+    // A stream recorded as sectors x 2048 is named by the length of its 2336-byte sectors too.
+    const uint32_t streamLength = entry.streamSectors * uint32_t(cdxa::kXaSectorSize);
+    if (entry.stream && streamLength != 0 && streamLength != entry.size)
+      byPlace.emplace(std::make_pair(entry.extent, streamLength), i);
   }
   std::vector<bool> taken(volume.entries.size(), false);
   size_t used = 0; // slots up to the last that holds anything

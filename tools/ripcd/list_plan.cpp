@@ -112,9 +112,12 @@ public:
         const size_t file = slot.file;
         // So does one whose stream keeps its recorded length: UpdateEXE would count its sectors
         // from its file's bytes, and its record from them.
-        if (file == std::string::npos || !ripped_[file].carried ||
-            KeepsRecordedLength(volume_.entries[file], ripped_[file])) {
-          EmitValues(slot.values);
+        if (file == std::string::npos || !ripped_[file].carried) {
+          EmitValues(slot.values, {});
+          continue;
+        }
+        if (KeepsRecordedLength(volume_.entries[file], ripped_[file])) {
+          EmitValues(slot.values, PathOf(file));
           continue;
         }
         Item item;
@@ -164,10 +167,12 @@ private:
 
   void Line(const std::string& text) { plan_.text += text + "\r\n"; }
 
-  void EmitValues(const discrules::TableEntry& values) {
+  // `follows`: the path of the file whose DIR line gives the slot its sector, or empty.
+  void EmitValues(const discrules::TableEntry& values, const std::string& follows) {
     discrules::ListPiece piece;
     piece.kind = discrules::PieceKind::Entry;
     piece.values = values;
+    piece.path = follows;
     pieces_.push_back(piece);
     pieceEntries_.push_back(0);
   }

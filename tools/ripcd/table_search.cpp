@@ -34,7 +34,10 @@ public:
       if (entry.isDirectory || entry.size == 0 || !ripped[i].carried) continue;
       // An entry's sector keeps 24 bits; a file beyond them is named by its low bits.
       byPlace_[Key(entry.extent & discrules::kEntrySectorMask, entry.size)].push_back(i);
-      longest_ = std::max(longest_, entry.size);
+      // A stream recorded as sectors x 2048 is named by the length of its ripped sectors too.
+      if (ripped[i].length != entry.size)
+        byPlace_[Key(entry.extent & discrules::kEntrySectorMask, ripped[i].length)].push_back(i);
+      longest_ = std::max({longest_, entry.size, ripped[i].length});
       highest_ = std::max(highest_, entry.extent & discrules::kEntrySectorMask);
     }
     // What each file's entry carries under each rule.
