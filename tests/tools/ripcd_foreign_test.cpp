@@ -88,7 +88,10 @@ Game ForeignGame(bool table, bool streamsAsSectorsOf2048) {
   ForeignFile bad = File("BAD.DAT", Pattern(9000, 4), 233);
   bad.wrongEdc = {1};
   image.files.push_back(bad);
-  image.files.push_back(File("MOVIE\\CREDITS.STR", Pattern(30000, 5), 238));
+  // Form 1 data named as a stream, its record marked Form 2 by a tool that goes by the name.
+  ForeignFile credits = File("MOVIE\\CREDITS.STR", Pattern(30000, 5), 238);
+  credits.xaAttributes = 0x1555;
+  image.files.push_back(credits);
   image.gaps.push_back({400, 2, 52});
   if (table)
     game.tableOrder = {"MOVIE\\INTRO.MOV",  "DATA\\LEVEL2.DAT", "",
@@ -178,6 +181,9 @@ TEST_P(ForeignRip, AnUnchangedRipRebuildsEverySectorAndItsRipIsTheSameRip) {
   const std::vector<uint8_t> rebuilt = ReadBytes("rip/disc.bin");
   EXPECT_EQ(rebuilt.size(), original.size());
   EXPECT_EQ(SectorsThatDiffer(original, rebuilt), std::vector<uint32_t>());
+  // Sub-headers, not names or records, decide what is a stream: the Form 1 data file named .STR
+  // is ripped as its bytes, the XA audio named .BIN as its sectors.
+  EXPECT_EQ(fs::file_size(dir.path() / "rip" / "disc" / "MOVIE" / "CREDITS.STR"), 30000u);
   // A stream's file holds every sector of it, whatever its record's length divides by.
   EXPECT_EQ(fs::file_size(dir.path() / "rip" / "disc" / "DATA" / "VOICE.BIN"),
             (GetParam().streamsAsSectorsOf2048 ? 73u : 64u) * 2336);

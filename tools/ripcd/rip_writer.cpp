@@ -56,6 +56,15 @@ uint32_t StreamSectorsOf(const DiscImage& image, const VolumeEntry& entry,
   return counted;
 }
 
+// A sector that buildcd writes for a Source file: Form 1 data of no file or channel, both copies
+// of the sub-header alike.
+bool IsPlainData(const uint8_t* sector) {
+  const uint8_t* head = sector + cdxa::kSubheaderOffset;
+  const uint8_t ends = cdxa::kSubmodeEndOfRecord | cdxa::kSubmodeEndOfFile;
+  return std::memcmp(head, head + 4, 4) == 0 && head[0] == 0 && head[1] == 0 && head[3] == 0 &&
+         (head[2] & ~ends) == cdxa::kSubmodeData;
+}
+
 class Extractor {
 public:
   Extractor(const DiscImage& image, const RipProgress& progress, SectorAudit& audit)
@@ -66,14 +75,21 @@ public:
 
   void Begin(uint64_t total) { total_ = total; }
 
-  // Writes the file; false when a Form 2 sector turns up in a file taken as Form 1.
-  bool Write(const VolumeEntry& entry, const fs::path& target, bool stream) {
+  enum class Outcome {
+    Written,
+    Form2InData,  // a Form 2 sector turned up in a file taken as Form 1 data: it is a stream
+    DataInStream, // every sector of a file taken as a stream is plain Form 1 data
+  };
+
+  // Writes the file, unless its sectors say it is not of the form it was taken for.
+  Outcome Write(const VolumeEntry& entry, const fs::path& target, bool stream) {
     toolsystem::FileHandle file(toolsystem::CreateOutputFile(target.string()));
     if (!file) throw RipError("cannot create " + target.string());
     const uint32_t sectors = stream ? entry.streamSectors : SpanOf(entry);
     uint64_t left = stream ? uint64_t(sectors) * cdxa::kXaSectorSize : entry.size;
     check_ = 0;
     uint64_t written = 0;
+    bool plainData = sectors > 0;
     for (uint32_t done = 0; done < sectors;) {
       const uint32_t count = std::min(kChunkSectors, sectors - done);
       image_.Read(entry.extent + done, count, raw_.data());
@@ -85,10 +101,12 @@ public:
         for (uint32_t i = 0; i < count; ++i) {
           const uint8_t* sector = raw_.data() + size_t(i) * cdxa::kRawSectorSize;
           if (stream) {
+            plainData = plainData && IsPlainData(sector);
             std::memcpy(out_.data() + bytes, sector + cdxa::kSubheaderOffset, cdxa::kXaSectorSize);
             bytes += cdxa::kXaSectorSize;
           } else {
-            if (sector[cdxa::kSubheaderOffset + 2] & cdxa::kSubmodeForm2) return false;
+            if (sector[cdxa::kSubheaderOffset + 2] & cdxa::kSubmodeForm2)
+              return Outcome::Form2InData;
             const size_t take = size_t(std::min<uint64_t>(left - bytes, cdxa::kLogicalBlockSize));
             std::memcpy(out_.data() + bytes, sector + cdxa::kUserDataOffset, take);
             bytes += take;
@@ -107,7 +125,11 @@ public:
       if (progress_) progress_(doneSectors_, total_);
     }
     if (!file.Close()) throw RipError("cannot write " + target.string());
-    return true;
+    // Its record may call it a stream (by its name, as some tools do): its sectors decide.
+    if (stream && plainData && image_.facts().raw &&
+        entry.size <= uint64_t(sectors) * cdxa::kLogicalBlockSize)
+      return Outcome::DataInStream;
+    return Outcome::Written;
   }
 
   // The exclusive-or of every 512th byte of the file that Write wrote last.
@@ -168,10 +190,11 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
         audit.See(entry.extent + entry.streamSectors, SpanOf(entry) - entry.streamSectors, padding);
     };
     mark();
-    if (!extractor.Write(entry, target, entry.stream)) {
-      entry.stream = true;
+    const Extractor::Outcome outcome = extractor.Write(entry, target, entry.stream);
+    if (outcome != Extractor::Outcome::Written) {
+      entry.stream = outcome == Extractor::Outcome::Form2InData;
       mark();
-      extractor.Write(entry, target, true);
+      extractor.Write(entry, target, entry.stream);
     }
     ripped[i].carried = true;
     ripped[i].length =
