@@ -15,6 +15,14 @@ namespace {
 
 #include "default_description.inc" // kDefaultDescription, kDefaultDescriptionSize
 
+std::string DiscPathOf(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return "/" + path;
+}
+
+} // namespace
+
 std::string ParentOf(const std::string& path) {
   const size_t slash = path.rfind('\\');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -24,14 +32,6 @@ std::string NameOf(const std::string& path) {
   const size_t slash = path.rfind('\\');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-std::string DiscPathOf(std::string path) {
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return "/" + path;
-}
-
-} // namespace
 
 std::string DefaultDescriptionText() {
   return std::string(reinterpret_cast<const char*>(kDefaultDescription), kDefaultDescriptionSize);

@@ -62,6 +62,10 @@ std::vector<uint8_t> MakeRawStream(uint32_t sectors, unsigned seed);
 // The same stream as sectrim leaves it: 2336 bytes a sector, sub-header first.
 std::vector<uint8_t> MakeStream(uint32_t sectors, unsigned seed);
 
+// "DATA\\LEVEL1.DAT": "DATA" and "LEVEL1.DAT"; a path without a backslash has the parent "".
+std::string ParentOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
 std::string ReadText(const std::string& path);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 

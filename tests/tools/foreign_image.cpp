@@ -1,6 +1,7 @@
 #include "tests/tools/foreign_image.h"
 
 #include "tests/harness/temp_folder.h"
+#include "tests/tools/disc_fixture.h"
 #include "tools/cdxa/sector_codes.h"
 #include "tools/cdxa/sector_head.h"
 
@@ -33,16 +34,6 @@ void Both16(uint8_t* at, uint16_t value) {
 void Padded(uint8_t* at, size_t size, const std::string& text) {
   std::memset(at, ' ', size);
   std::memcpy(at, text.data(), std::min(size, text.size()));
-}
-
-std::string ParentOf(const std::string& path) {
-  const size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 class Writer {
