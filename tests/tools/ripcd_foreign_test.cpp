@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -273,6 +274,39 @@ TEST(ForeignRipGrown, AFileGrownBySectorsChangesOnlyItselfWhatFollowsTheRecordsA
   }
   EXPECT_EQ(table(after, 2).length, 4000u);
   EXPECT_EQ(table(after, 2).sector, 9000u);
+}
+
+// A keep file that cannot be read, or that names kept sectors it does not have, fails the build
+// with the file and line, and leaves no image.
+TEST(ForeignRipKept, AKeepFileThatCannotBeReadFailsTheBuildNamingItsLine) {
+  TempFolder dir;
+  Save("orig.bin", ForeignGame(true, true).image.Build());
+  std::string said;
+  ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;
+  const std::string kept = ReadText("rip/keep.txt");
+  const std::string added = std::to_string(std::count(kept.begin(), kept.end(), '\n') + 1);
+  struct Broken {
+    const char* what;
+    std::string keep;
+    std::string message;
+  };
+  const Broken cases[] = {
+      {"an unknown line", kept + "COLOUR blue\r\n",
+       "keep.txt:" + added + ": unknown keyword \"COLOUR\""},
+      {"a record without its path", kept + "RECORD 1998-03-04T12:00:00+36 0x00 - 0 1 data -\r\n",
+       "keep.txt:" + added + ": RECORD takes 8 words"},
+  };
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("rip\\keep.txt", c.keep);
+    const std::string problems = BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0);
+    EXPECT_NE(problems.find(c.message), std::string::npos) << problems;
+    EXPECT_FALSE(dir.Exists("rip\\disc.img"));
+  }
+  dir.Write("rip\\keep.txt", kept);
+  fs::remove_all(dir.path() / "rip" / "keep");
+  const std::string problems = BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0);
+  EXPECT_NE(problems.find("gap_000137.raw"), std::string::npos) << problems;
 }
 
 } // namespace

@@ -2,9 +2,7 @@
 
 #include "tools/buildcd/source_files.h"
 #include "tools/cdxa/sector_format.h"
-#include "tools/system/tool_system.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -14,22 +12,6 @@ namespace vellisk::buildcd {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadWhole(const std::string& path, const Origin& origin, const std::string& what) {
-  toolsystem::DataFileFault fault;
-  toolsystem::FileHandle file(toolsystem::OpenDataFile(SystemPathOf(path), fault));
-  if (!file)
-    throw DescriptionError(origin, fault == toolsystem::DataFileFault::CannotOpen
-                                       ? "cannot read " + what + " \"" + path + "\""
-                                       : toolsystem::DataFileProblem(fault, path));
-  std::string text;
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) text.append(buffer, got);
-  if (std::ferror(file.get()))
-    throw DescriptionError(origin, "cannot read " + what + " \"" + path + "\"");
-  return text;
-}
 
 // Every directory and file of the hierarchy by its path below the root, as keep.txt names them.
 void PathsOf(const Entry& directory, const std::string& path,
@@ -130,22 +112,21 @@ std::optional<KeptImage> LoadKept(const KeepReference& reference) {
   if (reference.optional && !fs::exists(path, failed)) return std::nullopt;
   KeptImage kept;
   try {
-    kept.volume = cdxa::ReadKeptVolume(ReadWhole(reference.path, reference.origin, "the keep file"),
-                                       reference.path);
+    const std::vector<uint8_t> text = ReadSmallFile(reference.path, reference.origin);
+    kept.volume = cdxa::ReadKeptVolume(std::string(text.begin(), text.end()), reference.path);
   } catch (const cdxa::KeepError& error) {
     throw DescriptionError(reference.origin, error.what());
   }
   const fs::path folder = path.parent_path();
   for (const cdxa::KeptSectors& run : kept.volume.sectors) {
     const std::string file = (folder / fs::path(SystemPathOf(run.path))).string();
-    const std::string bytes = ReadWhole(file, reference.origin, "the kept sectors");
+    std::vector<uint8_t> bytes = ReadSmallFile(file, reference.origin);
     if (bytes.size() != size_t(run.count) * cdxa::kRawSectorSize)
       throw DescriptionError(reference.origin,
                              "\"" + file + "\" holds " + std::to_string(bytes.size()) +
                                  " bytes, not the " + std::to_string(run.count) +
                                  " raw sectors of 2352 bytes that keep.txt names");
-    kept.sectors.push_back(
-        {run.first, run.count, std::vector<uint8_t>(bytes.begin(), bytes.end()), run.gap});
+    kept.sectors.push_back({run.first, run.count, std::move(bytes), run.gap});
   }
   return kept;
 }
