@@ -282,7 +282,19 @@ cdxa::KeptVolume GatherKept(const DiscImage& image, const RippedVolume& volume,
   image.ReadBlocks(cdxa::kVolumeDescriptorSector, 1, kept.descriptor.data());
   for (size_t i = 0; i < kept.descriptor.size(); ++i)
     if (cdxa::IsLayoutByte(i)) kept.descriptor[i] = 0;
-  for (size_t i = 0; i < 4; ++i) kept.pathTables[i] = volume.pathTables[i];
+  const uint32_t tableSectors = std::max<uint32_t>(1, volume.pathTableSectors);
+  bool tablesAsBuilt = true;
+  for (uint32_t i = 0; i < 4; ++i) {
+    kept.pathTables[i] = volume.pathTables[i];
+    tablesAsBuilt = tablesAsBuilt &&
+                    volume.pathTables[i] == cdxa::kVolumeDescriptorSector + 2 + i * tableSectors;
+  }
+  if (!tablesAsBuilt)
+    losses.push_back("the path tables' places (sectors " + std::to_string(volume.pathTables[0]) +
+                     ", " + std::to_string(volume.pathTables[1]) + ", " +
+                     std::to_string(volume.pathTables[2]) + " and " +
+                     std::to_string(volume.pathTables[3]) +
+                     "): buildcd puts all four one after the other from sector 18");
 
   size_t unlike = 0;
   std::string firstUnlike;
