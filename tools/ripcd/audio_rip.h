@@ -1,0 +1,33 @@
+// The audio tracks of a cue sheet written into a rip: each track's frames as a WAV file (PCM,
+// 16-bit, 2 channels, 44,100 Hz: the track's bytes as they are, so it can be played, replaced and
+// put back) and tracks.cti, the Track AUDIO blocks that the shipped disc.cti takes in after the
+// data track.
+//
+// A pregap that holds nothing but silence becomes `Pregap n` (PREGAP's silence and the frames
+// from INDEX 00 to INDEX 01 alike); one that holds sound is kept as PREGAPnn.WAV beside the
+// track, named by `PregapSource`. POSTGAP's silence becomes `PostGap n`.
+#pragma once
+#include "tools/ripcd/cue_disc.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vellisk::ripcd {
+
+struct AudioRip {
+  std::string tracksText;           // tracks.cti, lines ended by CR LF
+  std::vector<std::string> written; // for the summary: one line per track
+};
+
+// Writes the WAV files into `folder` (the system's form; created here); `listed` is how tracks.cti
+// names that folder (".\audio"). RipError on a failed read or write.
+AudioRip RipAudioTracks(const std::vector<CueAudioTrack>& tracks, const std::string& folder,
+                        const std::string& listed,
+                        const std::function<void(uint64_t done, uint64_t total)>& progress);
+
+// The 44-byte header of a WAV file whose data chunk holds `bytes` of 16-bit stereo 44.1 kHz PCM.
+std::vector<uint8_t> WavHeader(uint32_t bytes);
+
+} // namespace vellisk::ripcd
