@@ -153,6 +153,51 @@ TEST_F(AudioRoundTrip, AReplacedTrackOfAnotherLengthMovesTheLaterTracksInTheCueA
       << cueText;
 }
 
+// A volume whose records point at its audio tracks (DA files, as games that play music by file
+// have them): each record keeps pointing at its track's INDEX 01 through the rip and the rebuild,
+// and moves with its track.
+TEST_F(AudioRoundTrip, DaRecordsFollowTheirTracks) {
+  dir.Write("game\\disc\\MUSIC\\NOTES.TXT", "two tracks");
+  dir.Write("game\\a2.wav", WavFile(AudioFrames(30, 2)));
+  dir.Write("game\\a3.wav", WavFile(AudioFrames(20, 3)));
+  dir.Write("game\\tracks.cti", "Track AUDIO\r\n\tPregap 150\r\n\tSource a2.wav\r\n"
+                                "\tRecord \\MUSIC\\TRACK02.DA\r\nEndTrack\r\n"
+                                "Track AUDIO\r\n\tSource a3.wav\r\n"
+                                "\tRecord \\MUSIC\\TRACK03.DA\r\nEndTrack\r\n");
+  ASSERT_EQ(BuildGame(dir.path() / "game", dir.AppPath() + "\\game", 0), "");
+  // Each record names its track's INDEX 01 (sectors counted from the data track's first) and its
+  // frames as 2048-byte blocks, with the CD-DA attribute.
+  const auto expectRecords = [](const std::string& folder, uint32_t frames2) {
+    const auto tracks = ReadAudioDisc(folder + "/disc.cue");
+    ASSERT_EQ(tracks.size(), 3u);
+    const RawDisc disc(ReadBytes(folder + "/disc.bin"));
+    const uint32_t data = uint32_t(tracks[0].bytes.size() / 2352);
+    const uint32_t starts[] = {data + 150, data + 150 + frames2};
+    const uint32_t lengths[] = {frames2 * 2048, 20 * 2048};
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(folder + " track " + std::to_string(i + 2));
+      const DiscEntry* record = disc.Find("/MUSIC/TRACK0" + std::to_string(i + 2) + ".DA");
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(record->start, starts[i]);
+      EXPECT_EQ(record->size, lengths[i]);
+      EXPECT_EQ(record->xaAttributes & 0x4000, 0x4000);
+    }
+  };
+  expectRecords("game", 30);
+  std::string said;
+  ASSERT_EQ(Rip("game/disc.cue", "rip", said), 0) << said;
+  EXPECT_NE(said.find("the DA record \\MUSIC\\TRACK03.DA points at it and follows it"),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(dir.Exists("rip\\disc\\MUSIC\\TRACK02.DA"));
+  ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
+  expectRecords("rip", 30);
+  ExpectSameVolume(RawDisc(ReadBytes("game/disc.bin")), RawDisc(ReadBytes("rip/disc.bin")));
+  dir.Write("rip\\audio\\TRACK02.WAV", WavFile(AudioFrames(130, 9)));
+  ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
+  expectRecords("rip", 130);
+}
+
 // Each audio source is checked before anything is written: a format that is no CD audio is
 // refused with its line, a source that is not whole frames is padded with silence and said.
 TEST_F(AudioRoundTrip, AudioSourcesAreCheckedWithTheirLine) {

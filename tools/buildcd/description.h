@@ -49,6 +49,7 @@ struct Entry {
   EntryAttributes attributes;
   // Files:
   SourceKind kind = SourceKind::Plain;
+  size_t audioTrack = 0; // a DA record of tracks.cti: the audio track it points at, 1 the first
   std::string source; // path as written (backslashes)
   Origin sourceOrigin;
   // Directories: contents in the order of their lines.
@@ -88,6 +89,7 @@ struct AudioTrackDescription {
   std::string source;          // Source: a .wav or a raw file of frames
   Origin sourceOrigin;
   uint32_t postGapSectors = 0; // PostGap: silence after the track's frames
+  std::vector<std::pair<std::string, Origin>> records; // Record PATH: DA records that point at it
 };
 
 struct DiscDescription {

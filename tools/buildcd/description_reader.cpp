@@ -1,7 +1,7 @@
 // The grammar, one block per function:
 //   Disc CDROMXA_PSX / CatalogNumber / LeadIn XA..EndTrack / Track XA..EndTrack /
 //   Track AUDIO..EndTrack (none or more) / LeadOut XA..EndTrack / EndDisc
-//   Track AUDIO: Pregap n, PregapSource PATH, Source PATH, PostGap n
+//   Track AUDIO: Pregap n, PregapSource PATH, Source PATH, PostGap n, and Record PATH lines
 //   Track: Pause n, Volume ISO9660..EndVolume, then Empty n and PostGap n
 //   Volume: SystemArea PATH, PrimaryVolume..EndPrimaryVolume
 //   PrimaryVolume: the identifiers, Lpath, OptionalLpath, Mpath, OptionalMpath, Hierarchy..EndHierarchy
@@ -222,6 +222,8 @@ private:
       } else if (line.keyword == "PostGap") {
         next(line, 4, "once, last,");
         track.postGapSectors = Count(line);
+      } else if (line.keyword == "Record") {
+        track.records.emplace_back(PathArgument(line), line.origin);
       } else {
         return false;
       }

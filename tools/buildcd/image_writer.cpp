@@ -1,6 +1,7 @@
 #include "tools/buildcd/image_writer.h"
 
 #include "discrules/path_form.h"
+#include "tools/buildcd/audio_records.h"
 #include "tools/buildcd/audio_tracks.h"
 #include "tools/buildcd/description_reader.h"
 #include "tools/buildcd/disc_capacity.h"
@@ -64,17 +65,21 @@ void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDesc
 cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::string& imagePath,
                             const ImageSettings& settings) {
   const std::string systemPath = discrules::SystemPathOf(imagePath);
-  const DiscDescription disc = ReadDescription(descriptionPath);
+  DiscDescription disc = ReadDescription(descriptionPath);
+  AddAudioRecords(disc);
+  std::vector<std::string> warnings;
+  const std::vector<PlannedAudioTrack> audio = PlanAudioTracks(disc, warnings);
+  if (settings.warning)
+    for (const std::string& warning : warnings) settings.warning(warning);
   const VolumeLayout layout = LayOutVolume(
       disc.volume, settings.recordedUtc,
       [&](uint32_t done, uint32_t total) {
         if (settings.progress) settings.progress("files looked at", done, total);
       },
-      [&](VolumeLayout& laid) { PlaceByFileList(disc.fileList, laid); });
-  std::vector<std::string> warnings;
-  const std::vector<PlannedAudioTrack> audio = PlanAudioTracks(disc, warnings);
-  if (settings.warning)
-    for (const std::string& warning : warnings) settings.warning(warning);
+      [&](VolumeLayout& laid) {
+        PlaceByFileList(disc.fileList, laid);
+        PlaceAudioRecords(disc, audio, laid);
+      });
   const cdxa::ImageFacts facts = FactsOf(disc, layout, audio, settings);
 
   toolsystem::FileHandle image(toolsystem::CreateOutputFile(systemPath));

@@ -99,7 +99,8 @@ std::vector<uint8_t> WavHeader(uint32_t bytes) {
   return header;
 }
 
-AudioRip RipAudioTracks(const std::vector<CueAudioTrack>& tracks, const std::string& folder,
+AudioRip RipAudioTracks(const std::vector<CueAudioTrack>& tracks,
+                        const std::vector<DaRecord>& records, const std::string& folder,
                         const std::string& listed,
                         const std::function<void(uint64_t done, uint64_t total)>& progress) {
   AudioRip rip;
@@ -139,6 +140,11 @@ AudioRip RipAudioTracks(const std::vector<CueAudioTrack>& tracks, const std::str
     if (track.postgapFrames > 0) {
       rip.tracksText += "\tPostGap " + std::to_string(track.postgapFrames) + "\r\n";
       said += ", postgap " + std::to_string(track.postgapFrames);
+    }
+    for (const DaRecord& record : records) {
+      if (record.track != track.number) continue;
+      rip.tracksText += "\tRecord " + record.path + "\r\n";
+      said += ", the DA record " + record.path + " points at it and follows it";
     }
     rip.tracksText += "EndTrack\r\n";
     rip.written.push_back(said);

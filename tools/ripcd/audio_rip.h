@@ -5,7 +5,9 @@
 //
 // A pregap that holds nothing but silence becomes `Pregap n` (PREGAP's silence and the frames
 // from INDEX 00 to INDEX 01 alike); one that holds sound is kept as PREGAPnn.WAV beside the
-// track, named by `PregapSource`. POSTGAP's silence becomes `PostGap n`.
+// track, named by `PregapSource`. POSTGAP's silence becomes `PostGap n`. A DA record of the
+// volume that points at a track becomes a `Record PATH` line of its block, so that the rebuild
+// points it at the track wherever the track then lies.
 #pragma once
 #include "tools/ripcd/cue_disc.h"
 
@@ -21,9 +23,15 @@ struct AudioRip {
   std::vector<std::string> written; // for the summary: one line per track
 };
 
+struct DaRecord {
+  int track = 0;    // the number of the track it points at
+  std::string path; // "\MUSIC\TRACK02.DA"
+};
+
 // Writes the WAV files into `folder` (the system's form; created here); `listed` is how tracks.cti
 // names that folder (".\audio"). RipError on a failed read or write.
-AudioRip RipAudioTracks(const std::vector<CueAudioTrack>& tracks, const std::string& folder,
+AudioRip RipAudioTracks(const std::vector<CueAudioTrack>& tracks,
+                        const std::vector<DaRecord>& records, const std::string& folder,
                         const std::string& listed,
                         const std::function<void(uint64_t done, uint64_t total)>& progress);
 

@@ -27,6 +27,7 @@ struct CueAudioTrack {
   uint64_t startAt = 0;           // byte of INDEX 01
   uint32_t frames = 0;            // INDEX 01 to the next track (or the file's end)
   uint32_t postgapFrames = 0;     // POSTGAP: not in the file
+  uint32_t startSector = 0;       // INDEX 01 on the disc, counted from the data track's sector 0
 };
 
 struct CueDisc {

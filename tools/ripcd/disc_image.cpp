@@ -129,6 +129,14 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
         trackFile +
         " is no PlayStation data track: sector 16 holds neither a Mode 2 sector nor a volume descriptor");
   }
+  // The tracks follow each other on the disc: each audio track's INDEX 01 after the data track
+  // and the tracks before it, with their pregaps and postgaps.
+  uint64_t disc = image->facts_.sectors;
+  for (CueAudioTrack& track : image->facts_.audio) {
+    disc += track.silentPregapFrames + track.pregapFrames;
+    track.startSector = uint32_t(std::min<uint64_t>(disc, UINT32_MAX));
+    disc += uint64_t(track.frames) + track.postgapFrames;
+  }
   image->facts_.describe =
       fromCue ? NameOf(path) + ", track 1 of " + NameOf(trackFile) : NameOf(trackFile);
   image->facts_.describe += image->facts_.raw ? " (raw 2352-byte sectors)" : " (2048-byte blocks)";

@@ -104,6 +104,8 @@ Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& r
     }
     if (entry.isDirectory) {
       ++counts.directories;
+    } else if (entry.audioTrack > 0) {
+      // a DA record: said with its track
     } else if (!ripped[i].carried) {
       counts.notCarried.push_back("\\" + entry.path +
                                   " (a stream: a .iso holds no Form 2 sectors)");
@@ -256,8 +258,11 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
                                    : FindTable(volume, ripped, boot, executable);
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
+  std::vector<DaRecord> records;
+  for (const VolumeEntry& entry : volume.entries)
+    if (entry.audioTrack > 0) records.push_back({entry.audioTrack, "\\" + entry.path});
   const AudioRip audio = RipAudioTracks(
-      image->facts().audio, staging.audio().string(), ".\\audio",
+      image->facts().audio, records, staging.audio().string(), ".\\audio",
       [&](uint64_t done, uint64_t total) {
         const auto now = std::chrono::steady_clock::now();
         if (now - last < std::chrono::seconds(1)) return;
