@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "usage: ripcd IMAGE [FOLDER]\n"
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
-    "  LICENSE\\LICENSEx.DAT with the system area, and filelist.txt, ready for a Vellisk build;\n"
+    "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
+    "  audio tracks, and filelist.txt, ready for a Vellisk build;\n"
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
     "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n";
 constexpr size_t kMovedShown = 20;
