@@ -145,6 +145,10 @@ AudioRip RipAudioTracks(const std::vector<CueAudioTrack>& tracks,
       if (record.track != track.number) continue;
       rip.tracksText += "\tRecord " + record.path + "\r\n";
       said += ", the DA record " + record.path + " points at it and follows it";
+      const uint32_t rebuilt = track.frames * uint32_t(cdxa::kLogicalBlockSize);
+      if (record.size != rebuilt)
+        said += " (its length " + std::to_string(record.size) + " becomes the track's " +
+                std::to_string(rebuilt) + ")";
     }
     rip.tracksText += "EndTrack\r\n";
     rip.written.push_back(said);

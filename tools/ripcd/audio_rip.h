@@ -26,6 +26,7 @@ struct AudioRip {
 struct DaRecord {
   int track = 0;    // the number of the track it points at
   std::string path; // "\MUSIC\TRACK02.DA"
+  uint32_t size = 0; // its length on the image
 };
 
 // Writes the WAV files into `folder` (the system's form; created here); `listed` is how tracks.cti

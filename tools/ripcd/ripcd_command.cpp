@@ -261,7 +261,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
   std::vector<DaRecord> records;
   for (const VolumeEntry& entry : volume.entries)
-    if (entry.audioTrack > 0) records.push_back({entry.audioTrack, "\\" + entry.path});
+    if (entry.audioTrack > 0) records.push_back({entry.audioTrack, "\\" + entry.path, entry.size});
   const AudioRip audio = RipAudioTracks(
       image->facts().audio, records, staging.audio().string(), ".\\audio",
       [&](uint64_t done, uint64_t total) {
