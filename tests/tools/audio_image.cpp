@@ -2,6 +2,7 @@
 
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
+#include "tests/tools/game_build.h"
 
 #include <cstdio>
 #include <fstream>
@@ -47,6 +48,14 @@ std::string Quoted(const std::string& line) {
 }
 
 } // namespace
+
+std::vector<uint8_t> BuildGameDataTrack(const TempFolder& dir) {
+  dir.Write("game\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
+  dir.Write("game\\disc\\GAME.EXE", Pattern(9000, 1));
+  dir.Write("game\\LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
+  if (!BuildGame(dir.path() / "game", dir.AppPath() + "\\game", 0).empty()) return {};
+  return ReadBytes("game/disc.bin");
+}
 
 std::vector<uint8_t> AudioFrames(uint32_t frames, unsigned seed) {
   return Pattern(size_t(frames) * kFrame, seed);

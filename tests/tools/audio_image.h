@@ -8,6 +8,12 @@
 
 namespace vellisk::testing {
 
+class TempFolder;
+
+// The data track of a small game (SYSTEM.CNF and GAME.EXE) built in `dir`'s folder "game", as
+// Vellisk builds it; empty when the build failed.
+std::vector<uint8_t> BuildGameDataTrack(const TempFolder& dir);
+
 struct AudioTrackShape {
   uint32_t pregapFrames = 0; // INDEX 00 to INDEX 01, in the file
   uint32_t frames = 0;       // INDEX 01 to the track's end

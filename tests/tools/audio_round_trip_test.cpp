@@ -33,11 +33,8 @@ std::string Time(size_t frames) {
 class AudioRoundTrip : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir.Write("game\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
-    dir.Write("game\\disc\\GAME.EXE", Pattern(9000, 1));
-    dir.Write("game\\LICENSE\\LICENSEJ.DAT", Image(32768));
-    ASSERT_EQ(BuildGame(dir.path() / "game", dir.AppPath() + "\\game", 0), "");
-    dataTrack = ReadBytes("game/disc.bin");
+    dataTrack = BuildGameDataTrack(dir);
+    ASSERT_FALSE(dataTrack.empty());
   }
 
   // The disc as `folder`/x.cue, ripped into `rip` and built there again.

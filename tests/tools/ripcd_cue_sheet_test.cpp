@@ -19,23 +19,18 @@ using Image = std::vector<uint8_t>;
 class CueSheets : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir.Write("game\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
-    dir.Write("game\\disc\\GAME.EXE", Pattern(9000, 1));
-    dir.Write("game\\LICENSE\\LICENSEJ.DAT", Image(32768));
-    ASSERT_EQ(BuildGame(dir.path() / "game", dir.AppPath() + "\\game", 0), "");
-    dataTrack = ReadBytes("game/disc.bin");
+    dataTrack = BuildGameDataTrack(dir);
+    ASSERT_FALSE(dataTrack.empty());
     fs::create_directory("d");
     fs::current_path("d");
     // d/x (Track 01).bin, d/x (Track 02).bin: the data track, then 150 frames of pregap and 40
     // of sound.
     WriteAudioDisc("x", dataTrack, {{150, 40, 2}}, true);
     fs::current_path(dir.path());
-    dataTime = std::to_string(dataTrack.size() / 2352 / 4500);
   }
 
   TempFolder dir;
   Image dataTrack;
-  std::string dataTime;
 };
 
 const char* const kTrack1 = "FILE \"x (Track 01).bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n"
