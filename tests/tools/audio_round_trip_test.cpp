@@ -150,6 +150,25 @@ TEST_F(AudioRoundTrip, AReplacedTrackOfAnotherLengthMovesTheLaterTracksInTheCueA
       << cueText;
 }
 
+// An image that cannot be read leaves no track file of an earlier build that could pass for this
+// build's.
+TEST_F(AudioRoundTrip, APerTrackStripOfNoImageRemovesTheTrackFilesOfAnEarlierOne) {
+  MakeRipAndRebuild("src", {{150, 30, 2}, {0, 20, 3}}, false, "rip");
+  StripPerTrack("rip");
+  ASSERT_TRUE(dir.Exists("rip\\disc (Track 03).bin"));
+  dir.Write("rip\\disc.img", "no image");
+  fs::current_path("rip");
+  std::ostringstream out, err;
+  EXPECT_EQ(stripiso::RunStripiso({"-tracks", "s", "2352", "disc.img", "disc.bin"}, out, err), 1);
+  fs::current_path(dir.path());
+  EXPECT_NE(err.str().find("disc (Track 01).bin and disc (Track 02).bin and disc (Track 03).bin"),
+            std::string::npos)
+      << err.str();
+  for (const char* name : {"disc.cue", "disc (Track 01).bin", "disc (Track 02).bin",
+                           "disc (Track 03).bin"})
+    EXPECT_FALSE(dir.Exists(std::string("rip\\") + name)) << name;
+}
+
 // A volume whose records point at its audio tracks (DA files, as games that play music by file
 // have them): each record keeps pointing at its track's INDEX 01 through the rip and the rebuild,
 // and moves with its track.

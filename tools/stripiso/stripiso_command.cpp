@@ -173,7 +173,11 @@ int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
     try {
       facts = ReadImage(imagePath);
     } catch (const NoImage& failure) {
-      const std::string removed = RemoveEarlierOutputs({outputPath, cuePath});
+      std::vector<std::string> earlier = {outputPath, cuePath};
+      if (perTrack) // the track files of an earlier build, as many as a disc can have
+        for (int number = 1; number <= 99; ++number)
+          earlier.push_back(TrackFileName(outputPath, number));
+      const std::string removed = RemoveEarlierOutputs(earlier);
       if (removed.empty()) throw;
       throw std::runtime_error(std::string(failure.what()) + "; removed " + removed +
                                " of an earlier build");
