@@ -148,11 +148,19 @@ uint64_t AudioSectors(const std::vector<PlannedAudioTrack>& tracks) {
 }
 
 void WriteAudioTracks(const std::vector<PlannedAudioTrack>& tracks,
-                      const std::function<void(const uint8_t*, size_t)>& write) {
+                      const std::function<void(const uint8_t*, size_t)>& write,
+                      const std::function<void(uint64_t done, uint64_t total)>& progress) {
+  const uint64_t total = AudioSectors(tracks);
+  uint64_t done = 0;
+  const auto counted = [&](const uint8_t* bytes, size_t size) {
+    write(bytes, size);
+    done += size / kFrameBytes;
+    if (progress) progress(done, total);
+  };
   for (const PlannedAudioTrack& track : tracks) {
-    WriteBytes(track.pregap, track.track.pregapSectors, write);
-    WriteBytes(track.frames, track.track.sectors, write);
-    WriteBytes(AudioBytes{}, track.track.postgapSectors, write);
+    WriteBytes(track.pregap, track.track.pregapSectors, counted);
+    WriteBytes(track.frames, track.track.sectors, counted);
+    WriteBytes(AudioBytes{}, track.track.postgapSectors, counted);
   }
 }
 

@@ -40,8 +40,9 @@ std::vector<PlannedAudioTrack> PlanAudioTracks(const DiscDescription& disc,
 uint64_t AudioSectors(const std::vector<PlannedAudioTrack>& tracks);
 
 // Writes each track's pregap, frames and postgap in order; DescriptionError when a source no
-// longer reads as it was measured.
+// longer reads as it was measured. `progress` hears of the frames written, block by block.
 void WriteAudioTracks(const std::vector<PlannedAudioTrack>& tracks,
-                      const std::function<void(const uint8_t*, size_t)>& write);
+                      const std::function<void(const uint8_t*, size_t)>& write,
+                      const std::function<void(uint64_t done, uint64_t total)>& progress = {});
 
 } // namespace vellisk::buildcd

@@ -57,7 +57,9 @@ void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDesc
     return more;
   };
   RunSectorPipeline(fill, write, settings.encoders, kBatchSectors);
-  WriteAudioTracks(audio, write);
+  WriteAudioTracks(audio, write, [&](uint64_t done, uint64_t total) {
+    if (settings.progress) settings.progress("frames of audio tracks", uint32_t(done), uint32_t(total));
+  });
 }
 
 } // namespace
