@@ -1,6 +1,7 @@
 // The Track AUDIO blocks of a description and OptionalInclude, as the reader takes them: what a
 // block holds, and each fault refused with its file and line.
 #include "tools/buildcd/description_reader.h"
+#include "tools/buildcd/disc_capacity.h"
 
 #include "tests/harness/temp_folder.h"
 
@@ -86,6 +87,31 @@ TEST(AudioDescription, AFaultNamesItsFileAndLine) {
       EXPECT_EQ(std::string(error.what()).substr(0, c.message.size()), c.message);
     }
   }
+}
+
+// The audio tracks stand between the data track and the lead-out: they count towards the last
+// address and the 80 minutes alike.
+TEST(AudioDescription, AudioTracksCountInTheDiscsCapacity) {
+  DiscDescription disc;
+  disc.trackOrigin = {"d.cti", 5};
+  disc.postGapSectors = 150;
+  disc.leadOutSectors = 150;
+  CheckDiscAddresses(disc, 1000, 448550); // the lead-out ends at 99:59:74
+  try {
+    CheckDiscAddresses(disc, 1000, 448551);
+    ADD_FAILURE() << "no error";
+  } catch (const DescriptionError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "d.cti:5: the track of 1150 sectors and the audio tracks' 448551 puts the lead-out at "
+              "99:58:01 and its end at 100:00:01, past 99:59:74, the last address that a disc's two "
+              "minute digits carry");
+  }
+  cdxa::ImageFacts facts;
+  facts.sectorCount = 1150;
+  facts.audioTracks = {{150, 300000, 0}, {0, 58550, 0}};
+  EXPECT_EQ(LengthWarning(facts), ""); // 80 minutes to the sector
+  facts.audioTracks[1].postgapSectors = 1;
+  EXPECT_EQ(LengthWarning(facts).rfind("warning: the last track runs to 80:00:01, past the 80 minutes", 0), 0u);
 }
 
 } // namespace
