@@ -5,6 +5,7 @@
 #include "discrules/regions.h"
 #include "discrules/table_lines.h"
 #include "tools/cdxa/disc_names.h"
+#include "tools/ripcd/audio_rip.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/disc_image.h"
@@ -29,7 +30,8 @@ constexpr const char* kUsage =
     "usage: ripcd IMAGE [FOLDER]\n"
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
-    "  LICENSE\\LICENSEx.DAT with the system area, and filelist.txt, ready for a Vellisk build;\n"
+    "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
+    "  audio tracks, and filelist.txt, ready for a Vellisk build;\n"
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
     "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n";
 constexpr size_t kMovedShown = 20;
@@ -41,10 +43,12 @@ public:
   ~Staging() {
     std::error_code ignored;
     fs::remove_all(tree(), ignored);
+    fs::remove_all(audio(), ignored);
     for (const auto& [temporary, target] : files_) fs::remove(temporary, ignored);
   }
 
   fs::path tree() const { return folder_ / "disc.ripcd-part"; }
+  fs::path audio() const { return folder_ / "audio.ripcd-part"; } // the audio tracks' WAV files
 
   void AddFile(const fs::path& target, const std::vector<uint8_t>& bytes) {
     const fs::path temporary = target.string() + ".ripcd-part";
@@ -66,6 +70,11 @@ public:
     fs::rename(tree(), folder_ / "disc", failed);
     if (failed)
       throw RipError("cannot rename " + tree().string() + " to disc: " + failed.message());
+    if (fs::exists(audio())) {
+      fs::rename(audio(), folder_ / "audio", failed);
+      if (failed)
+        throw RipError("cannot rename " + audio().string() + " to audio: " + failed.message());
+    }
     for (const auto& [temporary, target] : files_) {
       fs::rename(temporary, target, failed);
       if (failed) throw RipError("cannot replace " + target.string() + ": " + failed.message());
@@ -96,6 +105,8 @@ Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& r
     }
     if (entry.isDirectory) {
       ++counts.directories;
+    } else if (entry.audioTrack > 0) {
+      // a DA record: said with its track
     } else if (!ripped[i].carried) {
       counts.notCarried.push_back("\\" + entry.path +
                                   " (a stream: a .iso holds no Form 2 sectors)");
@@ -138,7 +149,8 @@ void PrintTable(std::ostream& out, const BootFacts& boot, const TableMatch& tabl
 
 void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
                   const TableMatch& table, const Counts& counts, const ListPlan& plan,
-                  const std::string& licenseLoss, const std::string& folder) {
+                  const std::string& licenseLoss, const AudioRip& audio,
+                  const std::string& folder) {
   const discrules::RegionRow& region = discrules::RegionOf(boot.region);
   out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
   out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName
@@ -147,8 +159,8 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   out << "ripcd: " << counts.files << " files, of them " << counts.streams << " streams; "
       << counts.directories << " directories\n";
   PrintTable(out, boot, table);
-  if (image.audioTracks > 0)
-    out << "ripcd: not carried: " << image.audioTracks << " audio track(s)\n";
+  for (const std::string& note : image.notes) out << "ripcd: " << note << "\n";
+  for (const std::string& track : audio.written) out << "ripcd: audio " << track << "\n";
   if (image.otherTracks > 0)
     out << "ripcd: not carried: " << image.otherTracks << " further data track(s)\n";
   for (const auto& what : counts.notCarried) out << "ripcd: not carried: " << what << "\n";
@@ -170,7 +182,11 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   }
   const char separator = folder.back();
   out << "ripcd: wrote " << folder << "disc, " << folder << "LICENSE" << separator
-      << region.systemAreaFile << " and " << folder << "filelist.txt\n";
+      << region.systemAreaFile;
+  if (!audio.written.empty())
+    out << ", " << folder << "audio with " << audio.written.size() << " audio track(s), "
+        << folder << "tracks.cti";
+  out << " and " << folder << "filelist.txt\n";
 }
 
 // The suffix of the running program's file: the programs beside it carry the same.
@@ -223,8 +239,13 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
     throw RipError((folderArgument.empty() ? std::string(".") : folderArgument) +
                    " already holds a folder disc; rip into a folder without one");
 
+  if (!image->facts().audio.empty() && fs::exists(folder / "audio"))
+    throw RipError((folderArgument.empty() ? std::string(".") : folderArgument) +
+                   " already holds a folder audio; rip into a folder without one");
+
   Staging staging(folder);
   fs::remove_all(staging.tree(), failed); // what an interrupted run left
+  fs::remove_all(staging.audio(), failed);
   auto last = std::chrono::steady_clock::now();
   const std::vector<RippedFile> ripped =
       ExtractFiles(*image, volume, staging.tree().string(), [&](uint64_t done, uint64_t total) {
@@ -238,8 +259,22 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
                                    : FindTable(volume, ripped, boot, executable);
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
+  std::vector<DaRecord> records;
+  for (const VolumeEntry& entry : volume.entries)
+    if (entry.audioTrack > 0) records.push_back({entry.audioTrack, "\\" + entry.path, entry.size});
+  const AudioRip audio = RipAudioTracks(
+      image->facts().audio, records, staging.audio().string(), ".\\audio",
+      [&](uint64_t done, uint64_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last < std::chrono::seconds(1)) return;
+        last = now;
+        out << "ripcd: " << done << " of " << total << " frames of audio tracks" << std::endl;
+      });
   staging.AddFile(folder / "LICENSE" / discrules::RegionOf(boot.region).systemAreaFile,
                   systemArea.bytes);
+  if (!audio.tracksText.empty())
+    staging.AddFile(folder / "tracks.cti",
+                    std::vector<uint8_t>(audio.tracksText.begin(), audio.tracksText.end()));
   staging.AddFile(folder / "filelist.txt",
                   std::vector<uint8_t>(plan.text.begin(), plan.text.end()));
   staging.Commit();
@@ -248,7 +283,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   if (shown.back() != '\\' && shown.back() != '/')
     shown += shown.find('/') != std::string::npos ? '/' : '\\';
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan,
-               systemArea.loss, shown);
+               systemArea.loss, audio, shown);
   return PrintRebuild(out, err, boot, plan, folderArgument, programPath) ? 0 : 1;
 }
 
