@@ -14,9 +14,12 @@
 #define CMD_READN 0x06
 #define CMD_PAUSE 0x09
 #define CMD_SETMODE 0x0E
+#define CMD_GETTN 0x13
+#define CMD_GETTD 0x14
 
 #define MODE_DOUBLE_SPEED 0x80
 #define MODE_WHOLE_SECTOR 0x20
+#define MODE_CDDA 0x01 /* audio sectors delivered like data, their missing error codes ignored */
 
 #define INT_DATA_READY 1
 #define INT_COMPLETE 2
@@ -53,8 +56,11 @@ static int wait_for(int wanted) {
   }
 }
 
-static int command(unsigned char code, const unsigned char* parameters, int count) {
-  int i;
+/* Sends a command and waits for its first reply, whose bytes after the status byte go to `reply`
+   (`size` of them). 0 when the controller answered with an error, too few bytes or not at all. */
+static int command_reply(unsigned char code, const unsigned char* parameters, int count,
+                         unsigned char* reply, int size) {
+  int i, got;
   while (CD_STATUS & STATUS_BUSY) {
   }
   CD_STATUS = 1;
@@ -62,22 +68,57 @@ static int command(unsigned char code, const unsigned char* parameters, int coun
   CD_STATUS = 0;
   for (i = 0; i < count; ++i) CD_REG2 = parameters[i];
   CD_REG1 = code;
-  return wait_for(INT_ACKNOWLEDGE);
+  while ((got = wait_interrupt()) == INT_DATA_READY) acknowledge(); /* the end of a read */
+  if (got != INT_ACKNOWLEDGE) {
+    if (got) acknowledge();
+    return 0;
+  }
+  (void)CD_REG1; /* the status byte */
+  for (i = 0; i < size && (CD_STATUS & STATUS_RESPONSE_READY); ++i) reply[i] = CD_REG1;
+  acknowledge();
+  return i == size;
+}
+
+static int command(unsigned char code, const unsigned char* parameters, int count) {
+  return command_reply(code, parameters, count, 0, 0);
+}
+
+static unsigned char from_bcd(unsigned char value) {
+  return (unsigned char)((value >> 4) * 10 + (value & 15));
 }
 
 static unsigned char bcd(unsigned long value) {
   return (unsigned char)((value / 10) << 4 | value % 10);
 }
 
-int cd_start_read(unsigned long lba, int whole) {
+int cd_start_read(unsigned long lba, int kind) {
   const unsigned long address = lba + 150; /* the first 2 seconds hold no sector of the volume */
-  unsigned char mode = (unsigned char)(MODE_DOUBLE_SPEED | (whole ? MODE_WHOLE_SECTOR : 0));
+  unsigned char mode = MODE_DOUBLE_SPEED;
   unsigned char location[3];
+  if (kind != CD_READ_DATA) mode |= MODE_WHOLE_SECTOR;
+  if (kind == CD_READ_AUDIO) mode |= MODE_CDDA;
   location[0] = bcd(address / (60 * 75));
   location[1] = bcd(address / 75 % 60);
   location[2] = bcd(address % 75);
   return command(CMD_SETMODE, &mode, 1) && command(CMD_SETLOC, location, 3) &&
          command(CMD_READN, 0, 0);
+}
+
+int cd_track_numbers(unsigned char* first, unsigned char* last) {
+  unsigned char reply[2];
+  if (!command_reply(CMD_GETTN, 0, 0, reply, 2)) return 0;
+  *first = from_bcd(reply[0]);
+  *last = from_bcd(reply[1]);
+  return 1;
+}
+
+int cd_track_start(unsigned char track, unsigned char* minute, unsigned char* second) {
+  const unsigned char number = bcd(track);
+  unsigned char reply[2];
+  if (!command_reply(CMD_GETTD, &number, 1, reply, 2)) return 0;
+  *minute = from_bcd(reply[0]);
+  *second = from_bcd(reply[1]);
+  return 1;
 }
 
 int cd_next_sector(unsigned char* buffer, unsigned long bytes) {
