@@ -19,7 +19,6 @@
 
 #define MODE_DOUBLE_SPEED 0x80
 #define MODE_WHOLE_SECTOR 0x20
-#define MODE_CDDA 0x01 /* audio sectors delivered like data, their missing error codes ignored */
 
 #define INT_DATA_READY 1
 #define INT_COMPLETE 2
@@ -95,8 +94,10 @@ int cd_start_read(unsigned long lba, int kind) {
   const unsigned long address = lba + 150; /* the first 2 seconds hold no sector of the volume */
   unsigned char mode = MODE_DOUBLE_SPEED;
   unsigned char location[3];
+  /* An audio frame is read as a whole sector without the mode's CD-DA bit (0x01): PCSX-Reloaded
+     takes a read of an audio track with that bit set as Play and delivers no sector, and without
+     it delivers the frame as it would a data sector. */
   if (kind != CD_READ_DATA) mode |= MODE_WHOLE_SECTOR;
-  if (kind == CD_READ_AUDIO) mode |= MODE_CDDA;
   location[0] = bcd(address / (60 * 75));
   location[1] = bcd(address / 75 % 60);
   location[2] = bcd(address % 75);
