@@ -154,8 +154,9 @@ def main():
         what, faults = bad[0]
         print("bootcheck: FAILED: %s: %s" % (what, faults[0]))
         return 1
-    print("bootcheck: all %d entries with a length good (sector, length, check byte, CRC); %s"
-          % (len(reported), tracks))
+    print("bootcheck: " + tracks)
+    print("bootcheck: all %d entries with a length good (sector, length, check byte, CRC), and the TOC"
+          % len(reported))
     return 0
 
 

@@ -43,8 +43,8 @@ def frames_crc(tracks, sector, count):
 
 
 def toc_faults(folder, lines):
-    """[(what, [fault, ...])] for every way the game's TOC differs from FOLDER/disc.cue, and a
-    short account of what agreed."""
+    """[(what, [fault, ...])] for every way the game's TOC differs from FOLDER/disc.cue, and an
+    account of what agreed."""
     cue = os.path.join(folder, "disc.cue")
     try:
         tracks, lead_out = read_cue(cue)
@@ -99,6 +99,6 @@ def toc_faults(folder, lines):
     for number in sorted(reported):
         bad.append(("track %d" % number, ["the controller gives a track that disc.cue does not list"]))
     audio = sum(track.audio for track in tracks)
-    account = "%d track(s) as disc.cue lists them (%d audio; CRC of frames compared for %d)" % (
-        len(tracks), audio, compared)
+    account = ("the TOC agrees with disc.cue: tracks %d to %d (%d audio), each start and the lead-out to the"
+               " second, the CRC of the frames read of %d track(s)" % (first, last, audio, compared))
     return bad, account

@@ -62,14 +62,14 @@ class TocCheck(unittest.TestCase):
 
     def test_agreeing_discs_pass(self):
         for name, cue, files, lines, account in (
-                ("one file", ONE_FILE, [("disc.bin", 0, ONE_FILE_SECTORS)], GOOD, "3 track(s)"),
-                ("one file per track", PER_TRACK, PER_TRACK_FILES, GOOD, "3 track(s)"),
-                ("data track alone", ONE_TRACK[0], [("disc.bin", 0, ONE_TRACK[1])], ONE_TRACK[2], "1 track(s)")):
+                ("one file", ONE_FILE, [("disc.bin", 0, ONE_FILE_SECTORS)], GOOD, "tracks 1 to 3 (2 audio)"),
+                ("one file per track", PER_TRACK, PER_TRACK_FILES, GOOD, "tracks 1 to 3 (2 audio)"),
+                ("data track alone", ONE_TRACK[0], [("disc.bin", 0, ONE_TRACK[1])], ONE_TRACK[2], "the TOC agrees with disc.cue: tracks 1 to 1 (0 audio)")):
             with self.subTest(name):
                 bad, said = self.check(cue, files, lines)
                 self.assertEqual(bad, [])
-                self.assertTrue(said.startswith(account), said)
-        self.assertIn("CRC of frames compared for 2", self.check(ONE_FILE, [("disc.bin", 0, ONE_FILE_SECTORS)], GOOD)[1])
+                self.assertIn(account, said)
+        self.assertIn("the CRC of the frames read of 2 track(s)", self.check(ONE_FILE, [("disc.bin", 0, ONE_FILE_SECTORS)], GOOD)[1])
 
     def test_each_difference_is_named(self):
         whole = [("disc.bin", 0, ONE_FILE_SECTORS)]
