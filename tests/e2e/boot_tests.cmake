@@ -9,7 +9,8 @@
 # display. The sample disc with its two audio tracks (laid after the data track by append_audio.py
 # while buildcd does not take Track AUDIO blocks) must boot with the game's table of contents and
 # the frames it reads of each audio track agreeing with the cue sheet, in both builds; cut short in
-# its last track, the check must say which frames the disc lacks.
+# its last track, the check must say which frames the disc lacks; with its first audio track two
+# seconds longer, the game must see the second two seconds later.
 # A boot takes one core for about two seconds: boots never run beside each other (one lock), and
 # each counts as two of CTest's slots, so on a machine of two cores nothing runs beside it and its
 # time does not depend on what else runs.
@@ -28,9 +29,9 @@ if(VELLISK_WIN32)
   add_test(NAME boot_rebuilt_disc[other-table]
     COMMAND ${boot_test} win32 ${boot_bin} ${VELLISK_OTHER_TABLE_GAME} ${boot_work}/other-table ripped-longer)
   set_tests_properties(boot_rebuilt_disc[other-table] PROPERTIES LABELS display)
-  add_test(NAME boot_audio_tracks
+  add_test(NAME boot_audio_tracks[audio-tracks]
     COMMAND ${boot_test} win32 ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/audio-tracks audio-tracks)
-  set_tests_properties(boot_audio_tracks PROPERTIES LABELS display)
+  set_tests_properties(boot_audio_tracks[audio-tracks] PROPERTIES LABELS display)
 else()
   add_test(NAME boot_demo_disc
     COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/demo)
@@ -40,8 +41,10 @@ else()
   endforeach()
   add_test(NAME boot_rebuilt_disc[other-table]
     COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_OTHER_TABLE_GAME} ${boot_work}/other-table ripped-longer)
-  add_test(NAME boot_audio_tracks
-    COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/audio-tracks audio-tracks)
+  foreach(audio audio-tracks audio-longer)
+    add_test(NAME boot_audio_tracks[${audio}]
+      COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${audio} ${audio})
+  endforeach()
   foreach(fault moved-entry changed-byte form1-stream audio-cut)
     add_test(NAME boot_reports_fault[${fault}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${fault} ${fault})
