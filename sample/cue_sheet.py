@@ -66,11 +66,16 @@ def read_cue(path):
             match = re.match(r'^\s*FILE\s+"([^"]+)"\s+BINARY\s*$', line)
             if not match:
                 raise CueError('%s: a FILE line reads FILE "name" BINARY' % where)
-            file_path = os.path.join(folder, match.group(1).replace("\\", os.sep))
+            name = match.group(1).replace("\\", "/")
+            if name.startswith("/") or ":" in name or ".." in name.split("/"):
+                raise CueError("%s: %s lies outside the cue sheet's folder" % (where, match.group(1)))
+            file_path = os.path.join(folder, *name.split("/"))
             try:
                 size = os.path.getsize(file_path)
             except OSError:
                 raise CueError("%s: %s is missing" % (where, match.group(1)))
+            if size % RAW_SECTOR:
+                raise CueError("%s: %s is %d bytes, not whole sectors of %d" % (where, match.group(1), size, RAW_SECTOR))
             start = files[-1][2] + files[-1][1] if files else 0
             files.append([file_path, size // RAW_SECTOR, start + gaps])
             gaps = 0

@@ -55,9 +55,9 @@ class TocCheck(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "disc.cue"), "w") as f:
                 f.write(cue)
-            for name, first, end in files:
+            for name, first, end, *tail in files:  # a tail: bytes after the file's whole sectors
                 with open(os.path.join(folder, name), "wb") as f:
-                    f.write(b"".join(sector_bytes(s) for s in range(first, end)))
+                    f.write(b"".join(sector_bytes(s) for s in range(first, end)) + b"".join(tail))
             return toc_faults(folder, lines)
 
     def test_agreeing_discs_pass(self):
@@ -96,6 +96,10 @@ class TocCheck(unittest.TestCase):
                  ("the TOC", "the game did not report the disc's tracks (no VELLISK TOC line)")),
                 ("a track before its file", "  TRACK 01 MODE2/2352\r\n" + ONE_FILE, whole, GOOD,
                  ("disc.cue", "a track before any FILE line")),
+                ("a file outside the cue's folder", ONE_FILE.replace('"disc.bin"', '"../disc.bin"'), whole, GOOD,
+                 ("disc.cue", "disc.cue:1: ../disc.bin lies outside the cue sheet's folder")),
+                ("a file of part sectors", ONE_FILE, [("disc.bin", 0, ONE_FILE_SECTORS, bytes(12))], GOOD,
+                 ("disc.cue", "disc.cue:1: disc.bin is 2363772 bytes, not whole sectors of 2352")),
                 ("indexes out of order", ONE_FILE.replace("INDEX 01 00:06:00", "INDEX 01 00:03:00"), whole, GOOD,
                  ("disc.cue", "disc.cue:6: INDEX 01 lies before the track's earlier index"))):
             with self.subTest(name):
