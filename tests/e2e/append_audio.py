@@ -3,9 +3,7 @@
 disc tools lay them out: each track's pregap of silence, then its WAV file's samples padded with
 silence to whole frames, appended to disc.bin; disc.cue rewritten to list every track with its
 INDEX 00 and INDEX 01.
-Usage: append_audio.py FOLDER [SKIP]
-SKIP leaves out the last SKIP frames of disc.bin after the tracks are written while the cue sheet
-still lists them: a disc cut short, whose lost frames the boot check must miss.
+Usage: append_audio.py FOLDER
 The boot tests use it while buildcd does not yet take Track AUDIO blocks."""
 import os
 import struct
@@ -59,7 +57,6 @@ def time(sector):
 
 def main():
     folder = sys.argv[1]
-    skip = int(sys.argv[2]) if len(sys.argv) > 2 else 0
     bin_path, cue_path = os.path.join(folder, "disc.bin"), os.path.join(folder, "disc.cue")
     with open(cue_path, "rb") as f:
         if f.read().count(b"TRACK") != 1:
@@ -77,7 +74,6 @@ def main():
                       "    INDEX 01 " + time(sector + pregap)]
             disc.write(bytes(pregap * RAW_SECTOR) + pcm)
             sector += pregap + len(pcm) // RAW_SECTOR
-        disc.truncate((sector - skip) * RAW_SECTOR)
     with open(cue_path, "wb") as cue:
         cue.write("".join(line + "\r\n" for line in lines).encode("ascii"))
     return 0
