@@ -8,11 +8,15 @@ The game's lines (sample/game/toc.c):
   VELLISK TRACK N start MM:SS OK                                      the first track
   VELLISK TRACK N start MM:SS frames K at MM:SS:FF crc XXXXXXXX OK    every later one
 each ending in "BAD why" in place of OK (and of what it could not read) when the controller
-refused a command or delivered no frame."""
+refused a command or delivered no frame.
+Where tracks.cti beside the cue names as many audio tracks as the cue lists, the frames are also
+compared with the same frames of each track's source, so a disc whose audio bytes were written
+wrong (swapped bytes, a shifted start) fails though its cue sheet and file agree."""
 import os
 import re
 import zlib
 
+from audio_tracks import frames_of, source_path, track_blocks
 from cue_sheet import LEAD_IN, CueError, frames_at, read_cue
 
 DELIVERED_FROM = 12  # the controller delivers a frame without its first 12 bytes
@@ -34,12 +38,35 @@ def frames_crc(tracks, sector, count):
     if not holder:
         return None
     data = frames_at(holder[-1], sector, count)
-    if len(data) < count * 2352:
-        return None
+    return delivered(data) if len(data) == count * 2352 else None
+
+
+def delivered(data):
+    """The CRC of whole frames as the controller delivers them."""
     crc = 0
     for at in range(0, len(data), 2352):
         crc = zlib.crc32(data[at + DELIVERED_FROM:at + 2352], crc)
     return crc
+
+
+def audio_sources(folder, tracks):
+    """{track number: (source, line of tracks.cti, its frames)} for the cue's audio tracks, taken
+    in order from FOLDER/tracks.cti; and why none are when they are not. ValueError for a
+    tracks.cti that cannot be read."""
+    path = os.path.join(folder, "tracks.cti")
+    if not os.path.exists(path):
+        return {}, "no tracks.cti beside it"
+    blocks = track_blocks(path)
+    audio = [track for track in tracks if track.audio]
+    if len(blocks) != len(audio):
+        return {}, "tracks.cti names %d audio track(s), disc.cue lists %d" % (len(blocks), len(audio))
+    sources = {}
+    for track, (_, source, line) in zip(audio, blocks):
+        try:
+            sources[track.number] = (source, line, frames_of(source_path(folder, source)))
+        except OSError as error:
+            raise ValueError("tracks.cti:%d: %s: %s" % (line, source, error.strerror))
+    return sources, ""
 
 
 def toc_faults(folder, lines):
@@ -50,6 +77,10 @@ def toc_faults(folder, lines):
         tracks, lead_out = read_cue(cue)
     except CueError as error:
         return [("disc.cue", ["the cue sheet cannot be laid out: %s" % error])], ""
+    try:
+        sources, unsourced = audio_sources(folder, tracks)
+    except ValueError as error:
+        return [("tracks.cti", ["the audio sources cannot be read: %s" % error])], ""
     toc = next((TOC.match(line) for line in lines if TOC.match(line)), None)
     if not toc:
         return [("the TOC", ["the game did not report the disc's tracks (no VELLISK TOC line)"])], ""
@@ -70,7 +101,7 @@ def toc_faults(folder, lines):
         match = TRACK.match(line)
         if match:
             reported[int(match.group(1))] = match
-    compared = 0
+    compared = from_sources = 0
     for track in tracks:
         what = "track %d (disc.cue line %d)" % (track.number, track.line)
         got = reported.pop(track.number, None)
@@ -94,11 +125,30 @@ def toc_faults(folder, lines):
                               % (got.group(8, 4, 5, 6, 7) + (crc,)))
             else:
                 compared += 1
+                faults += source_faults(sources.get(track.number), track, at, got)
+                from_sources += track.number in sources and not faults
         if faults:
             bad.append((what, faults))
     for number in sorted(reported):
         bad.append(("track %d" % number, ["the controller gives a track that disc.cue does not list"]))
     audio = sum(track.audio for track in tracks)
     account = ("the TOC agrees with disc.cue: tracks %d to %d (%d audio), each start and the lead-out to the"
-               " second, the CRC of the frames read of %d track(s)" % (first, last, audio, compared))
+               " second, the CRC of the frames read of %d track(s), %d of them also with tracks.cti's sources%s"
+               % (first, last, audio, compared, from_sources, " (%s)" % unsourced if unsourced else ""))
     return bad, account
+
+
+def source_faults(source, track, sector, got):
+    """How the frames the game read at disc sector `sector` differ from the track's source."""
+    if not source:
+        return []
+    name, line, frames = source
+    count = int(got.group(4))
+    offset = (sector - track.start) * 2352
+    if offset < 0 or offset + count * 2352 > len(frames):
+        return ["the frames at %s:%s:%s lie outside %s (tracks.cti line %d)" % (got.group(5, 6, 7) + (name, line))]
+    crc = delivered(frames[offset:offset + count * 2352])
+    if crc == int(got.group(8), 16):
+        return []
+    return ["content: CRC %s of %s frames at %s:%s:%s on the disc, %08X in %s (tracks.cti line %d)"
+            % (got.group(8, 4, 5, 6, 7) + (crc, name, line))]

@@ -9,7 +9,8 @@
 # display. The sample disc with its two audio tracks (laid after the data track by append_audio.py
 # while buildcd does not take Track AUDIO blocks) must boot with the game's table of contents and
 # the frames it reads of each audio track agreeing with the cue sheet, in both builds; cut short in
-# its last track, the check must say which frames the disc lacks; with its first audio track two
+# its last track, the check must say which frames the disc lacks, and with its samples' bytes
+# swapped, that they are not the sources'; with its first audio track two
 # seconds longer, the game must see the second two seconds later.
 # A boot takes one core for about two seconds: boots never run beside each other (one lock), and
 # each counts as two of CTest's slots, so on a machine of two cores nothing runs beside it and its
@@ -45,7 +46,7 @@ else()
     add_test(NAME boot_audio_tracks[${audio}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${audio} ${audio})
   endforeach()
-  foreach(fault moved-entry changed-byte form1-stream audio-cut)
+  foreach(fault moved-entry changed-byte form1-stream audio-cut audio-swapped)
     add_test(NAME boot_reports_fault[${fault}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${fault} ${fault})
   endforeach()

@@ -9,6 +9,7 @@ import unittest
 import zlib
 
 sys.path.insert(0, sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../sample"))
+from make_sample import wav  # noqa: E402
 from toc_check import toc_faults  # noqa: E402
 
 # One file: the data track, 300 sectors; track 02 with 150 sectors of pregap (INDEX 00 at 300,
@@ -46,18 +47,33 @@ ONE_TRACK = ['FILE "disc.bin" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00
              ["VELLISK TOC first 1 last 1 leadout 00:06 OK", "VELLISK TRACK 1 start 00:02 OK"]]
 
 
+def frames(first, end):
+    return b"".join(sector_bytes(s) for s in range(first, end))
+
+
+# tracks.cti and the sources of ONE_FILE's audio tracks: a WAV file and a raw one.
+BLOCK = "Track AUDIO\r\n\tPregap 150\r\n\tSource .\\audio\\%s\r\nEndTrack\r\n"
+TRACKS_CTI = "; the audio tracks\r\n" + BLOCK % "T2.WAV" + BLOCK % "T3.RAW"
+SOURCES = {"tracks.cti": TRACKS_CTI.encode(), "audio/T2.WAV": wav(frames(450, 675)), "audio/T3.RAW": frames(825, 1005)}
+
+
 def replaced(lines, old, new):
     return [line.replace(old, new) for line in lines]
 
 
 class TocCheck(unittest.TestCase):
-    def check(self, cue, files, lines):
+    def check(self, cue, files, lines, beside=None):
+        """toc_faults on a folder with the cue sheet, its files and the files `beside` (name: bytes)."""
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "disc.cue"), "w") as f:
                 f.write(cue)
+            for name, data in (beside or {}).items():
+                os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(data)
             for name, first, end, *tail in files:  # a tail: bytes after the file's whole sectors
                 with open(os.path.join(folder, name), "wb") as f:
-                    f.write(b"".join(sector_bytes(s) for s in range(first, end)) + b"".join(tail))
+                    f.write(frames(first, end) + b"".join(tail))
             return toc_faults(folder, lines)
 
     def test_agreeing_discs_pass(self):
@@ -69,12 +85,21 @@ class TocCheck(unittest.TestCase):
                 bad, said = self.check(cue, files, lines)
                 self.assertEqual(bad, [])
                 self.assertIn(account, said)
-        self.assertIn("the CRC of the frames read of 2 track(s)", self.check(ONE_FILE, [("disc.bin", 0, ONE_FILE_SECTORS)], GOOD)[1])
+        whole = [("disc.bin", 0, ONE_FILE_SECTORS)]
+        self.assertIn("the CRC of the frames read of 2 track(s), 0 of them also with tracks.cti's sources"
+                      " (no tracks.cti beside it)", self.check(ONE_FILE, whole, GOOD)[1])
+        bad, said = self.check(ONE_FILE, whole, GOOD, SOURCES)
+        self.assertEqual(bad, [])
+        self.assertIn("2 of them also with tracks.cti's sources", said)
+        one_block = dict(SOURCES, **{"tracks.cti": (BLOCK % "T2.WAV").encode()})
+        bad, said = self.check(ONE_FILE, whole, GOOD, one_block)
+        self.assertEqual(bad, [])
+        self.assertIn("(tracks.cti names 1 audio track(s), disc.cue lists 2)", said)
 
     def test_each_difference_is_named(self):
         whole = [("disc.bin", 0, ONE_FILE_SECTORS)]
         three_second_track = ONE_FILE.replace("INDEX 01 00:11:00", "INDEX 01 00:12:00")
-        for name, cue, files, lines, expected in (
+        for name, cue, files, lines, *beside, expected in (
                 ("a track fewer", ONE_FILE, whole, replaced(GOOD, "last 3", "last 2")[:-1],
                  ("the TOC", "the controller gives tracks 1 to 2, disc.cue lists 1 to 3")),
                 ("another start", three_second_track, whole, GOOD,
@@ -100,10 +125,16 @@ class TocCheck(unittest.TestCase):
                  ("disc.cue", "disc.cue:1: ../disc.bin lies outside the cue sheet's folder")),
                 ("a file of part sectors", ONE_FILE, [("disc.bin", 0, ONE_FILE_SECTORS, bytes(12))], GOOD,
                  ("disc.cue", "disc.cue:1: disc.bin is 2363772 bytes, not whole sectors of 2352")),
+                ("a source other than the disc's frames", ONE_FILE, whole, GOOD,
+                 dict(SOURCES, **{"audio/T3.RAW": frames(826, 1006)}),
+                 ("track 3 (disc.cue line 7)", "content: CRC %s of 4 frames at 00:14:00 on the disc, %s in .\\audio\\T3.RAW"
+                  " (tracks.cti line 6)" % (delivered_crc(900, 4), delivered_crc(901, 4)))),
+                ("a source that is missing", ONE_FILE, whole, GOOD, {"tracks.cti": SOURCES["tracks.cti"]},
+                 ("tracks.cti", "tracks.cti:2: .\\audio\\T2.WAV: No such file or directory")),
                 ("indexes out of order", ONE_FILE.replace("INDEX 01 00:06:00", "INDEX 01 00:03:00"), whole, GOOD,
                  ("disc.cue", "disc.cue:6: INDEX 01 lies before the track's earlier index"))):
             with self.subTest(name):
-                bad, _ = self.check(cue, files, lines)
+                bad, _ = self.check(cue, files, lines, *beside)
                 self.assertTrue(bad, "no fault found")
                 what, faults = bad[0]
                 self.assertEqual(what, expected[0])
