@@ -1,14 +1,16 @@
 """Compares the table of contents that the sample game read through the CD-ROM controller with
 the disc's cue sheet: the first and last track, each track's start and the lead-out (in whole
-seconds: the controller's GetTD gives no frame), and for every track after the first the CRC of the
-frames the game read there against the same frames of the cue's file (each frame without its
-first 12 bytes, as the controller delivers it).
+seconds: the controller's GetTD gives no frame), and for every track after the first its INDEX 01
+to the frame and the CRC of the frames the game read there against the same frames of the cue's
+file (each frame without its first 12 bytes, as the controller delivers it).
 The game's lines (sample/game/toc.c):
   VELLISK TOC first F last L leadout MM:SS OK
   VELLISK TRACK N start MM:SS OK                                      the first track
-  VELLISK TRACK N start MM:SS frames K at MM:SS:FF crc XXXXXXXX OK    every later one
+  VELLISK TRACK N start MM:SS frames K at MM:SS:FF crc XXXXXXXX index01 MM:SS:FF OK
+                                                                      every later one
 each ending in "BAD why" in place of OK (and of what it could not read) when the controller
-refused a command or delivered no frame.
+refused a command or delivered no frame. index01 is where the sub-channel (GetlocP) puts the
+track's INDEX 01 after those frames, to the frame: it is compared with the cue's INDEX 01.
 Where tracks.cti beside the cue names as many audio tracks as the cue lists, the frames are also
 compared with the same frames of each track's source, so a disc whose audio bytes were written
 wrong (swapped bytes, a shifted start) fails though its cue sheet and file agree."""
@@ -20,15 +22,27 @@ from audio_tracks import frames_of, source_path, track_blocks
 from cue_sheet import LEAD_IN, CueError, frames_at, read_cue
 
 DELIVERED_FROM = 12  # the controller delivers a frame without its first 12 bytes
-TOC = re.compile(r"VELLISK TOC (?:first (\d+) last (\d+)(?: leadout (\d\d):(\d\d))? )?(?:OK|BAD (.*))$")
-TRACK = re.compile(r"VELLISK TRACK (\d+)(?: start (\d\d):(\d\d))?(?: frames (\d+) at (\d\d):(\d\d):(\d\d))?"
-                   r"(?: crc ([0-9A-F]{8}))? (?:OK|BAD (.*))$")
+TOC = re.compile(r"VELLISK TOC (?:first (?P<first>\d+) last (?P<last>\d+)(?: leadout (?P<leadout>\d\d:\d\d))? )?"
+                 r"(?:OK|BAD (?P<fault>.*))$")
+TRACK = re.compile(r"VELLISK TRACK (?P<track>\d+)(?: start (?P<start>\d\d:\d\d))?"
+                   r"(?: frames (?P<frames>\d+) at (?P<at>\d\d:\d\d:\d\d))?(?: crc (?P<crc>[0-9A-F]{8}))?"
+                   r"(?: index01 (?P<index01>\d\d:\d\d:\d\d))? (?:OK|BAD (?P<fault>.*))$")
 
 
 def seconds_text(sector):
     """A disc sector as the controller's GetTD gives its address: minutes and seconds."""
     address = sector + LEAD_IN
     return "%02d:%02d" % (address // 4500, address // 75 % 60)
+
+
+def address_text(sector):
+    """A disc sector's address, minutes, seconds and frame."""
+    return "%s:%02d" % (seconds_text(sector), (sector + LEAD_IN) % 75)
+
+
+def sector_of(address):
+    minutes, seconds, frames = (int(part) for part in address.split(":"))
+    return (minutes * 60 + seconds) * 75 + frames - LEAD_IN
 
 
 def frames_crc(tracks, sector, count):
@@ -86,21 +100,21 @@ def toc_faults(folder, lines):
         return [("the TOC", ["the game did not report the disc's tracks (no VELLISK TOC line)"])], ""
     bad = []
     first, last = tracks[0].number, tracks[-1].number
-    if toc.group(5) and not toc.group(1):
-        return [("the TOC", ["the game found: " + toc.group(5)])], ""
-    if (int(toc.group(1)), int(toc.group(2))) != (first, last):
+    if toc["fault"] and not toc["first"]:
+        return [("the TOC", ["the game found: " + toc["fault"]])], ""
+    if (int(toc["first"]), int(toc["last"])) != (first, last):
         bad.append(("the TOC", ["the controller gives tracks %s to %s, disc.cue lists %d to %d"
-                                % (toc.group(1), toc.group(2), first, last)]))
-    if toc.group(5):
-        bad.append(("the TOC", ["the game found: " + toc.group(5)]))
-    elif "%s:%s" % (toc.group(3), toc.group(4)) != seconds_text(lead_out):
-        bad.append(("the lead-out", ["the controller gives it at %s:%s, disc.cue's files end at %s"
-                                     % (toc.group(3), toc.group(4), seconds_text(lead_out))]))
+                                % (toc["first"], toc["last"], first, last)]))
+    if toc["fault"]:
+        bad.append(("the TOC", ["the game found: " + toc["fault"]]))
+    elif toc["leadout"] != seconds_text(lead_out):
+        bad.append(("the lead-out", ["the controller gives it at %s, disc.cue's files end at %s"
+                                     % (toc["leadout"], seconds_text(lead_out))]))
     reported = {}
     for line in lines:
         match = TRACK.match(line)
         if match:
-            reported[int(match.group(1))] = match
+            reported[int(match["track"])] = match
     compared = from_sources = 0
     for track in tracks:
         what = "track %d (disc.cue line %d)" % (track.number, track.line)
@@ -109,20 +123,22 @@ def toc_faults(folder, lines):
             bad.append((what, ["the game did not report it"]))
             continue
         faults = []
-        if got.group(2) is None or "%s:%s" % got.group(2, 3) != seconds_text(track.start):
+        if got["start"] != seconds_text(track.start):
             faults.append("the controller gives its start as %s, disc.cue's INDEX 01 lies in %s"
-                          % ("%s:%s" % got.group(2, 3) if got.group(2) else "nothing", seconds_text(track.start)))
-        if got.group(9):
-            faults.append("the game found: " + got.group(9))
-        if got.group(4) and not got.group(9):
-            at = (int(got.group(5)) * 60 + int(got.group(6))) * 75 + int(got.group(7)) - LEAD_IN
-            crc = frames_crc(tracks, at, int(got.group(4)))
+                          % (got["start"] or "nothing", seconds_text(track.start)))
+        if got["fault"]:
+            faults.append("the game found: " + got["fault"])
+        if got["crc"]:
+            if got["index01"] != address_text(track.start):
+                faults.append("the sub-channel puts its INDEX 01 at %s, disc.cue at %s"
+                              % (got["index01"] or "no place", address_text(track.start)))
+            at, count = sector_of(got["at"]), int(got["frames"])
+            crc = frames_crc(tracks, at, count)
             if crc is None:
-                faults.append("disc.cue places the %s frames at %s:%s:%s past the end of its file"
-                              % got.group(4, 5, 6, 7))
-            elif crc != int(got.group(8), 16):
-                faults.append("content: CRC %s of %s frames at %s:%s:%s on the disc, %08X in disc.cue's file"
-                              % (got.group(8, 4, 5, 6, 7) + (crc,)))
+                faults.append("disc.cue places the %d frames at %s past the end of its file" % (count, got["at"]))
+            elif crc != int(got["crc"], 16):
+                faults.append("content: CRC %s of %d frames at %s on the disc, %08X in disc.cue's file"
+                              % (got["crc"], count, got["at"], crc))
             else:
                 compared += 1
                 faults += source_faults(sources.get(track.number), track, at, got)
@@ -133,7 +149,7 @@ def toc_faults(folder, lines):
         bad.append(("track %d" % number, ["the controller gives a track that disc.cue does not list"]))
     audio = sum(track.audio for track in tracks)
     account = ("the TOC agrees with disc.cue: tracks %d to %d (%d audio), each start and the lead-out to the"
-               " second, the CRC of the frames read of %d track(s), %d of them also with tracks.cti's sources%s"
+               " second and INDEX 01 to the frame, the CRC of the frames read of %d track(s), %d of them also with tracks.cti's sources%s"
                % (first, last, audio, compared, from_sources, " (%s)" % unsourced if unsourced else ""))
     return bad, account
 
@@ -143,12 +159,12 @@ def source_faults(source, track, sector, got):
     if not source:
         return []
     name, line, frames = source
-    count = int(got.group(4))
+    count = int(got["frames"])
     offset = (sector - track.start) * 2352
     if offset < 0 or offset + count * 2352 > len(frames):
-        return ["the frames at %s:%s:%s lie outside %s (tracks.cti line %d)" % (got.group(5, 6, 7) + (name, line))]
+        return ["the frames at %s lie outside %s (tracks.cti line %d)" % (got["at"], name, line)]
     crc = delivered(frames[offset:offset + count * 2352])
-    if crc == int(got.group(8), 16):
+    if crc == int(got["crc"], 16):
         return []
-    return ["content: CRC %s of %s frames at %s:%s:%s on the disc, %08X in %s (tracks.cti line %d)"
-            % (got.group(8, 4, 5, 6, 7) + (crc, name, line))]
+    return ["content: CRC %s of %d frames at %s on the disc, %08X in %s (tracks.cti line %d)"
+            % (got["crc"], count, got["at"], crc, name, line)]

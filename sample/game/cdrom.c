@@ -14,6 +14,7 @@
 #define CMD_READN 0x06
 #define CMD_PAUSE 0x09
 #define CMD_SETMODE 0x0E
+#define CMD_GETLOCP 0x11
 #define CMD_GETTN 0x13
 #define CMD_GETTD 0x14
 
@@ -55,8 +56,9 @@ static int wait_for(int wanted) {
   }
 }
 
-/* Sends a command and waits for its first reply, whose bytes after the status byte go to `reply`
-   (`size` of them). 0 when the controller answered with an error, too few bytes or not at all. */
+/* Sends a command and waits for its first reply, whose first `size` bytes go to `reply` (most
+   replies begin with the status byte). 0 when the controller answered with an error, too few
+   bytes or not at all. */
 static int command_reply(unsigned char code, const unsigned char* parameters, int count,
                          unsigned char* reply, int size) {
   int i, got;
@@ -72,7 +74,6 @@ static int command_reply(unsigned char code, const unsigned char* parameters, in
     if (got) acknowledge();
     return 0;
   }
-  (void)CD_REG1; /* the status byte */
   for (i = 0; i < size && (CD_STATUS & STATUS_RESPONSE_READY); ++i) reply[i] = CD_REG1;
   acknowledge();
   return i == size;
@@ -105,20 +106,30 @@ int cd_start_read(unsigned long lba, int kind) {
          command(CMD_READN, 0, 0);
 }
 
+int cd_position(struct cd_position* where) {
+  unsigned char reply[8];
+  if (!command_reply(CMD_GETLOCP, 0, 0, reply, 8)) return 0;
+  where->track = from_bcd(reply[0]);
+  where->index = from_bcd(reply[1]);
+  where->relative = (from_bcd(reply[2]) * 60ul + from_bcd(reply[3])) * 75 + from_bcd(reply[4]);
+  where->absolute = (from_bcd(reply[5]) * 60ul + from_bcd(reply[6])) * 75 + from_bcd(reply[7]);
+  return 1;
+}
+
 int cd_track_numbers(unsigned char* first, unsigned char* last) {
-  unsigned char reply[2];
-  if (!command_reply(CMD_GETTN, 0, 0, reply, 2)) return 0;
-  *first = from_bcd(reply[0]);
-  *last = from_bcd(reply[1]);
+  unsigned char reply[3];
+  if (!command_reply(CMD_GETTN, 0, 0, reply, 3)) return 0;
+  *first = from_bcd(reply[1]);
+  *last = from_bcd(reply[2]);
   return 1;
 }
 
 int cd_track_start(unsigned char track, unsigned char* minute, unsigned char* second) {
   const unsigned char number = bcd(track);
-  unsigned char reply[2];
-  if (!command_reply(CMD_GETTD, &number, 1, reply, 2)) return 0;
-  *minute = from_bcd(reply[0]);
-  *second = from_bcd(reply[1]);
+  unsigned char reply[3];
+  if (!command_reply(CMD_GETTD, &number, 1, reply, 3)) return 0;
+  *minute = from_bcd(reply[1]);
+  *second = from_bcd(reply[2]);
   return 1;
 }
 

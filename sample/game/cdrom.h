@@ -21,6 +21,13 @@ void cd_stop(void);
    and where a track starts, in minutes and seconds of the disc's address (GetTD; track 0 is the
    lead-out). The controller gives no frame. 0 when it refused. */
 int cd_track_numbers(unsigned char* first, unsigned char* last);
+/* Where the read is, from the sub-channel (GetlocP): the track and index, and the position
+   within the track (counted back from INDEX 01 in the pregap) and on the disc, in frames. */
+struct cd_position {
+  unsigned char track, index;
+  unsigned long relative, absolute;
+};
+int cd_position(struct cd_position* where);
 int cd_track_start(unsigned char track, unsigned char* minute, unsigned char* second);
 
 #endif

@@ -2,7 +2,8 @@
    track's start and the lead-out, in whole seconds (the controller gives no frame). A track after
    the first is read for TOC_FRAMES frames one second after the start that GetTD gives, so the
    frames lie within the track wherever in that second it starts; their CRC covers each frame as
-   the controller delivers it (CD_WHOLE_BYTES, the frame without its first 12 bytes). */
+   the controller delivers it (CD_WHOLE_BYTES, the frame without its first 12 bytes). GetlocP
+   after those frames gives the track's INDEX 01 to the frame. */
 #include "toc.h"
 
 #include "cdrom.h"
@@ -13,17 +14,30 @@
 
 static unsigned char frame_buffer[CD_WHOLE_BYTES];
 
-static void time_text(unsigned long minute, unsigned long second) {
-  tty_decimal(minute / 10);
-  tty_decimal(minute % 10);
-  tty_text(":");
-  tty_decimal(second / 10);
-  tty_decimal(second % 10);
+static void two_digits(unsigned long value) {
+  tty_decimal(value / 10);
+  tty_decimal(value % 10);
 }
 
-/* Reads TOC_FRAMES frames from the disc address `address` into `crc`: 0, or what went wrong. */
-static const char* read_frames(unsigned long address, unsigned long* crc) {
+static void time_text(unsigned long minute, unsigned long second) {
+  two_digits(minute);
+  tty_text(":");
+  two_digits(second);
+}
+
+static void address_text(unsigned long address) {
+  time_text(address / 75 / 60, address / 75 % 60);
+  tty_text(":");
+  two_digits(address % 75);
+}
+
+/* Reads TOC_FRAMES frames of `track` from the disc address `address` into `crc`, and where the
+   sub-channel then says the track's INDEX 01 lies (the address less the position in the track)
+   into `index01`: 0, or what went wrong. */
+static const char* read_frames(unsigned char track, unsigned long address, unsigned long* crc,
+                               unsigned long* index01) {
   struct file_sums sums;
+  struct cd_position where;
   int i;
   sums_begin(&sums);
   if (!cd_start_read(address - 150, CD_READ_AUDIO)) return "the drive refused the read";
@@ -34,14 +48,21 @@ static const char* read_frames(unsigned long address, unsigned long* crc) {
     }
     sums_take(&sums, frame_buffer, CD_WHOLE_BYTES, 0);
   }
+  if (!cd_position(&where)) {
+    cd_stop();
+    return "the drive refused GetlocP";
+  }
   cd_stop();
+  if (where.track != track || where.index != 1 || where.relative > where.absolute)
+    return "the sub-channel names another track or index";
+  *index01 = where.absolute - where.relative;
   *crc = sums_crc(&sums);
   return 0;
 }
 
 static int report_track(unsigned char track, int first) {
   unsigned char minute, second;
-  unsigned long crc = 0;
+  unsigned long crc = 0, index01 = 0;
   const char* fault = 0;
   tty_text("VELLISK TRACK ");
   tty_decimal(track);
@@ -53,15 +74,16 @@ static int report_track(unsigned char track, int first) {
   time_text(minute, second);
   if (!first) {
     const unsigned long at = (minute * 60ul + second + 1) * 75;
-    fault = read_frames(at, &crc);
+    fault = read_frames(track, at, &crc, &index01);
     tty_text(" frames ");
     tty_decimal(TOC_FRAMES);
     tty_text(" at ");
-    time_text(at / 75 / 60, at / 75 % 60);
-    tty_text(":00");
+    address_text(at);
     if (!fault) {
       tty_text(" crc ");
       tty_hex(crc, 8);
+      tty_text(" index01 ");
+      address_text(index01);
     }
   }
   if (fault) {

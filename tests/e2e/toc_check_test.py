@@ -41,8 +41,8 @@ def delivered_crc(first, count):
 GOOD = ["VELLISK BOOT table at 80096E54 entries 983",
         "VELLISK TOC first 1 last 3 leadout 00:15 OK",
         "VELLISK TRACK 1 start 00:02 OK",
-        "VELLISK TRACK 2 start 00:08 frames 4 at 00:09:00 crc %s OK" % delivered_crc(525, 4),
-        "VELLISK TRACK 3 start 00:13 frames 4 at 00:14:00 crc %s OK" % delivered_crc(900, 4)]
+        "VELLISK TRACK 2 start 00:08 frames 4 at 00:09:00 crc %s index01 00:08:00 OK" % delivered_crc(525, 4),
+        "VELLISK TRACK 3 start 00:13 frames 4 at 00:14:00 crc %s index01 00:13:00 OK" % delivered_crc(900, 4)]
 ONE_TRACK = ['FILE "disc.bin" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n', 300,
              ["VELLISK TOC first 1 last 1 leadout 00:06 OK", "VELLISK TRACK 1 start 00:02 OK"]]
 
@@ -104,6 +104,8 @@ class TocCheck(unittest.TestCase):
                  ("the TOC", "the controller gives tracks 1 to 2, disc.cue lists 1 to 3")),
                 ("another start", three_second_track, whole, GOOD,
                  ("track 3 (disc.cue line 7)", "the controller gives its start as 00:13, disc.cue's INDEX 01 lies in 00:14")),
+                ("another frame of the same second", ONE_FILE.replace("INDEX 01 00:11:00", "INDEX 01 00:11:05"), whole, GOOD,
+                 ("track 3 (disc.cue line 7)", "the sub-channel puts its INDEX 01 at 00:13:00, disc.cue at 00:13:05")),
                 ("other frames", ONE_FILE, whole, replaced(GOOD, delivered_crc(900, 4), delivered_crc(901, 4)),
                  ("track 3 (disc.cue line 7)", "content: CRC %s of 4 frames at 00:14:00 on the disc, %s in disc.cue's file"
                   % (delivered_crc(901, 4), delivered_crc(900, 4)))),
