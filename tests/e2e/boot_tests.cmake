@@ -11,7 +11,8 @@
 # the frames it reads of each audio track agreeing with the cue sheet, in both builds; cut short in
 # its last track, the check must say which frames the disc lacks, and with its samples' bytes
 # swapped, that they are not the sources'; with its first audio track two
-# seconds longer, the game must see the second two seconds later.
+# seconds longer, the game must see the second two seconds later; built without tracks.cti, the
+# disc of its data track alone must boot with its one track.
 # A boot takes one core for about two seconds: boots never run beside each other (one lock), and
 # each counts as two of CTest's slots, so on a machine of two cores nothing runs beside it and its
 # time does not depend on what else runs.
@@ -42,7 +43,7 @@ else()
   endforeach()
   add_test(NAME boot_rebuilt_disc[other-table]
     COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_OTHER_TABLE_GAME} ${boot_work}/other-table ripped-longer)
-  foreach(audio audio-tracks audio-longer)
+  foreach(audio audio-tracks audio-longer no-audio)
     add_test(NAME boot_audio_tracks[${audio}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${audio} ${audio})
   endforeach()
