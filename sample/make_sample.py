@@ -13,7 +13,7 @@ FOLDER receives:
   disc\\            the game's folder tree, walked into disc.ctl at every build
   LICENSE\\         LICENSEJ.DAT, LICENSEA.DAT, LICENSEE.DAT: 28,032-byte system areas
   filelist.txt     the file list, lines ended by carriage return and line feed
-  audio\           TRACK02.WAV, TRACK03.WAV: the disc's audio tracks, tones of a few seconds
+  audio\\           TRACK02.WAV, TRACK03.WAV: the disc's audio tracks, tones of a few seconds
   tracks.cti       a Track AUDIO block for each, with its two-second pregap, which disc.cti's
                    OptionalInclude line takes in after the data track
 """
@@ -137,7 +137,7 @@ def wav(pcm):
 
 
 def make_audio(root):
-    """The WAV files under audio\ and tracks.cti, a Track AUDIO block for each."""
+    """The WAV files under audio\\ and tracks.cti, a Track AUDIO block for each."""
     lines = ["; The sample disc's audio tracks, after the data track: made by make_sample.py"]
     for name, frames, left_hz, right_hz in AUDIO_TRACKS:
         write(os.path.join(root, "audio", name), wav(tone(frames, left_hz, right_hz)))

@@ -116,6 +116,7 @@ unsigned long toc_report(void) {
     tty_text(" BAD the drive refused GetTD for the lead-out\n");
     ++faults;
   }
-  for (track = first; track && track <= last; ++track) faults += report_track(track, track == first);
+  for (track = first; track && track <= last; ++track)
+    faults += report_track(track, track == first);
   return faults;
 }
