@@ -8,11 +8,11 @@
 # its table elsewhere under another boot name. Under Wine the box watcher needs the shared
 # display. The sample disc with its two audio tracks (laid after the data track by append_audio.py
 # while buildcd does not take Track AUDIO blocks) must boot with the game's table of contents and
-# the frames it reads of each audio track agreeing with the cue sheet, in both builds; cut short in
+# the frames it reads of each audio track agreeing with the cue sheet, in both builds; with its
+# first audio track two seconds longer, the game must see the second two seconds later; built
+# without tracks.cti, the disc of its data track alone must boot with its one track. Cut short in
 # its last track, the check must say which frames the disc lacks, and with its samples' bytes
-# swapped, that they are not the sources'; with its first audio track two
-# seconds longer, the game must see the second two seconds later; built without tracks.cti, the
-# disc of its data track alone must boot with its one track.
+# swapped, that they are not their sources'.
 # A boot takes one core for about two seconds: boots never run beside each other (one lock), and
 # each counts as two of CTest's slots, so on a machine of two cores nothing runs beside it and its
 # time does not depend on what else runs.
