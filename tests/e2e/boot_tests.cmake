@@ -6,8 +6,8 @@
 # or display running. The demo's disc taken apart by ripcd and built again (unchanged, and with a
 # file three sectors longer) must boot as well, in both builds, and so must the game built with
 # its table elsewhere under another boot name. Under Wine the box watcher needs the shared
-# display. The sample disc with its two audio tracks (laid after the data track by append_audio.py
-# while buildcd does not take Track AUDIO blocks) must boot with the game's table of contents and
+# display. The sample disc with its two audio tracks (tracks.cti, built after the data track by
+# buildcd) must boot with the game's table of contents and
 # the frames it reads of each audio track agreeing with the cue sheet, in both builds; with its
 # first audio track two seconds longer, the game must see the second two seconds later; built
 # without tracks.cti, the disc of its data track alone must boot with its one track. Cut short in
