@@ -5,6 +5,7 @@
 #include "discrules/regions.h"
 #include "discrules/table_lines.h"
 #include "tools/cdxa/disc_names.h"
+#include "tools/ripcd/audio_rip.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/disc_image.h"
@@ -30,8 +31,9 @@ constexpr const char* kUsage =
     "usage: ripcd IMAGE [FOLDER]\n"
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
-    "  LICENSE\\LICENSEx.DAT with the system area, filelist.txt, and keep.txt with keep\\ (what\n"
-    "  the file list cannot say, for a rebuild byte for byte), ready for a Vellisk build;\n"
+    "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
+    "  audio tracks, filelist.txt, and keep.txt with keep\\ (what the file list cannot say, for a\n"
+    "  rebuild byte for byte), ready for a Vellisk build;\n"
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
     "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n";
 constexpr size_t kMovedShown = 20;
@@ -43,11 +45,13 @@ public:
   ~Staging() {
     std::error_code ignored;
     fs::remove_all(tree(), ignored);
+    fs::remove_all(audio(), ignored);
     for (const auto& [temporary, target] : files_) fs::remove(temporary, ignored);
     fs::remove(folder_ / "keep", ignored); // the folder of kept sectors, when it holds nothing
   }
 
   fs::path tree() const { return folder_ / "disc.ripcd-part"; }
+  fs::path audio() const { return folder_ / "audio.ripcd-part"; } // the audio tracks' WAV files
 
   void AddFile(const fs::path& target, const std::vector<uint8_t>& bytes) {
     const fs::path temporary = target.string() + ".ripcd-part";
@@ -69,6 +73,11 @@ public:
     fs::rename(tree(), folder_ / "disc", failed);
     if (failed)
       throw RipError("cannot rename " + tree().string() + " to disc: " + failed.message());
+    if (fs::exists(audio())) {
+      fs::rename(audio(), folder_ / "audio", failed);
+      if (failed)
+        throw RipError("cannot rename " + audio().string() + " to audio: " + failed.message());
+    }
     for (const auto& [temporary, target] : files_) {
       fs::rename(temporary, target, failed);
       if (failed) throw RipError("cannot replace " + target.string() + ": " + failed.message());
@@ -99,6 +108,8 @@ Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& r
     }
     if (entry.isDirectory) {
       ++counts.directories;
+    } else if (entry.audioTrack > 0) {
+      // a DA record: said with its track
     } else if (!ripped[i].carried) {
       counts.notCarried.push_back("\\" + entry.path +
                                   " (a stream: a .iso holds no Form 2 sectors)");
@@ -148,7 +159,7 @@ struct KeptSummary {
 
 void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
                   const TableMatch& table, const Counts& counts, const ListPlan& plan,
-                  const KeptSummary& kept, const std::string& folder) {
+                  const KeptSummary& kept, const AudioRip& audio, const std::string& folder) {
   const discrules::RegionRow& region = discrules::RegionOf(boot.region);
   out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
   out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName
@@ -157,8 +168,8 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   out << "ripcd: " << counts.files << " files, of them " << counts.streams << " streams; "
       << counts.directories << " directories\n";
   PrintTable(out, boot, table);
-  if (image.audioTracks > 0)
-    out << "ripcd: not carried: " << image.audioTracks << " audio track(s)\n";
+  for (const std::string& note : image.notes) out << "ripcd: " << note << "\n";
+  for (const std::string& track : audio.written) out << "ripcd: audio " << track << "\n";
   if (image.otherTracks > 0)
     out << "ripcd: not carried: " << image.otherTracks << " further data track(s)\n";
   for (const auto& what : counts.notCarried) out << "ripcd: not carried: " << what << "\n";
@@ -182,7 +193,11 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   }
   const char separator = folder.back();
   out << "ripcd: wrote " << folder << "disc, " << folder << "LICENSE" << separator
-      << region.systemAreaFile << ", " << folder << "keep.txt and " << folder << "filelist.txt\n";
+      << region.systemAreaFile;
+  if (!audio.written.empty())
+    out << ", " << folder << "audio with " << audio.written.size() << " audio track(s), "
+        << folder << "tracks.cti";
+  out << ", " << folder << "keep.txt and " << folder << "filelist.txt\n";
 }
 
 // The suffix of the running program's file: the programs beside it carry the same.
@@ -235,8 +250,13 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
     throw RipError((folderArgument.empty() ? std::string(".") : folderArgument) +
                    " already holds a folder disc; rip into a folder without one");
 
+  if (!image->facts().audio.empty() && fs::exists(folder / "audio"))
+    throw RipError((folderArgument.empty() ? std::string(".") : folderArgument) +
+                   " already holds a folder audio; rip into a folder without one");
+
   Staging staging(folder);
   fs::remove_all(staging.tree(), failed); // what an interrupted run left
+  fs::remove_all(staging.audio(), failed);
   auto last = std::chrono::steady_clock::now();
   // Every sector of the track is judged as it is read; those buildcd would write otherwise are
   // kept raw.
@@ -255,6 +275,17 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
                                    : FindTable(volume, ripped, boot, executable);
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
+  std::vector<DaRecord> records;
+  for (const VolumeEntry& entry : volume.entries)
+    if (entry.audioTrack > 0) records.push_back({entry.audioTrack, "\\" + entry.path, entry.size});
+  const AudioRip audio = RipAudioTracks(
+      image->facts().audio, records, staging.audio().string(), ".\\audio",
+      [&](uint64_t done, uint64_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last < std::chrono::seconds(1)) return;
+        last = now;
+        out << "ripcd: " << done << " of " << total << " frames of audio tracks" << std::endl;
+      });
   staging.AddFile(folder / "LICENSE" / discrules::RegionOf(boot.region).systemAreaFile,
                   systemArea.bytes);
   audit.Finish();
@@ -268,6 +299,9 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   const std::string keptText = cdxa::KeptVolumeText(kept);
   staging.AddFile(folder / cdxa::kKeepFileName,
                   std::vector<uint8_t>(keptText.begin(), keptText.end()));
+  if (!audio.tracksText.empty())
+    staging.AddFile(folder / "tracks.cti",
+                    std::vector<uint8_t>(audio.tracksText.begin(), audio.tracksText.end()));
   staging.AddFile(folder / "filelist.txt",
                   std::vector<uint8_t>(plan.text.begin(), plan.text.end()));
   staging.Commit();
@@ -276,7 +310,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   if (shown.back() != '\\' && shown.back() != '/')
     shown += shown.find('/') != std::string::npos ? '/' : '\\';
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, keptSummary,
-               shown);
+               audio, shown);
   return PrintRebuild(out, err, boot, plan, folderArgument, programPath) ? 0 : 1;
 }
 

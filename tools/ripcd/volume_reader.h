@@ -24,6 +24,7 @@ struct VolumeEntry {
   // those sectors (the rest of the extent, if any, is padding).
   bool stream = false;
   uint32_t streamSectors = 0;
+  int audioTrack = 0; // a DA record: the number of the audio track whose INDEX 01 it points at
   // The record as the image holds it (its parent's record of it); for a directory also its own
   // two records, "." and "..".
   std::vector<uint8_t> record, selfRecord, parentRecord;
