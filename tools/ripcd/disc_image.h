@@ -18,6 +18,7 @@ struct ImageFacts {
   uint32_t sectors = 0; // of the data track
   unsigned audioTracks = 0; // tracks of the cue sheet that are not carried
   unsigned otherTracks = 0;
+  uint32_t sectorsAfterTrack = 0; // of a raw .bin alone: sectors after its data track (audio)
 };
 
 class DiscImage {

@@ -112,13 +112,12 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
                                      const std::string& folder, const RipProgress& progress) {
   std::vector<RippedFile> ripped(volume.entries.size());
   const fs::path root(folder);
-  std::error_code failed;
   for (size_t i = 0; i < volume.entries.size(); ++i) {
     if (!volume.entries[i].isDirectory) continue;
     const fs::path path = NativePath(root, volume.entries[i].path);
-    fs::create_directories(path, failed);
-    if (failed)
-      throw RipError("cannot create the folder " + path.string() + ": " + failed.message());
+    // Through the system's file form: a folder named PRN or CON is a folder on Windows too.
+    if (!toolsystem::CreateFolders(path.string()))
+      throw RipError("cannot create the folder " + path.string());
     ripped[i].carried = true;
   }
   // In sector order, so the image is read from its start to its end.

@@ -8,8 +8,11 @@
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/disc_image.h"
+#include "tools/ripcd/licence_region.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/rip_error.h"
+#include "tools/ripcd/rip_notes.h"
+#include "tools/ripcd/rip_staging.h"
 #include "tools/ripcd/rip_writer.h"
 #include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace vellisk::ripcd {
 
@@ -26,57 +30,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ripcd IMAGE [FOLDER]\n"
+    "usage: ripcd [--replace] IMAGE [FOLDER]\n"
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, and filelist.txt, ready for a Vellisk build;\n"
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
-    "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n";
+    "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n"
+    "  A FOLDER that holds disc\\, filelist.txt or that LICENSE file already is refused;\n"
+    "  --replace replaces them.\n";
 constexpr size_t kMovedShown = 20;
-
-// The pieces of a rip that are put in place only when everything is written.
-class Staging {
-public:
-  explicit Staging(fs::path folder) : folder_(std::move(folder)) {}
-  ~Staging() {
-    std::error_code ignored;
-    fs::remove_all(tree(), ignored);
-    for (const auto& [temporary, target] : files_) fs::remove(temporary, ignored);
-  }
-
-  fs::path tree() const { return folder_ / "disc.ripcd-part"; }
-
-  void AddFile(const fs::path& target, const std::vector<uint8_t>& bytes) {
-    const fs::path temporary = target.string() + ".ripcd-part";
-    files_.emplace_back(temporary, target);
-    std::error_code failed;
-    fs::create_directories(target.parent_path(), failed);
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    switch (toolsystem::WriteWholeFile(temporary.string(), text)) {
-    case toolsystem::FileWrite::Done: return;
-    case toolsystem::FileWrite::CannotCreate: throw RipError("cannot create " + target.string());
-    case toolsystem::FileWrite::CannotWrite: throw RipError("cannot write " + target.string());
-    }
-  }
-
-  // The tree, then the LICENSE file, then filelist.txt last: a folder with filelist.txt holds
-  // the rip it describes.
-  void Commit() {
-    std::error_code failed;
-    fs::rename(tree(), folder_ / "disc", failed);
-    if (failed)
-      throw RipError("cannot rename " + tree().string() + " to disc: " + failed.message());
-    for (const auto& [temporary, target] : files_) {
-      fs::rename(temporary, target, failed);
-      if (failed) throw RipError("cannot replace " + target.string() + ": " + failed.message());
-    }
-    files_.clear();
-  }
-
-private:
-  fs::path folder_;
-  std::vector<std::pair<fs::path, fs::path>> files_;
-};
 
 struct Counts {
   size_t files = 0, streams = 0, directories = 0, hidden = 0;
@@ -138,12 +100,14 @@ void PrintTable(std::ostream& out, const BootFacts& boot, const TableMatch& tabl
 
 void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
                   const TableMatch& table, const Counts& counts, const ListPlan& plan,
-                  const std::string& licenseLoss, const std::string& folder) {
+                  const std::string& licenseLoss, const RipNotes& notes,
+                  const std::string& folder) {
   const discrules::RegionRow& region = discrules::RegionOf(boot.region);
   out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
   out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName
       << "), region " << region.name << "\n";
   if (!boot.note.empty()) out << "ripcd: " << boot.note << "\n";
+  for (const std::string& remark : notes.remarks) out << "ripcd: " << remark << "\n";
   out << "ripcd: " << counts.files << " files, of them " << counts.streams << " streams; "
       << counts.directories << " directories\n";
   PrintTable(out, boot, table);
@@ -152,6 +116,7 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   if (image.otherTracks > 0)
     out << "ripcd: not carried: " << image.otherTracks << " further data track(s)\n";
   for (const auto& what : counts.notCarried) out << "ripcd: not carried: " << what << "\n";
+  for (const auto& what : notes.notCarried) out << "ripcd: not carried: " << what << "\n";
   if (!licenseLoss.empty()) out << "ripcd: not carried: " << licenseLoss << "\n";
   if (counts.hidden > 0)
     out << "ripcd: not carried: the hidden flag of " << counts.hidden
@@ -203,28 +168,27 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
   return kit.problems.empty();
 }
 
-int Rip(const std::string& imagePath, const std::string& folderArgument,
+int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
         const std::string& programPath, std::ostream& out, std::ostream& err) {
   const auto image = DiscImage::Open(imagePath);
   RippedVolume volume = ReadVolume(*image);
+  RefuseMissingStreams(*image, volume, imagePath);
   const size_t cnf = FindEntry(volume, "SYSTEM.CNF");
-  const BootFacts boot =
+  BootFacts boot =
       FindBoot(volume, cnf == std::string::npos ? std::vector<uint8_t>()
                                                 : ReadFileBytes(*image, volume.entries[cnf]));
   const std::vector<uint8_t> executable = ReadFileBytes(*image, volume.entries[boot.executable]);
   const SystemAreaFile systemArea = ReadSystemArea(*image);
+  // The licence decides the region, as it does for the console; the identifier where it has none.
+  const std::optional<int> licence = LicenceRegion(systemArea.bytes);
+  RipNotes notes = VolumeNotes(*image, volume);
+  const std::string regionNote = RegionNote(licence, boot.region, boot.identifier);
+  if (!regionNote.empty()) notes.remarks.push_back(regionNote);
+  if (licence) boot.region = *licence;
 
   const fs::path folder(discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument));
-  std::error_code failed;
-  fs::create_directories(folder, failed);
-  if (failed)
-    throw RipError("cannot create the folder " + folderArgument + ": " + failed.message());
-  if (fs::exists(folder / "disc"))
-    throw RipError((folderArgument.empty() ? std::string(".") : folderArgument) +
-                   " already holds a folder disc; rip into a folder without one");
-
-  Staging staging(folder);
-  fs::remove_all(staging.tree(), failed); // what an interrupted run left
+  RipStaging staging(folder, folderArgument.empty() ? std::string(".") : folderArgument,
+                     discrules::RegionOf(boot.region).systemAreaFile, replace);
   auto last = std::chrono::steady_clock::now();
   const std::vector<RippedFile> ripped =
       ExtractFiles(*image, volume, staging.tree().string(), [&](uint64_t done, uint64_t total) {
@@ -238,17 +202,15 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
   const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
                                    : FindTable(volume, ripped, boot, executable);
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
-  staging.AddFile(folder / "LICENSE" / discrules::RegionOf(boot.region).systemAreaFile,
-                  systemArea.bytes);
-  staging.AddFile(folder / "filelist.txt",
-                  std::vector<uint8_t>(plan.text.begin(), plan.text.end()));
+  staging.WriteLicense(systemArea.bytes);
+  staging.WriteList(plan.text);
   staging.Commit();
 
   std::string shown = folderArgument.empty() ? std::string(".\\") : folderArgument;
   if (shown.back() != '\\' && shown.back() != '/')
     shown += shown.find('/') != std::string::npos ? '/' : '\\';
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan,
-               systemArea.loss, shown);
+               systemArea.loss, notes, shown);
   return PrintRebuild(out, err, boot, plan, folderArgument, programPath) ? 0 : 1;
 }
 
@@ -256,12 +218,21 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
 
 int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
              const std::string& programPath) {
-  if (arguments.empty() || arguments.size() > 2 || arguments[0].empty() || arguments[0][0] == '-') {
+  std::vector<std::string> paths;
+  bool replace = false;
+  for (const std::string& argument : arguments) {
+    if (argument == "--replace" && !replace)
+      replace = true;
+    else
+      paths.push_back(argument);
+  }
+  if (paths.empty() || paths.size() > 2 || paths[0].empty() || paths[0][0] == '-' ||
+      (paths.size() > 1 && !paths[1].empty() && paths[1][0] == '-')) {
     out << kUsage;
     return 1;
   }
   try {
-    return Rip(arguments[0], arguments.size() > 1 ? arguments[1] : std::string(), programPath, out,
+    return Rip(paths[0], paths.size() > 1 ? paths[1] : std::string(), replace, programPath, out,
                err);
   } catch (const std::exception& failure) {
     err << "ripcd: " << failure.what() << std::endl;

@@ -106,6 +106,20 @@ struct PathFacts {
 };
 PathFacts LookAt(const std::string& path); // links are followed
 
+// Whether a name is one that Windows keeps for a device: CON, PRN, AUX, NUL, COM1 to COM9, LPT1
+// to LPT9, in any case, with any extension ("aux.dat", "Com1.txt"). The same on every system.
+bool IsDeviceName(const std::string& name);
+
+// The form of `path` that names the file and not a device: on Windows, where any part of the
+// path is a device's name, the long form "\\?\C:\FOLDER\AUX.DAT"; elsewhere, and for every
+// other path, the path as it is. CreateOutputFile, OpenDataFile and CreateFolders take paths
+// through it.
+std::string FilePathForm(const std::string& path);
+
+// Creates the folder `path` and the folders above it that are missing (as
+// std::filesystem::create_directories, but through FilePathForm); false when one cannot be made.
+bool CreateFolders(const std::string& path);
+
 // Puts `temporary` in the place of `target` (one folder) in one step.
 bool ReplaceWith(const std::string& temporary, const std::string& target);
 

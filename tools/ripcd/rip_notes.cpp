@@ -1,0 +1,53 @@
+#include "tools/ripcd/rip_notes.h"
+
+#include "tools/ripcd/path_table.h"
+#include "tools/ripcd/rip_error.h"
+
+namespace vellisk::ripcd {
+
+namespace {
+
+// "A, B, C and 4 more"
+std::string Names(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size() && i < kNamesShown; ++i)
+    text += (i == 0 ? "" : ", ") + names[i];
+  if (names.size() > kNamesShown)
+    text += " and " + std::to_string(names.size() - kNamesShown) + " more";
+  return text;
+}
+
+} // namespace
+
+void RefuseMissingStreams(const DiscImage& image, const RippedVolume& volume,
+                          const std::string& imagePath) {
+  if (image.facts().raw) return;
+  std::vector<std::string> streams;
+  for (const VolumeEntry& entry : volume.entries)
+    if (!entry.isDirectory && entry.stream) streams.push_back("\\" + entry.path);
+  if (streams.empty()) return;
+  throw RipError(imagePath + " holds 2048 bytes of each sector and so none of the Form 2 sectors "
+                 "of its " + std::to_string(streams.size()) + " stream(s) " + Names(streams) +
+                 ": a rebuild would lack them; rip the disc's raw .bin (with its .cue) instead");
+}
+
+RipNotes VolumeNotes(const DiscImage& image, const RippedVolume& volume) {
+  RipNotes notes;
+  for (const std::string& folder : FoldersOnlyInPathTable(image, volume))
+    notes.notCarried.push_back("the folder " + folder +
+                               ", which the path table names and no directory record reaches");
+  if (image.facts().sectorsAfterTrack > 0)
+    notes.notCarried.push_back(
+        "the " + std::to_string(image.facts().sectorsAfterTrack) +
+        " sectors after the data track (no sector header: audio); ripped with a cue sheet that "
+        "names them as tracks, they would be");
+  std::vector<std::string> versions;
+  for (const VolumeEntry& entry : volume.entries)
+    if (!entry.version.empty()) versions.push_back("\\" + entry.path + ";" + entry.version);
+  if (!versions.empty())
+    notes.notCarried.push_back("the version of " + std::to_string(versions.size()) +
+                               " records (the rebuilt records give ;1): " + Names(versions));
+  return notes;
+}
+
+} // namespace vellisk::ripcd

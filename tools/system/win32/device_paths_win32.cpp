@@ -1,0 +1,63 @@
+#include "tools/system/tool_system.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace vellisk::toolsystem {
+
+namespace {
+
+std::vector<std::string> PartsOf(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path + "\\") {
+    if (c != '\\' && c != '/') {
+      part += c;
+    } else {
+      parts.push_back(part);
+      part.clear();
+    }
+  }
+  return parts;
+}
+
+} // namespace
+
+// GetFullPathName turns a device's name into "\\.\AUX", so only the part before the first such
+// name is made absolute; the rest is appended as it stands (the long form takes no "." or "..").
+std::string FilePathForm(const std::string& path) {
+  if (path.rfind("\\\\", 0) == 0) return path; // long, device or network form already
+  const std::vector<std::string> parts = PartsOf(path);
+  size_t device = 0;
+  while (device < parts.size() && !IsDeviceName(parts[device])) ++device;
+  if (device == parts.size()) return path;
+  std::string head;
+  for (size_t i = 0; i < device; ++i) head += parts[i] + "\\";
+  if (head.empty()) head = ".\\";
+  char full[MAX_PATH + 1];
+  const DWORD length = GetFullPathNameA(head.c_str(), sizeof(full), full, nullptr);
+  if (length == 0 || length >= sizeof(full)) return path;
+  std::string result = "\\\\?\\" + std::string(full, length);
+  for (size_t i = device; i < parts.size(); ++i) {
+    if (parts[i].empty() || parts[i] == ".") continue;
+    if (result.back() != '\\') result += '\\';
+    result += parts[i];
+  }
+  return result;
+}
+
+// Each folder from the top down is made where it is missing; the drive and the folders that are
+// there already refuse and are passed over. The last one decides.
+bool CreateFolders(const std::string& path) {
+  const std::string form = FilePathForm(path);
+  const size_t skip = form.rfind("\\\\?\\", 0) == 0 ? 4 : 0;
+  for (size_t at = form.find_first_of("\\/", skip); at != std::string::npos;
+       at = form.find_first_of("\\/", at + 1))
+    CreateDirectoryA(form.substr(0, at).c_str(), nullptr);
+  CreateDirectoryA(form.c_str(), nullptr);
+  const DWORD attributes = GetFileAttributesA(form.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace vellisk::toolsystem
