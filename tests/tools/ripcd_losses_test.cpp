@@ -242,6 +242,20 @@ const LossCase kCases[] = {
        EXPECT_FALSE(dir.Exists("out\\disc.ripcd-part-2"));
        EXPECT_EQ(dir.Read("out\\disc\\GAME.EXE"), dir.Read("orig\\disc\\GAME.EXE"));
      }},
+    // A rip stopped by a signal left its staging folder, marked as ripcd's: the next one removes it.
+    {"AStagingFolderThatAStoppedRipLeft", "GAME.EXE", false,
+     [](const TempFolder& dir, const Image&) {
+       dir.Write("out\\disc.ripcd-part\\made-by-ripcd.txt",
+                 "ripcd stages a rip here; the next rip into this folder removes it\n");
+       dir.Write("out\\disc.ripcd-part\\disc\\GAME.EXE", "half of it");
+       return std::string("orig/disc.bin");
+     },
+     {}, 0, {"every file and directory keeps its sector"}, {},
+     [](const TempFolder& dir) {
+       EXPECT_FALSE(dir.Exists("out\\disc.ripcd-part"));
+       EXPECT_FALSE(dir.Exists("out\\disc.ripcd-part-2"));
+       EXPECT_EQ(dir.Read("out\\disc\\GAME.EXE"), dir.Read("orig\\disc\\GAME.EXE"));
+     }},
     {"AFolderGivenAsTheImage", "GAME.EXE", false,
      [](const TempFolder& dir, const Image&) {
        dir.Write("game.bin\\inside.txt", "a folder");

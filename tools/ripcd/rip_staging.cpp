@@ -12,6 +12,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMostStagingNames = 1000;
+// Inside every staging folder: what marks it as ripcd's, so that the next rip may remove one that
+// a stopped run left. A folder without it is somebody else's and stays.
+constexpr const char* kMarkName = "made-by-ripcd.txt";
+constexpr std::string_view kMark = "ripcd stages a rip here; the next rip into this folder removes it\n";
+
+bool IsMarked(const fs::path& folder) {
+  std::error_code ignored;
+  return fs::is_regular_file(folder / kMarkName, ignored) &&
+         fs::file_size(folder / kMarkName, ignored) == kMark.size();
+}
 
 bool Exists(const fs::path& path) {
   std::error_code ignored;
@@ -48,25 +58,41 @@ RipStaging::RipStaging(fs::path folder, std::string shown, std::string systemAre
     createdFolders_.push_back(missing);
     if (missing == missing.parent_path()) break;
   }
+  try {
+    Prepare(shown);
+  } catch (...) {
+    Discard();
+    throw;
+  }
+  pieces_.push_back({tree(), folder_ / "disc"});
+}
+
+void RipStaging::Prepare(const std::string& shown) {
   std::error_code failed;
   fs::create_directories(folder_, failed);
   if (failed) throw RipError("cannot create the folder " + shown + ": " + failed.message());
 
-  // A folder of this name that is there already is somebody's: the next name is tried.
+  // A folder of this name that is there already is somebody's, unless ripcd's mark says that a
+  // stopped rip left it: the next name is tried.
   for (int n = 1; staging_.empty(); ++n) {
     const fs::path candidate =
         folder_ / (kStagingName + (n == 1 ? std::string() : "-" + std::to_string(n)));
+    if (IsFolder(candidate) && IsMarked(candidate)) fs::remove_all(candidate, failed);
     if (fs::create_directory(candidate, failed) && !failed) {
       staging_ = candidate;
+      if (toolsystem::WriteWholeFile((candidate / kMarkName).string(), kMark) !=
+          toolsystem::FileWrite::Done)
+        throw RipError("cannot write " + (candidate / kMarkName).string());
     } else if (!Exists(candidate) || n == kMostStagingNames) {
       throw RipError("cannot create the folder " + candidate.string() +
                      (failed ? ": " + failed.message() : std::string()));
     }
   }
-  pieces_.push_back({tree(), folder_ / "disc"});
 }
 
-RipStaging::~RipStaging() {
+RipStaging::~RipStaging() { Discard(); }
+
+void RipStaging::Discard() {
   std::error_code ignored;
   if (!staging_.empty() && !keepStaging_) fs::remove_all(staging_, ignored);
   if (committed_) return;

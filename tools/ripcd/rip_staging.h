@@ -37,6 +37,8 @@ private:
   struct Piece {
     std::filesystem::path staged, target;
   };
+  void Prepare(const std::string& shown); // FOLDER and the staging folder
+  void Discard();                         // what a rip that did not finish made goes
   void Write(const std::filesystem::path& staged, const std::filesystem::path& target,
              const std::vector<uint8_t>& bytes);
 
@@ -50,7 +52,8 @@ private:
 };
 
 // The names of ripcd's staging folders in FOLDER: "disc.ripcd-part", else "disc.ripcd-part-2"
-// and on, the first that is not there (a folder of that name is never ripcd's to remove).
+// and on, the first that is not there. One that holds ripcd's mark file was left by a stopped
+// rip and is removed; any other folder of that name is the user's and is never touched.
 inline constexpr const char* kStagingName = "disc.ripcd-part";
 
 } // namespace vellisk::ripcd
