@@ -175,6 +175,9 @@ const LossCase kCases[] = {
                  Text(dir.Read("orig\\disc\\XOM1.TXT")));
        EXPECT_EQ(ReadThroughTheSystem((disc / "PRN" / "NUL.BIN").string()),
                  Text(dir.Read("orig\\disc\\XRN\\XUL.BIN")));
+       // The folder's own removal would open the devices on Windows.
+       EXPECT_TRUE(toolsystem::RemoveTree("out"));
+       EXPECT_FALSE(dir.Exists("out"));
      }},
     {"ALicenceOfAnotherRegionThanTheName", "SCAJ_200.01", true, Original, {}, 0,
      {"identifier SCAJ20001 (boot executable SCAJ_200.01), region North America",

@@ -112,7 +112,12 @@ TEST(DeviceNames, AreKnownAndTheirFilesAreFiles) {
   char bytes[32] = {};
   EXPECT_EQ(std::fread(bytes, 1, sizeof(bytes), read.get()), 14u);
   EXPECT_EQ(std::string(bytes), "kept as a file");
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "out" / "PRN" / "CON" / "AUX.DAT"));
+  read.Close();
+  EXPECT_EQ(toolsystem::LookAt(file).kind, toolsystem::PathKind::File);
+  EXPECT_EQ(toolsystem::LookAt(file).size, 14u);
+  // What the folder's own removal would take for the devices goes through the same form.
+  EXPECT_TRUE(toolsystem::RemoveTree("out"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
 }
 
 } // namespace

@@ -77,7 +77,7 @@ void RipStaging::Prepare(const std::string& shown) {
   for (int n = 1; staging_.empty(); ++n) {
     const fs::path candidate =
         folder_ / (kStagingName + (n == 1 ? std::string() : "-" + std::to_string(n)));
-    if (IsFolder(candidate) && IsMarked(candidate)) fs::remove_all(candidate, failed);
+    if (IsFolder(candidate) && IsMarked(candidate)) toolsystem::RemoveTree(candidate.string());
     if (fs::create_directory(candidate, failed) && !failed) {
       staging_ = candidate;
       if (toolsystem::WriteWholeFile((candidate / kMarkName).string(), kMark) !=
@@ -94,7 +94,7 @@ RipStaging::~RipStaging() { Discard(); }
 
 void RipStaging::Discard() {
   std::error_code ignored;
-  if (!staging_.empty() && !keepStaging_) fs::remove_all(staging_, ignored);
+  if (!staging_.empty() && !keepStaging_) toolsystem::RemoveTree(staging_.string());
   if (committed_) return;
   for (const fs::path& created : createdFolders_) // deepest first; a folder that holds anything stays
     if (!fs::remove(created, ignored)) break;

@@ -120,6 +120,11 @@ std::string FilePathForm(const std::string& path);
 // std::filesystem::create_directories, but through FilePathForm); false when one cannot be made.
 bool CreateFolders(const std::string& path);
 
+// Removes `path` and, for a folder, everything in it, as std::filesystem::remove_all does, but
+// through the long form on Windows, where a name such as AUX.DAT inside it would otherwise be
+// taken for the device. True when nothing of it is left (or nothing was there).
+bool RemoveTree(const std::string& path);
+
 // Puts `temporary` in the place of `target` (one folder) in one step.
 bool ReplaceWith(const std::string& temporary, const std::string& target);
 

@@ -14,4 +14,10 @@ bool CreateFolders(const std::string& path) {
   return !failed;
 }
 
+bool RemoveTree(const std::string& path) {
+  std::error_code failed;
+  std::filesystem::remove_all(path, failed);
+  return !failed;
+}
+
 } // namespace vellisk::toolsystem

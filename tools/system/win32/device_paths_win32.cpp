@@ -22,6 +22,41 @@ std::vector<std::string> PartsOf(const std::string& path) {
   return parts;
 }
 
+// The long form of any path: a path that names a device's name somewhere is FilePathForm's,
+// any other is made absolute first.
+std::string LongForm(const std::string& path) {
+  const std::string form = FilePathForm(path);
+  if (form.rfind("\\\\", 0) == 0) return form;
+  char full[MAX_PATH + 1];
+  const DWORD length = GetFullPathNameA(form.c_str(), sizeof(full), full, nullptr);
+  if (length == 0 || length >= sizeof(full)) return form;
+  return "\\\\?\\" + std::string(full, length);
+}
+
+bool RemoveLong(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  if (attributes & FILE_ATTRIBUTE_READONLY)
+    SetFileAttributesA(path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileA(path.c_str()) != 0;
+  // A link to a folder goes without what it points at.
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") RemoveLong(path + "\\" + name);
+      } while (FindNextFileA(search, &found));
+      FindClose(search);
+    }
+  }
+  return RemoveDirectoryA(path.c_str()) != 0;
+}
+
 } // namespace
 
 // GetFullPathName turns a device's name into "\\.\AUX", so only the part before the first such
@@ -59,5 +94,7 @@ bool CreateFolders(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(form.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+bool RemoveTree(const std::string& path) { return RemoveLong(LongForm(path)); }
 
 } // namespace vellisk::toolsystem
