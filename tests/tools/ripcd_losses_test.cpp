@@ -23,25 +23,10 @@ namespace fs = std::filesystem;
 
 using Image = std::vector<uint8_t>;
 
-void Save(const std::string& path, const Image& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// The record of `name` (its first characters) in the directory at `sector`: its first byte.
-size_t RecordOf(const Image& image, uint32_t sector, const std::string& name) {
-  const uint8_t* data = image.data() + size_t(sector) * 2352 + 24;
-  for (size_t at = 0; at + 33 < 2048 && data[at] != 0; at += data[at])
-    if (std::string(reinterpret_cast<const char*>(data + at + 33), data[at + 32]).rfind(name, 0) ==
-        0)
-      return size_t(sector) * 2352 + 24 + at;
-  ADD_FAILURE() << "no record " << name;
-  return 0;
-}
-
-// The record's name becomes `name`, which has the length of the old one.
+// The record whose name begins with `from` is named `to`, of the same length.
 void Rename(Image& image, uint32_t directory, const std::string& from, const std::string& to) {
   const size_t record = RecordOf(image, directory, from);
+  ASSERT_NE(record, 0u) << from;
   ASSERT_EQ(from.size(), to.size());
   std::memcpy(&image[record + 33], to.data(), to.size());
 }
@@ -112,7 +97,7 @@ const LossCase kCases[] = {
        Image iso;
        for (size_t at = 0; at + 2352 <= original.size(); at += 2352)
          iso.insert(iso.end(), &original[at + 24], &original[at + 24 + 2048]);
-       Save("game.iso", iso);
+       SaveBytes("game.iso", iso);
        return std::string("game.iso");
      },
      {}, 0, {"game.iso (2048-byte blocks)"}, {"not carried"},
@@ -126,7 +111,7 @@ const LossCase kCases[] = {
        Image image = original;
        const Image audio = Pattern(2352 * 300, 7);
        image.insert(image.end(), audio.begin(), audio.end());
-       Save("game.bin", image);
+       SaveBytes("game.bin", image);
        return std::string("game.bin");
      },
      {}, 0,
@@ -141,8 +126,9 @@ const LossCase kCases[] = {
      [](const TempFolder&, const Image& original) {
        Image image = original;
        const size_t record = RecordOf(image, DirectoryOf(image, "/ALPHA"), "B");
+       EXPECT_NE(record, 0u);
        std::memset(&image[record], 0, image[record]);
-       Save("game.bin", image);
+       SaveBytes("game.bin", image);
        return std::string("game.bin");
      },
      {}, 0,
@@ -157,7 +143,7 @@ const LossCase kCases[] = {
        Rename(image, DirectoryOf(image, ""), "XOM1.TXT", "COM1.TXT");
        Rename(image, DirectoryOf(image, "/XRN"), "XUL.BIN", "NUL.BIN");
        Rename(image, DirectoryOf(image, ""), "XRN", "PRN");
-       Save("game.bin", image);
+       SaveBytes("game.bin", image);
        return std::string("game.bin");
      },
      {}, 0, {"every file and directory keeps its sector"}, {"not carried"},
@@ -195,7 +181,7 @@ const LossCase kCases[] = {
      [](const TempFolder&, const Image& original) {
        Image image = original;
        Rename(image, DirectoryOf(image, "/ALPHA"), "A1.BIN;1", "A1.BIN;2");
-       Save("game.bin", image);
+       SaveBytes("game.bin", image);
        return std::string("game.bin");
      },
      {}, 0,

@@ -105,7 +105,8 @@ TEST(DeviceNames, AreKnownAndTheirFilesAreFiles) {
   TempFolder dir;
   ASSERT_TRUE(toolsystem::CreateFolders((std::filesystem::path("out") / "PRN" / "CON").string()));
   const std::string file = (std::filesystem::path("out") / "PRN" / "CON" / "AUX.DAT").string();
-  ASSERT_EQ(toolsystem::WriteWholeFile(file, "kept as a file"), toolsystem::FileWrite::Done);
+  ASSERT_EQ(toolsystem::WriteWholeFile(toolsystem::FilePathForm(file), "kept as a file"),
+            toolsystem::FileWrite::Done);
   toolsystem::DataFileFault fault;
   toolsystem::FileHandle read(toolsystem::OpenDataFile(file, fault));
   ASSERT_TRUE(read) << toolsystem::DataFileProblem(fault, file);

@@ -52,7 +52,9 @@ public:
 
   // Writes the file; false when a Form 2 sector turns up in a file taken as Form 1.
   bool Write(const VolumeEntry& entry, const fs::path& target, bool stream) {
-    toolsystem::FileHandle file(toolsystem::CreateOutputFile(target.string()));
+    // Through the system's file form: a file named AUX.DAT or NUL.BIN is a file on Windows too.
+    toolsystem::FileHandle file(
+        toolsystem::CreateOutputFile(toolsystem::FilePathForm(target.string())));
     if (!file) throw RipError("cannot create " + target.string());
     const uint32_t sectors = stream ? StreamSectorsOf(entry) : SpanOf(entry);
     uint64_t left = stream ? uint64_t(sectors) * cdxa::kXaSectorSize : entry.size;

@@ -112,9 +112,15 @@ bool IsDeviceName(const std::string& name);
 
 // The form of `path` that names the file and not a device: on Windows, where any part of the
 // path is a device's name, the long form "\\?\C:\FOLDER\AUX.DAT"; elsewhere, and for every
-// other path, the path as it is. CreateOutputFile, OpenDataFile and CreateFolders take paths
-// through it.
+// other path, the path as it is. CreateFolders and RemoveTree take paths through it; a program
+// that writes a file of a volume's name (ripcd) gives CreateOutputFile this form, since a plain
+// "NUL" there is the user's choice of the device.
 std::string FilePathForm(const std::string& path);
+
+// FilePathForm where that names a file or folder that is there, else the path as it is: a tree
+// that holds a file NUL.BIN is read from the file, a plain "NUL" is still the device (and refused
+// as one). OpenDataFile and LookAt take paths through it.
+std::string ExistingFileForm(const std::string& path);
 
 // Creates the folder `path` and the folders above it that are missing (as
 // std::filesystem::create_directories, but through FilePathForm); false when one cannot be made.

@@ -7,6 +7,7 @@ namespace vellisk::toolsystem {
 
 // No name is a device's here.
 std::string FilePathForm(const std::string& path) { return path; }
+std::string ExistingFileForm(const std::string& path) { return path; }
 
 bool CreateFolders(const std::string& path) {
   std::error_code failed;

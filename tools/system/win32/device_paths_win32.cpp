@@ -97,4 +97,9 @@ bool CreateFolders(const std::string& path) {
 
 bool RemoveTree(const std::string& path) { return RemoveLong(LongForm(path)); }
 
+std::string ExistingFileForm(const std::string& path) {
+  const std::string form = FilePathForm(path);
+  return form != path && GetFileAttributesA(form.c_str()) != INVALID_FILE_ATTRIBUTES ? form : path;
+}
+
 } // namespace vellisk::toolsystem

@@ -6,7 +6,7 @@ namespace vellisk::toolsystem {
 // OPEN_ALWAYS, and a file on a disk that holds something emptied by hand (the share mode is the C
 // runtime's own for fopen()).
 std::FILE* CreateOutputFile(const std::string& path) {
-  const HANDLE handle = CreateFileA(FilePathForm(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   LARGE_INTEGER size{};
