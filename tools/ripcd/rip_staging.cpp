@@ -121,16 +121,19 @@ void RipStaging::WriteList(const std::string& text) {
 }
 
 void RipStaging::Commit() {
-  std::vector<Piece> undo; // renames that put back what stood before, in reverse
+  // The renames that put back what was moved, done in reverse on a failure: each moves what
+  // stands at `target` now back to `staged`, where it stood.
+  std::vector<Piece> undo;
   bool madeLicense = false;
   std::error_code failed;
-  const auto fail = [&](const std::string& message) {
+  const auto fail = [&](std::string message) {
     std::error_code again;
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
       fs::rename(it->target, it->staged, again);
       if (again) keepStaging_ = true; // it holds what stood in FOLDER: never removed
     }
     if (madeLicense) fs::remove(folder_ / "LICENSE", again);
+    if (keepStaging_) message += "; what FOLDER held stays in " + staging_.string();
     throw RipError(message);
   };
   const fs::path aside = staging_ / "replaced";
