@@ -146,7 +146,12 @@ const LossCase kCases[] = {
        SaveBytes("game.bin", image);
        return std::string("game.bin");
      },
-     {}, 0, {"every file and directory keeps its sector"}, {"not carried"},
+     {}, 0,
+     {"every file and directory keeps its sector",
+      "4 names that Windows keeps for devices, written as files: \\COM1.TXT, \\PRN, \\AUX.DAT, "
+      "\\PRN\\NUL.BIN; "
+      "Vellisk under Windows cannot read them yet, so rebuild on another system"},
+     {"not carried"},
      [](const TempFolder& dir) {
        std::vector<std::string> names;
        for (const auto& item : fs::directory_iterator(dir.path() / "out" / "disc"))

@@ -2,6 +2,7 @@
 
 #include "tools/ripcd/path_table.h"
 #include "tools/ripcd/rip_error.h"
+#include "tools/system/tool_system.h"
 
 namespace vellisk::ripcd {
 
@@ -41,6 +42,18 @@ RipNotes VolumeNotes(const DiscImage& image, const RippedVolume& volume) {
         "the " + std::to_string(image.facts().sectorsAfterTrack) +
         " sectors after the data track (no sector header: audio); ripped with a cue sheet that "
         "names them as tracks, they would be");
+  // Written as files everywhere (through the long form on Windows), but the program's own walk
+  // and file list on Windows take them for the devices.
+  std::vector<std::string> devices;
+  for (const VolumeEntry& entry : volume.entries)
+    if (!entry.name.empty() && toolsystem::IsDeviceName(entry.name))
+      devices.push_back("\\" + entry.path);
+  if (!devices.empty())
+    notes.remarks.push_back(std::to_string(devices.size()) +
+                            " names that Windows keeps for devices, written as files: " +
+                            Names(devices) +
+                            "; Vellisk under Windows cannot read them yet, so rebuild on another "
+                            "system");
   std::vector<std::string> versions;
   for (const VolumeEntry& entry : volume.entries)
     if (!entry.version.empty()) versions.push_back("\\" + entry.path + ";" + entry.version);
