@@ -135,6 +135,19 @@ const LossCase kCases[] = {
      {"not carried: the folder \\ALPHA\\B (sector ",
       "), which the path table names and no directory record reaches"},
      {}, [](const TempFolder& dir) { EXPECT_FALSE(dir.Exists("out\\disc\\ALPHA\\B")); }},
+    {"APathTableOutsideTheTrack", "GAME.EXE", false,
+     [](const TempFolder&, const Image& original) {
+       Image image = original;
+       const size_t size = 16 * 2352 + 24 + 132; // the table's size, little-endian
+       image[size + 2] = 0x50;                    // 5 MiB and more
+       SaveBytes("game.bin", image);
+       return std::string("game.bin");
+     },
+     {}, 0,
+     {"the path table was not read whole (its 5242", " bytes at sector 18 lie outside the track): "
+      "a folder that only it names would not be seen"},
+     {"not carried"},
+     [](const TempFolder& dir) { EXPECT_TRUE(dir.Exists("out\\filelist.txt")); }},
     // Windows opens a device for these names unless the path says otherwise.
     {"NamesThatWindowsKeepsForDevices", "GAME.EXE", false,
      [](const TempFolder&, const Image& original) {

@@ -4,7 +4,6 @@
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace vellisk::ripcd {

@@ -16,18 +16,20 @@ constexpr size_t kTypeLTable = 140;         // in the descriptor: little-endian
 
 } // namespace
 
-std::vector<std::string> FoldersOnlyInPathTable(const DiscImage& image,
-                                                const RippedVolume& volume) {
+PathTableFolders FoldersOnlyInPathTable(const DiscImage& image, const RippedVolume& volume) {
+  PathTableFolders folders;
   uint8_t descriptor[cdxa::kLogicalBlockSize];
   image.ReadBlocks(cdxa::kVolumeDescriptorSector, 1, descriptor);
   const uint32_t size = cdxa::GetLittle32(descriptor + kTableSize);
   const uint32_t sector = cdxa::GetLittle32(descriptor + kTypeLTable);
   const uint32_t blocks = cdxa::BlocksFor(size);
-  if (size == 0) return {};
+  if (size == 0) return folders;
   if (size > kLargestTable || sector < cdxa::kVolumeDescriptorSector ||
-      uint64_t(sector) + blocks > image.facts().sectors)
-    return {"the path table (" + std::to_string(size) + " bytes at sector " +
-            std::to_string(sector) + ") lies outside the track: the folders it may name unread"};
+      uint64_t(sector) + blocks > image.facts().sectors) {
+    folders.problem = "its " + std::to_string(size) + " bytes at sector " +
+                      std::to_string(sector) + " lie outside the track";
+    return folders;
+  }
   std::vector<uint8_t> table(size_t(blocks) * cdxa::kLogicalBlockSize);
   image.ReadBlocks(sector, blocks, table.data());
 
@@ -35,25 +37,25 @@ std::vector<std::string> FoldersOnlyInPathTable(const DiscImage& image,
   for (const VolumeEntry& entry : volume.entries)
     if (entry.isDirectory) reached.insert(entry.extent);
   std::vector<std::string> paths; // of each record, "" for the root
-  std::vector<std::string> unreached;
   for (size_t at = 0; at + 8 <= size;) {
     const size_t nameLength = table[at];
     const uint32_t extent = cdxa::GetLittle32(&table[at + 2]);
     const size_t parent = size_t(table[at + 6] | table[at + 7] << 8);
     if (nameLength == 0 || at + 8 + nameLength > size || parent == 0 ||
-        parent > std::max<size_t>(paths.size(), 1))
-      return {"the path table's record at byte " + std::to_string(at) +
-              " cannot be read: the folders from there on unread"};
+        parent > std::max<size_t>(paths.size(), 1)) {
+      folders.problem = "its record at byte " + std::to_string(at) + " cannot be read";
+      return folders;
+    }
     const std::string name(reinterpret_cast<const char*>(&table[at + 8]), nameLength);
     const std::string path =
         paths.empty() ? std::string()
                       : (paths[parent - 1].empty() ? name : paths[parent - 1] + "\\" + name);
     paths.push_back(path);
     if (!reached.count(extent))
-      unreached.push_back("\\" + path + " (sector " + std::to_string(extent) + ")");
+      folders.unreached.push_back("\\" + path + " (sector " + std::to_string(extent) + ")");
     at += 8 + nameLength + nameLength % 2;
   }
-  return unreached;
+  return folders;
 }
 
 } // namespace vellisk::ripcd

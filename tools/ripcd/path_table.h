@@ -9,9 +9,12 @@
 
 namespace vellisk::ripcd {
 
-// Each such folder as "\PATH (sector N)", in the table's order; a table that cannot be read
-// whole (past the track, a record that names a later parent) gives one line that says so.
-std::vector<std::string> FoldersOnlyInPathTable(const DiscImage& image,
-                                                const RippedVolume& volume);
+struct PathTableFolders {
+  std::vector<std::string> unreached; // "\PATH (sector N)", in the table's order
+  std::string problem; // why the table (or its rest) could not be read: past the track, a
+                       // record that names a later parent
+};
+
+PathTableFolders FoldersOnlyInPathTable(const DiscImage& image, const RippedVolume& volume);
 
 } // namespace vellisk::ripcd

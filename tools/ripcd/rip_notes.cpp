@@ -34,9 +34,13 @@ void RefuseMissingStreams(const DiscImage& image, const RippedVolume& volume,
 
 RipNotes VolumeNotes(const DiscImage& image, const RippedVolume& volume) {
   RipNotes notes;
-  for (const std::string& folder : FoldersOnlyInPathTable(image, volume))
+  const PathTableFolders folders = FoldersOnlyInPathTable(image, volume);
+  for (const std::string& folder : folders.unreached)
     notes.notCarried.push_back("the folder " + folder +
                                ", which the path table names and no directory record reaches");
+  if (!folders.problem.empty())
+    notes.remarks.push_back("the path table was not read whole (" + folders.problem +
+                            "): a folder that only it names would not be seen");
   if (image.facts().sectorsAfterTrack > 0)
     notes.notCarried.push_back(
         "the " + std::to_string(image.facts().sectorsAfterTrack) +

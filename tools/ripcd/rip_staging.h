@@ -45,7 +45,7 @@ private:
   std::filesystem::path folder_;
   std::filesystem::path staging_; // ripcd's own, created here
   std::string systemAreaFile_;
-  std::vector<std::filesystem::path> createdFolders_; // FOLDER and its parents made here, deepest last
+  std::vector<std::filesystem::path> createdFolders_; // FOLDER and its parents made here, deepest first
   std::vector<Piece> pieces_;
   bool committed_ = false;
   bool keepStaging_ = false; // a failed undo left what stood in FOLDER inside it
