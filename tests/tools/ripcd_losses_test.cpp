@@ -121,6 +121,19 @@ const LossCase kCases[] = {
      [](const TempFolder& dir) {
        EXPECT_EQ(dir.Read("out\\disc\\GAME.EXE"), dir.Read("orig\\disc\\GAME.EXE"));
      }},
+    // The same with a cue sheet that names the data track alone.
+    {"ACueSheetThatNamesOnlyTheDataTrack", "GAME.EXE", false,
+     [](const TempFolder&, const Image& original) {
+       Image image = original;
+       const Image audio = Pattern(2352 * 40, 8);
+       image.insert(image.end(), audio.begin(), audio.end());
+       SaveBytes("game.bin", image);
+       std::ofstream("game.cue", std::ios::binary)
+           << "FILE \"game.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n";
+       return std::string("game.cue");
+     },
+     {}, 0, {"not carried: the 40 sectors after the data track"}, {},
+     [](const TempFolder& dir) { EXPECT_TRUE(dir.Exists("out\\filelist.txt")); }},
     // ALPHA's last record, its folder B, is gone: only the path table still names B.
     {"AFolderThatOnlyThePathTableNames", "GAME.EXE", false,
      [](const TempFolder&, const Image& original) {

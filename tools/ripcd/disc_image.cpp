@@ -120,7 +120,8 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
                          : "cannot open " + path));
   const uint64_t size = SizeOf(image->file_.get());
   if (size >= kLargestImage) throw RipError(trackFile + " is larger than any CD");
-  if (end == 0 || end > size) end = size;
+  const bool toFileEnd = end == 0 || end >= size; // no later track of the cue sheet in the file
+  if (toFileEnd) end = size;
   if (start >= end) throw RipError(trackFile + " ends before its data track begins");
   const uint64_t bytes = end - start;
   image->offset_ = start;
@@ -142,7 +143,8 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
                      " bytes are no whole 2352-byte sector");
     image->facts_.raw = true;
     image->facts_.sectors = uint32_t(std::min<uint64_t>(bytes / cdxa::kRawSectorSize, UINT32_MAX));
-    if (!fromCue) { // a .bin alone: what follows its data track (audio) is no part of it
+    if (toFileEnd) { // a .bin alone, or the cue's last track in it: what follows (audio) is not
+                     // the data track's
       const uint32_t all = image->facts_.sectors;
       image->facts_.sectors = DataTrackSectors(all, [&](uint32_t sector, uint8_t* into) {
         return SeekTo(image->file_.get(), start + uint64_t(sector) * cdxa::kRawSectorSize) &&

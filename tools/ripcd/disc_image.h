@@ -18,7 +18,9 @@ struct ImageFacts {
   uint32_t sectors = 0; // of the data track
   unsigned audioTracks = 0; // tracks of the cue sheet that are not carried
   unsigned otherTracks = 0;
-  uint32_t sectorsAfterTrack = 0; // of a raw .bin alone: sectors after its data track (audio)
+  // Sectors after the data track in its file that no track names (audio): of a raw .bin alone,
+  // or of a cue sheet whose data track is the last it names in that file.
+  uint32_t sectorsAfterTrack = 0;
 };
 
 class DiscImage {
