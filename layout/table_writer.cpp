@@ -22,6 +22,10 @@ static_assert(sizeof(LayoutSession::Entry) == discrules::kEntrySize);
 
 namespace {
 
+// Files are read for their check bytes in pieces of this size, through a buffer on a page.
+constexpr size_t kPieceBytes = size_t{1} << 20;
+constexpr size_t kPageBytes = 4096;
+
 // An executable that ends before its table would need bytes that are not there: it is refused.
 constexpr const char* kShortExecutableFormat =
     "%s is too short for the file table: %d bytes, the table ends at %d";
@@ -82,15 +86,18 @@ Measured Measure(const std::string& path, discrules::CheckRule rule) {
   file.length = int32_t(*size);
   if (readsBytes && file.length > 0) {
     // Read in pieces through one buffer that every file reuses: a buffer the size of each file
-    // was cleared and faulted in page by page, a third of the time the table took. What cannot
-    // be read counts as zero bytes, as in a short read, and zeros change no check byte.
-    static std::vector<unsigned char> piece(size_t{1} << 20);
+    // was cleared and faulted in page by page, a third of the time the table took. The buffer
+    // starts on a page, as the system's file cache does: the copy of a read into a buffer 16
+    // bytes past a page (where the allocator puts a large block) stalls each load on the store
+    // just before it, 3x the time. What cannot be read counts as zero bytes, as in a short read,
+    // and zeros change no check byte.
+    alignas(kPageBytes) static unsigned char piece[kPieceBytes];
     uint8_t check = 0;
     uint64_t offset = 0;
     for (size_t got = 1; offset < uint64_t(file.length) && got > 0; offset += got) {
-      const size_t want = size_t(std::min<uint64_t>(piece.size(), uint64_t(file.length) - offset));
-      got = std::fread(piece.data(), 1, want, in);
-      check ^= discrules::CheckByteOfPiece(piece.data(), got, offset);
+      const size_t want = size_t(std::min<uint64_t>(kPieceBytes, uint64_t(file.length) - offset));
+      got = std::fread(piece, 1, want, in);
+      check ^= discrules::CheckByteOfPiece(piece, got, offset);
     }
     file.check = discrules::CheckByteUnder(rule, stream, check);
   }

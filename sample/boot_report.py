@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Compares what the sample game reported at boot with the file list and the disc tree of the
-folder where the disc was built, prints the game's report and the verdict.
+folder where the disc was built, and the table of contents it read with the disc's cue sheet
+(toc_check.py); prints the game's report and the verdict.
 Usage: boot_report.py FOLDER TTY_FILE ELAPSED_MS OUTCOME
 OUTCOME is how the wait ended: "end" (the end marker came), "ended" (the emulator stopped first),
 "quiet S" (the game printed nothing for S seconds) or "bound S" (the whole boot took S seconds).
-Exit status 0 when every entry is good, 1 otherwise (a wrong entry, or no boot)."""
+Exit status 0 when every entry and track is good, 1 otherwise (a wrong entry or track, or no boot)."""
 import os
 import re
 import sys
@@ -12,6 +13,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from describe_build import STREAM_EXTENSIONS, expected_entries, native, read, table_place  # noqa: E402
+from toc_check import toc_faults  # noqa: E402
 
 STREAM_SECTOR, SUBMODE_FORM2 = 2336, 0x20
 PREFIX = " * "  # the emulator's mark of a BIOS TTY line
@@ -142,14 +144,19 @@ def main():
     summary = next((SUMMARY.match(line) for line in lines if SUMMARY.match(line)), None)
     if not summary or int(summary.group(1)) != len(reported):
         bad.append((0, "summary", ["the summary does not count the entries reported"]))
-    for number, path, faults in bad:
+    bad = [("entry %d (%s)" % (number, path), faults) for number, path, faults in bad]
+    track_faults, tracks = toc_faults(folder, lines)
+    bad += track_faults
+    for what, faults in bad:
         for fault in faults:
-            print("bootcheck: BAD entry %d (%s): %s" % (number, path, fault))
+            print("bootcheck: BAD %s: %s" % (what, fault))
     if bad:
-        number, path, faults = bad[0]
-        print("bootcheck: FAILED: entry %d (%s): %s" % (number, path, faults[0]))
+        what, faults = bad[0]
+        print("bootcheck: FAILED: %s: %s" % (what, faults[0]))
         return 1
-    print("bootcheck: all %d entries with a length good (sector, length, check byte, CRC)" % len(reported))
+    print("bootcheck: " + tracks)
+    print("bootcheck: all %d entries with a length good (sector, length, check byte, CRC), and the TOC"
+          % len(reported))
     return 0
 
 

@@ -13,8 +13,13 @@ FOLDER receives:
   disc\\            the game's folder tree, walked into disc.ctl at every build
   LICENSE\\         LICENSEJ.DAT, LICENSEA.DAT, LICENSEE.DAT: 28,032-byte system areas
   filelist.txt     the file list, lines ended by carriage return and line feed
+  audio\\           TRACK02.WAV, TRACK03.WAV: the disc's audio tracks, tones of a few seconds
+  tracks.cti       a Track AUDIO block for each, with its two-second pregap, which disc.cti's
+                   OptionalInclude line takes in after the data track
 """
+import math
 import os
+import struct
 import sys
 
 TABLE_OFFSET = 0x87654  # the profile of SLUS00747
@@ -38,6 +43,15 @@ DATA_FILES = [
 ]
 STREAM_FILE = "MOVIE\\INTRO.STR"
 STREAM_SECTORS = 45  # every fifth an audio sector of Form 2, the others video of Form 1
+
+# The audio tracks: file name, length in frames of 2352 bytes (588 stereo samples of 16 bits at
+# 44,100 Hz), the left and the right channel's tone in hertz. Whole frames, so no track is padded.
+AUDIO_TRACKS = [
+    ("TRACK02.WAV", 3 * 75, 440.0, 660.0),
+    ("TRACK03.WAV", 2 * 75 + 30, 523.25, 392.0),
+]
+AUDIO_RATE, AUDIO_FRAME_SAMPLES = 44100, 588
+AUDIO_PREGAP = 150  # two seconds of silence before each track
 
 
 def pattern(size, seed):
@@ -100,6 +114,38 @@ def make_tree(root, boot_name, boot):
         write(os.path.join(root, "LICENSE", name), system_area(region, seed))
 
 
+def tone(frames, left_hz, right_hz):
+    """Little-endian 16-bit stereo samples of two sine tones, faded in and out over 10 ms so the
+    track starts and ends in silence."""
+    count = frames * AUDIO_FRAME_SAMPLES
+    fade = AUDIO_RATE // 100
+    samples = []
+    for n in range(count):
+        level = 12000 * min(1.0, n / fade, (count - 1 - n) / fade)
+        t = n / AUDIO_RATE
+        samples.append(int(level * math.sin(2 * math.pi * left_hz * t)))
+        samples.append(int(level * math.sin(2 * math.pi * right_hz * t)))
+    return struct.pack("<%dh" % len(samples), *samples)
+
+
+def wav(pcm):
+    """A RIFF WAVE file of PCM: 2 channels, 44,100 Hz, 16 bits."""
+    block = 2 * 2
+    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(pcm), b"WAVE", b"fmt ", 16, 1, 2,
+                         AUDIO_RATE, AUDIO_RATE * block, block, 16, b"data", len(pcm))
+    return header + pcm
+
+
+def make_audio(root):
+    """The WAV files under audio\\ and tracks.cti, a Track AUDIO block for each."""
+    lines = ["; The sample disc's audio tracks, after the data track: made by make_sample.py"]
+    for name, frames, left_hz, right_hz in AUDIO_TRACKS:
+        write(os.path.join(root, "audio", name), wav(tone(frames, left_hz, right_hz)))
+        lines += ["Track AUDIO", "\tPregap %d" % AUDIO_PREGAP, "\tSource .\\audio\\%s" % name, "EndTrack"]
+    with open(os.path.join(root, "tracks.cti"), "wb") as out:
+        out.write("".join(line + "\r\n" for line in lines).encode("ascii"))
+
+
 def listing_order(name):
     """Where Vellisk's folder listing puts a name: ordinal order of the upper-cased bytes, the order
     Windows gives on NTFS and the posix build gives alike."""
@@ -157,6 +203,7 @@ def main():
     boot_name = os.path.basename(boot_path)
     make_tree(root, boot_name, boot)
     make_file_list(root, boot_name, offset, entries)
+    make_audio(root)
     return 0
 
 

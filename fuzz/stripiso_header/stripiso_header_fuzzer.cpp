@@ -1,5 +1,6 @@
 // stripiso on an image whose header and size come from the input: every header field, a catalog
-// of any bytes, counts of no sectors and counts that disagree with the file's size. A run that
+// of any bytes, counts of no sectors and counts that disagree with the file's size, and a version
+// 2 header's track list. A run that
 // succeeds must have copied exactly the sectors the header counts and written a cue sheet of the
 // expected lines only; a refused run must say why in one line, leave no temporary file, and
 // remove the outputs of an earlier run (there is no valid image to replace them).
@@ -13,6 +14,7 @@
 #include "tools/stripiso/stripiso_command.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -90,17 +92,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   FUZZ_CHECK(facts && facts->sectorCount > 0 && err.str().empty());
-  FUZZ_CHECK(image.size() == facts->dataOffset + uint64_t(facts->sectorCount) * 2352);
+  FUZZ_CHECK(image.size() == facts->dataOffset + facts->fileSectors() * 2352);
   const std::vector<unsigned char> written = vellisk::fuzzing::ReadWholeFile("out.bin");
   FUZZ_CHECK(written == std::vector<unsigned char>(image.begin() + facts->dataOffset, image.end()));
   const std::vector<unsigned char> sheet = vellisk::fuzzing::ReadWholeFile("out.cue");
   const std::vector<std::string> lines = Lines(std::string(sheet.begin(), sheet.end()));
   const bool catalog = !lines.empty() && lines[0].rfind("CATALOG ", 0) == 0;
-  FUZZ_CHECK(lines.size() == (catalog ? 4u : 3u));
+  size_t trackLines = 0; // of the audio tracks that a version 2 header lists
+  for (const auto& track : facts->audioTracks) trackLines += track.pregapSectors > 0 ? 3 : 2;
+  FUZZ_CHECK(lines.size() == (catalog ? 4u : 3u) + trackLines);
   if (catalog) FUZZ_CHECK(lines[0].size() == 21 && IsDigits(lines[0].substr(8)));
   const size_t first = catalog ? 1 : 0;
   FUZZ_CHECK(lines[first] == "FILE \"out.bin\" BINARY");
   FUZZ_CHECK(lines[first + 1] == "  TRACK 01 MODE2/2352");
   FUZZ_CHECK(lines[first + 2] == "    INDEX 01 00:00:00");
+  size_t at = first + 3;
+  for (size_t i = 0; i < facts->audioTracks.size(); ++i) {
+    char track[32];
+    std::snprintf(track, sizeof(track), "  TRACK %02u AUDIO", unsigned(i + 2));
+    FUZZ_CHECK(lines[at] == track);
+    at += facts->audioTracks[i].pregapSectors > 0 ? 3 : 2;
+  }
   return 0;
 }

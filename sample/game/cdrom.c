@@ -14,6 +14,9 @@
 #define CMD_READN 0x06
 #define CMD_PAUSE 0x09
 #define CMD_SETMODE 0x0E
+#define CMD_GETLOCP 0x11
+#define CMD_GETTN 0x13
+#define CMD_GETTD 0x14
 
 #define MODE_DOUBLE_SPEED 0x80
 #define MODE_WHOLE_SECTOR 0x20
@@ -53,8 +56,12 @@ static int wait_for(int wanted) {
   }
 }
 
-static int command(unsigned char code, const unsigned char* parameters, int count) {
-  int i;
+/* Sends a command and waits for its first reply, whose first `size` bytes go to `reply` (most
+   replies begin with the status byte). 0 when the controller answered with an error, too few
+   bytes or not at all. */
+static int command_reply(unsigned char code, const unsigned char* parameters, int count,
+                         unsigned char* reply, int size) {
+  int i, got;
   while (CD_STATUS & STATUS_BUSY) {
   }
   CD_STATUS = 1;
@@ -62,22 +69,68 @@ static int command(unsigned char code, const unsigned char* parameters, int coun
   CD_STATUS = 0;
   for (i = 0; i < count; ++i) CD_REG2 = parameters[i];
   CD_REG1 = code;
-  return wait_for(INT_ACKNOWLEDGE);
+  while ((got = wait_interrupt()) == INT_DATA_READY) acknowledge(); /* the end of a read */
+  if (got != INT_ACKNOWLEDGE) {
+    if (got) acknowledge();
+    return 0;
+  }
+  for (i = 0; i < size && (CD_STATUS & STATUS_RESPONSE_READY); ++i) reply[i] = CD_REG1;
+  acknowledge();
+  return i == size;
+}
+
+static int command(unsigned char code, const unsigned char* parameters, int count) {
+  return command_reply(code, parameters, count, 0, 0);
+}
+
+static unsigned char from_bcd(unsigned char value) {
+  return (unsigned char)((value >> 4) * 10 + (value & 15));
 }
 
 static unsigned char bcd(unsigned long value) {
   return (unsigned char)((value / 10) << 4 | value % 10);
 }
 
-int cd_start_read(unsigned long lba, int whole) {
+int cd_start_read(unsigned long lba, int kind) {
   const unsigned long address = lba + 150; /* the first 2 seconds hold no sector of the volume */
-  unsigned char mode = (unsigned char)(MODE_DOUBLE_SPEED | (whole ? MODE_WHOLE_SECTOR : 0));
+  unsigned char mode = MODE_DOUBLE_SPEED;
   unsigned char location[3];
+  /* An audio frame is read as a whole sector without the mode's CD-DA bit (0x01): PCSX-Reloaded
+     takes a read of an audio track with that bit set as Play and delivers no sector, and without
+     it delivers the frame as it would a data sector. */
+  if (kind != CD_READ_DATA) mode |= MODE_WHOLE_SECTOR;
   location[0] = bcd(address / (60 * 75));
   location[1] = bcd(address / 75 % 60);
   location[2] = bcd(address % 75);
   return command(CMD_SETMODE, &mode, 1) && command(CMD_SETLOC, location, 3) &&
          command(CMD_READN, 0, 0);
+}
+
+int cd_position(struct cd_position* where) {
+  unsigned char reply[8];
+  if (!command_reply(CMD_GETLOCP, 0, 0, reply, 8)) return 0;
+  where->track = from_bcd(reply[0]);
+  where->index = from_bcd(reply[1]);
+  where->relative = (from_bcd(reply[2]) * 60ul + from_bcd(reply[3])) * 75 + from_bcd(reply[4]);
+  where->absolute = (from_bcd(reply[5]) * 60ul + from_bcd(reply[6])) * 75 + from_bcd(reply[7]);
+  return 1;
+}
+
+int cd_track_numbers(unsigned char* first, unsigned char* last) {
+  unsigned char reply[3];
+  if (!command_reply(CMD_GETTN, 0, 0, reply, 3)) return 0;
+  *first = from_bcd(reply[1]);
+  *last = from_bcd(reply[2]);
+  return 1;
+}
+
+int cd_track_start(unsigned char track, unsigned char* minute, unsigned char* second) {
+  const unsigned char number = bcd(track);
+  unsigned char reply[3];
+  if (!command_reply(CMD_GETTD, &number, 1, reply, 3)) return 0;
+  *minute = from_bcd(reply[1]);
+  *second = from_bcd(reply[2]);
+  return 1;
 }
 
 int cd_next_sector(unsigned char* buffer, unsigned long bytes) {

@@ -5,6 +5,7 @@
 #include "checks.h"
 #include "layout.h"
 #include "screen.h"
+#include "toc.h"
 #include "tty.h"
 
 #define SUBMODE_FORM2 0x20
@@ -67,7 +68,7 @@ static void fail(struct outcome* out, const char* fault, unsigned long sector) {
 static void read_data(const struct entry* e, struct outcome* out) {
   unsigned long left = e->length;
   unsigned long lba = e->sector;
-  if (!cd_start_read(lba, 0)) {
+  if (!cd_start_read(lba, CD_READ_DATA)) {
     fail(out, "the drive refused the read", lba);
     return;
   }
@@ -89,7 +90,7 @@ static void read_data(const struct entry* e, struct outcome* out) {
 static void read_stream(const struct entry* e, struct outcome* out) {
   const unsigned long count = (e->length + STREAM_SECTOR_BYTES - 1) / STREAM_SECTOR_BYTES;
   unsigned long lba = e->sector;
-  if (!cd_start_read(lba, 1)) {
+  if (!cd_start_read(lba, CD_READ_WHOLE)) {
     fail(out, "the drive refused the read", lba);
     return;
   }
@@ -143,7 +144,7 @@ static void report(unsigned long index, const struct entry* e, const struct outc
 }
 
 int main(void) {
-  unsigned long index, read = 0, bad = 0;
+  unsigned long index, read = 0, bad = 0, toc_faults;
   int stopped = 0;
   screen_fill(COLOUR_WORKING);
   tty_text("\nVELLISK BOOT table at ");
@@ -151,6 +152,7 @@ int main(void) {
   tty_text(" entries ");
   tty_decimal(TABLE_ENTRIES);
   tty_text("\n");
+  toc_faults = toc_report();
   for (index = 0; index < TABLE_ENTRIES; ++index) {
     const struct entry e = entry_at(index);
     struct outcome out;
@@ -175,7 +177,7 @@ int main(void) {
       --index;
     }
   }
-  screen_fill(read && !bad ? COLOUR_GOOD : COLOUR_BAD);
+  screen_fill(read && !bad && !toc_faults ? COLOUR_GOOD : COLOUR_BAD);
   tty_text("VELLISK SUMMARY read ");
   tty_decimal(read);
   tty_text(" good ");

@@ -6,7 +6,13 @@
 # or display running. The demo's disc taken apart by ripcd and built again (unchanged, and with a
 # file three sectors longer) must boot as well, in both builds, and so must the game built with
 # its table elsewhere under another boot name. Under Wine the box watcher needs the shared
-# display.
+# display. The sample disc with its two audio tracks (tracks.cti, built after the data track by
+# buildcd) must boot with the game's table of contents and
+# the frames it reads of each audio track agreeing with the cue sheet, in both builds; with its
+# first audio track two seconds longer, the game must see the second two seconds later; built
+# without tracks.cti, the disc of its data track alone must boot with its one track. Cut short in
+# its last track, the check must say which frames the disc lacks, and with its samples' bytes
+# swapped, that they are not their sources'.
 # A boot takes one core for about two seconds: boots never run beside each other (one lock), and
 # each counts as two of CTest's slots, so on a machine of two cores nothing runs beside it and its
 # time does not depend on what else runs.
@@ -25,6 +31,9 @@ if(VELLISK_WIN32)
   add_test(NAME boot_rebuilt_disc[other-table]
     COMMAND ${boot_test} win32 ${boot_bin} ${VELLISK_OTHER_TABLE_GAME} ${boot_work}/other-table ripped-longer)
   set_tests_properties(boot_rebuilt_disc[other-table] PROPERTIES LABELS display)
+  add_test(NAME boot_audio_tracks[audio-tracks]
+    COMMAND ${boot_test} win32 ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/audio-tracks audio-tracks)
+  set_tests_properties(boot_audio_tracks[audio-tracks] PROPERTIES LABELS display)
 else()
   add_test(NAME boot_demo_disc
     COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/demo)
@@ -34,7 +43,11 @@ else()
   endforeach()
   add_test(NAME boot_rebuilt_disc[other-table]
     COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_OTHER_TABLE_GAME} ${boot_work}/other-table ripped-longer)
-  foreach(fault moved-entry changed-byte form1-stream)
+  foreach(audio audio-tracks audio-longer no-audio)
+    add_test(NAME boot_audio_tracks[${audio}]
+      COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${audio} ${audio})
+  endforeach()
+  foreach(fault moved-entry changed-byte form1-stream audio-cut audio-swapped)
     add_test(NAME boot_reports_fault[${fault}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${fault} ${fault})
   endforeach()
@@ -57,6 +70,11 @@ add_test(NAME boot_installed_package
           ${VELLISK_SAMPLE_GAME} ${boot_work}/package)
 if(VELLISK_WIN32)
   set_tests_properties(boot_installed_package PROPERTIES LABELS display)
+endif()
+# The check's comparison of a table of contents with a cue sheet, on small discs of its own; no boot.
+if(NOT VELLISK_WIN32)
+  add_test(NAME toc_check_compares_cue_sheet
+    COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/toc_check_test.py ${CMAKE_CURRENT_LIST_DIR}/../../sample)
 endif()
 get_property(boot_tests DIRECTORY PROPERTY TESTS)
 list(FILTER boot_tests INCLUDE REGEX "^boot_")

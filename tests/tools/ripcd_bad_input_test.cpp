@@ -136,7 +136,9 @@ TEST(RipRefuses, AFolderThatHoldsADiscFolderAlready) {
   EXPECT_FALSE(dir.Exists("out\\filelist.txt"));
 }
 
-TEST(RipNotes, AudioTracksAfterTheDataTrackAreCountedAndLeftOut) {
+// A one-file cue sheet whose second track's pregap holds sound: the pregap is kept as a file of
+// its own, and each track's frames are its WAV file's data.
+TEST(RipNotes, AudioTracksAfterTheDataTrackAreRippedAsWavFilesAndTracksCti) {
   TempFolder dir;
   dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
   dir.Write("orig\\disc\\GAME.EXE", Pattern(9000, 1));
@@ -164,8 +166,21 @@ TEST(RipNotes, AudioTracksAfterTheDataTrackAreCountedAndLeftOut) {
                       std::to_string(sectors) + " sectors"),
             std::string::npos)
       << said;
-  EXPECT_NE(said.find("not carried: 2 audio track(s)"), std::string::npos) << said;
+  EXPECT_EQ(said.find("not carried"), std::string::npos) << said;
   EXPECT_EQ(dir.Read("out\\disc\\GAME.EXE"), dir.Read("orig\\disc\\GAME.EXE"));
+  EXPECT_EQ(ReadText("out/tracks.cti").substr(ReadText("out/tracks.cti").find("\r\n") + 2),
+            "Track AUDIO\r\n\tPregap 150\r\n\tPregapSource .\\audio\\PREGAP02.WAV\r\n"
+            "\tSource .\\audio\\TRACK02.WAV\r\nEndTrack\r\n"
+            "Track AUDIO\r\n\tSource .\\audio\\TRACK03.WAV\r\nEndTrack\r\n");
+  const auto wavData = [&](const char* name) {
+    const Image wav = dir.Read(std::string("out\\audio\\") + name);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(Little32(&wav[40]), wav.size() - 44);
+    return Image(wav.begin() + 44, wav.end());
+  };
+  EXPECT_EQ(wavData("PREGAP02.WAV"), Image(audio.begin(), audio.begin() + 150 * 2352));
+  EXPECT_EQ(wavData("TRACK02.WAV"), Image(audio.begin() + 150 * 2352, audio.begin() + 180 * 2352));
+  EXPECT_EQ(wavData("TRACK03.WAV"), Image(audio.begin() + 180 * 2352, audio.end()));
 }
 
 TEST(RipNotes, WhatTheRebuildWillNotKeepOrTakeIsNamed) {

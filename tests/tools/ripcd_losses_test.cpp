@@ -59,6 +59,14 @@ std::string Text(const std::vector<unsigned char>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// game.bin: the image and `sectors` of audio after it, as a .bin of the whole disc holds them.
+void SaveWithAudio(const Image& original, size_t sectors) {
+  Image image = original;
+  const Image audio = Pattern(2352 * sectors, 7);
+  image.insert(image.end(), audio.begin(), audio.end());
+  SaveBytes("game.bin", image);
+}
+
 struct LossCase {
   const char* name;
   const char* boot;     // the boot file of the original
@@ -108,10 +116,7 @@ const LossCase kCases[] = {
     // A .bin ripped without its cue sheet: the audio tracks follow the data track in it.
     {"ABinWithAudioAfterItsDataTrack", "GAME.EXE", false,
      [](const TempFolder&, const Image& original) {
-       Image image = original;
-       const Image audio = Pattern(2352 * 300, 7);
-       image.insert(image.end(), audio.begin(), audio.end());
-       SaveBytes("game.bin", image);
+       SaveWithAudio(original, 300);
        return std::string("game.bin");
      },
      {}, 0,
@@ -124,10 +129,7 @@ const LossCase kCases[] = {
     // The same with a cue sheet that names the data track alone.
     {"ACueSheetThatNamesOnlyTheDataTrack", "GAME.EXE", false,
      [](const TempFolder&, const Image& original) {
-       Image image = original;
-       const Image audio = Pattern(2352 * 40, 8);
-       image.insert(image.end(), audio.begin(), audio.end());
-       SaveBytes("game.bin", image);
+       SaveWithAudio(original, 40);
        std::ofstream("game.cue", std::ios::binary)
            << "FILE \"game.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n";
        return std::string("game.cue");

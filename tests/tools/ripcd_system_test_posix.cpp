@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace vellisk::testing {
 namespace {
@@ -25,13 +26,16 @@ TEST(RipRefusesNoFile, AFifoOrADeviceAsTheImageOrInTheCueSheet) {
   ASSERT_EQ(::mkfifo("pipe.bin", 0600), 0);
   std::ofstream("pipe.cue", std::ios::binary)
       << "FILE \"pipe.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n";
-  for (const char* image : {"pipe.bin", "/dev/zero", "pipe.cue"}) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"pipe.bin", "\"pipe.bin\" is not a regular file but a FIFO or a device: no disc image"},
+      {"/dev/zero", "\"/dev/zero\" is not a regular file but a FIFO or a device: no disc image"},
+      {"pipe.cue", "pipe.cue names pipe.bin, which cannot be opened"},
+  };
+  for (const auto& [image, message] : kCases) {
     SCOPED_TRACE(image);
     std::string said;
     EXPECT_EQ(Rip(image, "out", said), 1);
-    EXPECT_NE(said.find("is not a regular file but a FIFO or a device: no disc image"),
-              std::string::npos)
-        << said;
+    EXPECT_NE(said.find(message), std::string::npos) << said;
     EXPECT_FALSE(dir.Exists("out"));
   }
 }

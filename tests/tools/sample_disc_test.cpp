@@ -9,6 +9,7 @@
 #include "support/line_reader.h"
 #include "tests/harness/recording_ui.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/tools/audio_image.h"
 #include "tests/tools/cdio_tools.h"
 #include "tests/tools/disc_fixture.h"
 #include "tests/tools/disc_reader.h"
@@ -133,7 +134,12 @@ TEST_F(SampleDisc, EverySectorPassesTheChecker) {
   const RawDisc disc(ReadBytes("disc.bin"));
   const DiscEntry* stream = disc.Find("/MOVIE/INTRO.STR");
   ASSERT_NE(stream, nullptr);
-  for (uint32_t sector = 12; sector < disc.sectors(); ++sector) {
+  // The sectors of the data track: the audio tracks after it hold samples, not sectors.
+  const std::vector<ImageTrack> tracks = ReadAudioDisc("disc.cue");
+  ASSERT_GT(tracks.size(), 1u);
+  const uint32_t dataSectors = uint32_t(tracks.front().bytes.size() / 2352);
+  ASSERT_LT(dataSectors, disc.sectors());
+  for (uint32_t sector = 12; sector < dataSectors; ++sector) {
     SCOPED_TRACE(sector);
     const SectorVerdict verdict = CheckSector(disc.Sector(sector), sector);
     // The sample's audio sectors come without EDC and keep none.

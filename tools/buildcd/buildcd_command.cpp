@@ -100,6 +100,9 @@ int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown,
     last = now;
     out << "buildcd: " << done << " of " << total << " " << phase << std::endl;
   };
+  settings.warning = [&](const std::string& warning) {
+    err << "buildcd: " << warning << std::endl;
+  };
   try {
     std::remove(kImageName); // a failed build leaves no image, not even an older one
     if (const std::string warning = cdxa::CodePathWarning(); !warning.empty())
@@ -116,7 +119,12 @@ int RunBuildcd(const std::vector<std::string>& arguments, std::ostream& shown,
     if (!warning.empty()) err << "buildcd: " << warning << std::endl;
     out << "buildcd: wrote " << kImageName << " (" << facts.sectorCount
         << " sectors of 2352 bytes, " << facts.volumeSectors << " of them the volume, region "
-        << cdxa::RegionOption(facts.region) << "), QSHEET.TOC and CDW900E.TOC" << std::endl;
+        << cdxa::RegionOption(facts.region) << ")"
+        << (facts.audioTracks.empty()
+                ? std::string()
+                : " with " + std::to_string(facts.audioTracks.size()) + " audio track(s) of " +
+                      std::to_string(facts.fileSectors() - facts.sectorCount) + " sectors after it")
+        << ", QSHEET.TOC and CDW900E.TOC" << std::endl;
     return 0;
   } catch (const std::exception& failure) {
     err << "buildcd: " << failure.what() << std::endl;

@@ -49,6 +49,7 @@ struct Entry {
   EntryAttributes attributes;
   // Files:
   SourceKind kind = SourceKind::Plain;
+  size_t audioTrack = 0; // a DA record of tracks.cti: the audio track it points at, 1 the first
   std::string source; // path as written (backslashes)
   Origin sourceOrigin;
   // Directories: contents in the order of their lines.
@@ -79,6 +80,18 @@ struct FileListReference {
   Origin origin;
 };
 
+// A Track AUDIO block: CD-DA frames of 2352 bytes after the data track.
+struct AudioTrackDescription {
+  Origin origin;               // the Track AUDIO line
+  uint32_t pregapSectors = 0;  // Pregap: INDEX 00 before the track's INDEX 01, silence
+  std::string pregapSource;    // PregapSource: the pregap's frames from this file instead
+  Origin pregapSourceOrigin;
+  std::string source;          // Source: a .wav or a raw file of frames
+  Origin sourceOrigin;
+  uint32_t postGapSectors = 0; // PostGap: silence after the track's frames
+  std::vector<std::pair<std::string, Origin>> records; // Record PATH: DA records that point at it
+};
+
 struct DiscDescription {
   Origin trackOrigin;  // the Track XA line
   std::string catalog; // empty or 13 digits
@@ -89,6 +102,7 @@ struct DiscDescription {
   uint32_t emptySectors = 0;   // Empty lines of the track after the volume
   uint32_t postGapSectors = 0; // PostGap of the track
   FileListReference fileList;
+  std::vector<AudioTrackDescription> audioTracks; // tracks 2 on, in order
 };
 
 } // namespace vellisk::buildcd

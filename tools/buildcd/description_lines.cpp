@@ -119,11 +119,16 @@ void LoadInto(const std::string& path, const Origin& includedFrom, int depth, si
     DescriptionLine line;
     const Origin origin{path, number};
     if (!SplitLine(raw, origin, line)) continue;
-    if (line.keyword != "Include") {
+    const bool optional = line.keyword == "OptionalInclude";
+    if (line.keyword != "Include" && !optional) {
       lines.push_back(std::move(line));
       continue;
     }
     const std::string target = PathArgument(line);
+    // OptionalInclude: a file that is not there adds nothing (anything else there is read, or
+    // refused, as an Include's file is).
+    if (optional && toolsystem::LookAt(SystemPathOf(target)).kind == toolsystem::PathKind::Missing)
+      continue;
     if (depth + 1 > kMaxIncludeDepth) throw DescriptionError(origin, "Include is nested too deep");
     for (const auto& name : open)
       if (name == SystemPathOf(target))

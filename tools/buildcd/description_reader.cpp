@@ -1,6 +1,7 @@
 // The grammar, one block per function:
 //   Disc CDROMXA_PSX / CatalogNumber / LeadIn XA..EndTrack / Track XA..EndTrack /
-//   LeadOut XA..EndTrack / EndDisc
+//   Track AUDIO..EndTrack (none or more) / LeadOut XA..EndTrack / EndDisc
+//   Track AUDIO: Pregap n, PregapSource PATH, Source PATH, PostGap n, and Record PATH lines
 //   Track: Pause n, Volume ISO9660..EndVolume, then Empty n and PostGap n
 //   Volume: SystemArea PATH, PrimaryVolume..EndPrimaryVolume
 //   PrimaryVolume: the identifiers, Lpath, OptionalLpath, Mpath, OptionalMpath, Hierarchy..EndHierarchy
@@ -88,6 +89,7 @@ public:
     ExpectWord(*first, "CDROMXA_PSX");
     DiscDescription disc;
     bool haveTrack = false;
+    bool haveLeadOut = false;
     Block(*first, "EndDisc", "the Disc", [&](const DescriptionLine& line) {
       if (line.keyword == "CatalogNumber") {
         ExpectWords(line, 1);
@@ -101,6 +103,13 @@ public:
       } else if (line.keyword == "LeadOut") {
         ExpectWord(line, "XA");
         disc.leadOutSectors = Gap(line);
+        haveLeadOut = true;
+      } else if (line.keyword == "Track" && line.words.size() == 1 && line.words[0] == "AUDIO") {
+        if (!haveTrack || haveLeadOut)
+          Fail(line, "a Track AUDIO stands after the data track (Track XA) and before LeadOut");
+        if (disc.audioTracks.size() == cdxa::kMaxAudioTracks)
+          Fail(line, "a 99th audio track: a disc holds 99 tracks, the data track the first");
+        disc.audioTracks.push_back(AudioTrack(line));
       } else if (line.keyword == "Track") {
         ExpectWord(line, "XA");
         if (haveTrack) Fail(line, "a second Track: the disc holds one data track");
@@ -187,6 +196,43 @@ private:
       return true;
     });
     if (!haveVolume) Fail(opening, "the Track has no Volume ISO9660");
+  }
+
+  // Pregap n, PregapSource PATH, Source PATH, PostGap n, in this order; Source is required.
+  AudioTrackDescription AudioTrack(const DescriptionLine& opening) {
+    AudioTrackDescription track;
+    track.origin = opening.origin;
+    int stage = 0; // what has been read: 1 Pregap, 2 PregapSource, 3 Source, 4 PostGap
+    const auto next = [&](const DescriptionLine& line, int at, const char* after) {
+      if (stage >= at) Fail(line, line.keyword + " stands " + after + " in a Track AUDIO");
+      stage = at;
+    };
+    Block(opening, "EndTrack", "the Track AUDIO", [&](const DescriptionLine& line) {
+      if (line.keyword == "Pregap") {
+        next(line, 1, "once, first,");
+        track.pregapSectors = Count(line);
+      } else if (line.keyword == "PregapSource") {
+        next(line, 2, "once, after Pregap,");
+        track.pregapSource = PathArgument(line);
+        track.pregapSourceOrigin = line.origin;
+      } else if (line.keyword == "Source") {
+        next(line, 3, "once, before PostGap,");
+        track.source = PathArgument(line);
+        track.sourceOrigin = line.origin;
+      } else if (line.keyword == "PostGap") {
+        next(line, 4, "once, last,");
+        track.postGapSectors = Count(line);
+      } else if (line.keyword == "Record") {
+        track.records.emplace_back(PathArgument(line), line.origin);
+      } else {
+        return false;
+      }
+      return true;
+    });
+    if (track.source.empty()) Fail(opening, "the Track AUDIO has no Source");
+    if (!track.pregapSource.empty() && track.pregapSectors == 0)
+      throw DescriptionError(track.pregapSourceOrigin, "PregapSource needs a Pregap of its sectors");
+    return track;
   }
 
   void Volume(const DescriptionLine& opening, VolumeDescription& volume) {

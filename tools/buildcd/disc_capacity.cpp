@@ -21,22 +21,26 @@ std::string TimeText(uint64_t sectors) {
 
 } // namespace
 
-void CheckDiscAddresses(const DiscDescription& disc, uint32_t volumeSectors) {
+void CheckDiscAddresses(const DiscDescription& disc, uint32_t volumeSectors,
+                        uint64_t audioSectors) {
   const uint64_t track = uint64_t(volumeSectors) + disc.emptySectors + disc.postGapSectors;
-  const uint64_t leadOutStart = disc.pauseSectors + track;
+  const uint64_t leadOutStart = disc.pauseSectors + track + audioSectors;
   const uint64_t end = leadOutStart + std::max<uint32_t>(disc.leadOutSectors, 1);
   if (end <= cdxa::kAddressableSectors) return;
   throw DescriptionError(
       disc.trackOrigin,
-      "the track of " + std::to_string(track) + " sectors puts the lead-out at " +
+      "the track of " + std::to_string(track) + " sectors" +
+          (audioSectors > 0 ? " and the audio tracks' " + std::to_string(audioSectors) : "") +
+          " puts the lead-out at " +
           TimeText(leadOutStart) + " and its end at " + TimeText(end) +
           ", past 99:59:74, the last address that a disc's two minute digits carry");
 }
 
 std::string LengthWarning(const cdxa::ImageFacts& facts) {
-  const uint64_t leadOutStart = uint64_t(facts.pauseSectors) + facts.sectorCount;
+  const uint64_t leadOutStart = uint64_t(facts.pauseSectors) + facts.fileSectors();
   if (leadOutStart <= cdxa::kRecordableSectors) return {};
-  return "warning: the track runs to " + TimeText(leadOutStart) +
+  return std::string(facts.audioTracks.empty() ? "warning: the track" : "warning: the last track") +
+         " runs to " + TimeText(leadOutStart) +
          ", past the 80 minutes (360000 sectors) that the longest recordable discs hold; the image was "
          "built, but a writer or a drive may refuse it";
 }

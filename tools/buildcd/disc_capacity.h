@@ -10,11 +10,14 @@ namespace vellisk::buildcd {
 
 // Refuses, naming the Track line, a disc whose track (from 00:02:00, behind the pause) and
 // lead-out reach past 99:59:74, the last address that two BCD minute digits carry. The lead-out
-// always needs its start, so a disc without a LeadOut block still counts one sector of it.
-void CheckDiscAddresses(const DiscDescription& disc, uint32_t volumeSectors);
+// always needs its start, so a disc without a LeadOut block still counts one sector of it. The
+// audio tracks (`audioSectors`, with their pregaps and postgaps) stand between track and lead-out.
+void CheckDiscAddresses(const DiscDescription& disc, uint32_t volumeSectors,
+                        uint64_t audioSectors = 0);
 
 // Empty, or the warning for a disc whose track runs past the 80 minutes (360,000 sectors of disc
-// time, the pause included) that the longest recordable discs hold; such a disc is still built.
+// time, the pause included, every track counted) that the longest recordable discs hold; such a
+// disc is still built.
 std::string LengthWarning(const cdxa::ImageFacts& facts);
 
 } // namespace vellisk::buildcd

@@ -1,6 +1,8 @@
 #include "tools/buildcd/image_writer.h"
 
 #include "discrules/path_form.h"
+#include "tools/buildcd/audio_records.h"
+#include "tools/buildcd/audio_tracks.h"
 #include "tools/buildcd/description_reader.h"
 #include "tools/buildcd/disc_capacity.h"
 #include "tools/buildcd/image_sectors.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr size_t kBatchSectors = 256;
 
 cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout,
+                         const std::vector<PlannedAudioTrack>& audio,
                          const ImageSettings& settings) {
   cdxa::ImageFacts facts;
   facts.volumeSectors = layout.volumeSectors;
@@ -31,20 +34,20 @@ cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout
   facts.leadOutSectors = disc.leadOutSectors;
   facts.region = settings.region;
   facts.catalog = disc.catalog;
-  CheckDiscAddresses(disc, layout.volumeSectors);
+  for (const PlannedAudioTrack& track : audio) facts.audioTracks.push_back(track.track);
+  CheckDiscAddresses(disc, layout.volumeSectors, AudioSectors(audio));
   return facts;
 }
 
 void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDescription& disc,
-                  const VolumeLayout& layout, const cdxa::ImageFacts& facts,
-                  const ImageSettings& settings) {
+                  const VolumeLayout& layout, const std::vector<PlannedAudioTrack>& audio,
+                  const cdxa::ImageFacts& facts, const ImageSettings& settings) {
   const auto write = [&](const uint8_t* bytes, size_t size) {
     if (std::fwrite(bytes, 1, size, image) != size)
       throw std::runtime_error("cannot write " + imagePath);
   };
-  std::vector<uint8_t> head(facts.dataOffset, 0); // the header, then zeros up to sector 0
-  const auto header = cdxa::EncodeImageHeader(facts);
-  std::copy(header.begin(), header.end(), head.begin());
+  std::vector<uint8_t> head = cdxa::EncodeImageHead(facts);
+  head.resize(facts.dataOffset, 0); // the header, then zeros up to sector 0
   write(head.data(), head.size());
 
   ImageSectors sectors(disc, layout);
@@ -54,6 +57,9 @@ void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDesc
     return more;
   };
   RunSectorPipeline(fill, write, settings.encoders, kBatchSectors);
+  WriteAudioTracks(audio, write, [&](uint64_t done, uint64_t total) {
+    if (settings.progress) settings.progress("frames of audio tracks", uint32_t(done), uint32_t(total));
+  });
 }
 
 } // namespace
@@ -61,25 +67,33 @@ void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDesc
 cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::string& imagePath,
                             const ImageSettings& settings) {
   const std::string systemPath = discrules::SystemPathOf(imagePath);
-  const DiscDescription disc = ReadDescription(descriptionPath);
+  DiscDescription disc = ReadDescription(descriptionPath);
+  AddAudioRecords(disc);
+  std::vector<std::string> warnings;
+  const std::vector<PlannedAudioTrack> audio = PlanAudioTracks(disc, warnings);
+  if (settings.warning)
+    for (const std::string& warning : warnings) settings.warning(warning);
   const VolumeLayout layout = LayOutVolume(
       disc.volume, settings.recordedUtc,
       [&](uint32_t done, uint32_t total) {
         if (settings.progress) settings.progress("files looked at", done, total);
       },
-      [&](VolumeLayout& laid) { PlaceByFileList(disc.fileList, laid); });
-  const cdxa::ImageFacts facts = FactsOf(disc, layout, settings);
+      [&](VolumeLayout& laid) {
+        PlaceByFileList(disc.fileList, laid);
+        PlaceAudioRecords(disc, audio, laid);
+      });
+  const cdxa::ImageFacts facts = FactsOf(disc, layout, audio, settings);
 
   toolsystem::FileHandle image(toolsystem::CreateOutputFile(systemPath));
   if (!image) throw std::runtime_error("cannot create " + imagePath);
   // Every write is a whole batch: no copy through a buffer.
   std::setvbuf(image.get(), nullptr, _IONBF, 0);
   try {
-    const uint64_t bytes = facts.dataOffset + uint64_t(facts.sectorCount) * cdxa::kRawSectorSize;
+    const uint64_t bytes = facts.dataOffset + facts.fileSectors() * cdxa::kRawSectorSize;
     if (toolsystem::ReserveRoom(image.get(), bytes) == toolsystem::FileRoom::NoRoom)
       throw std::runtime_error("cannot write " + imagePath + ": no room on the disk for its " +
                                std::to_string(bytes) + " bytes");
-    WriteSectors(image.get(), imagePath, disc, layout, facts, settings);
+    WriteSectors(image.get(), imagePath, disc, layout, audio, facts, settings);
   } catch (...) {
     image.Close();
     std::remove(systemPath.c_str());

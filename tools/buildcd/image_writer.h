@@ -1,5 +1,5 @@
 // Builds disc.img from a description: reads it, lays the volume out, writes the header and every
-// sector with its codes.
+// sector of the data track with its codes, then the frames of the audio tracks.
 #pragma once
 #include "tools/cdxa/image_file.h"
 
@@ -15,6 +15,7 @@ struct ImageSettings {
   cdxa::Region region = cdxa::Region::Japan;
   // Hears of every file looked at and every batch of sectors; the caller decides what to print.
   std::function<void(const char* phase, uint32_t done, uint32_t total)> progress;
+  std::function<void(const std::string& warning)> warning; // "FILE:LINE: warning: ..."
 };
 
 // Writes the image to `imagePath` (the caller's temporary file). Throws DescriptionError for faults

@@ -91,7 +91,7 @@ private:
     for (size_t i = layout_.directories.size(); i-- > 0;) {
       for (const Entry& child : layout_.directories[i].entry->children) {
         if (folders[i]) break;
-        if (!child.isDirectory)
+        if (!child.isDirectory && child.audioTrack == 0)
           folders[i] = fs::path(SystemPathOf(child.source)).parent_path();
         else if (folders[directoryOf[&child]])
           folders[i] = folders[directoryOf[&child]]->parent_path();

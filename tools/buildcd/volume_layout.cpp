@@ -142,6 +142,11 @@ private:
     for (auto& file : out_.files) {
       const Entry& entry = *file.entry;
       const uint16_t permissions = entry.attributes.permissions;
+      if (entry.audioTrack > 0) {
+        // A DA record: no sector of the volume; its extent and length follow its track.
+        file.xaAttributes = uint16_t(cdxa::kXaCdda | permissions);
+        continue;
+      }
       if (entry.kind == SourceKind::Plain) {
         file.size = MeasureSource(entry.source, entry.sourceOrigin);
         file.xaAttributes = uint16_t(cdxa::kXaForm1 | permissions);

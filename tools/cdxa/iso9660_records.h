@@ -142,6 +142,7 @@ constexpr uint16_t kXaWorldExecute = 0x0400;
 constexpr uint16_t kXaForm1 = 0x0800;
 constexpr uint16_t kXaForm2 = 0x1000;
 constexpr uint16_t kXaInterleaved = 0x2000;
+constexpr uint16_t kXaCdda = 0x4000; // the record points at an audio track (a DA file)
 constexpr uint16_t kXaDirectory = 0x8000;
 
 using byteorder::PutLittle16;

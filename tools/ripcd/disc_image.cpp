@@ -3,7 +3,7 @@
 #include "discrules/path_form.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
-#include "tools/ripcd/cue_sheet.h"
+#include "tools/ripcd/cue_disc.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/ripcd/track_end.h"
 
@@ -39,11 +39,6 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 bool EndsWithCue(const std::string& path) {
   if (path.size() < 4) return false;
   std::string tail = path.substr(path.size() - 4);
@@ -53,17 +48,20 @@ bool EndsWithCue(const std::string& path) {
 
 // A folder, a FIFO or a device is refused at once: a FIFO without a writer would hold the open
 // forever, a device would be read without end.
-std::FILE* OpenImageFile(const std::string& path, const std::string& cannotOpen) {
+// `systemPath` in the system's form, `shown` as the user wrote it.
+std::FILE* OpenImageFile(const std::string& systemPath, const std::string& shown,
+                         const std::string& cannotOpen) {
   toolsystem::DataFileFault fault;
-  std::FILE* file = toolsystem::OpenDataFile(discrules::SystemPathOf(path), fault);
+  std::FILE* file = toolsystem::OpenDataFile(systemPath, fault);
   if (file) return file;
   throw RipError(fault == toolsystem::DataFileFault::CannotOpen
                      ? cannotOpen
-                     : toolsystem::DataFileProblem(fault, path) + ": no disc image");
+                     : toolsystem::DataFileProblem(fault, shown) + ": no disc image");
 }
 
 std::string ReadCueText(const std::string& path) {
-  toolsystem::FileHandle file(OpenImageFile(path, "cannot open " + path));
+  toolsystem::FileHandle file(
+      OpenImageFile(discrules::SystemPathOf(path), path, "cannot open " + path));
   std::string text;
   char buffer[4096];
   size_t got;
@@ -80,44 +78,25 @@ std::string ReadCueText(const std::string& path) {
 std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
   std::unique_ptr<DiscImage> image(new DiscImage);
   std::string trackFile = path;
+  std::string systemFile = discrules::SystemPathOf(path);
   uint64_t start = 0;
   uint64_t end = 0; // 0: to the end of the file
   bool fromCue = false;
   if (EndsWithCue(path)) {
-    const auto tracks = ParseCueSheet(ReadCueText(path), NameOf(path));
-    const CueTrack* data = nullptr;
-    for (const auto& track : tracks) {
-      if (track.kind == TrackKind::Audio)
-        ++image->facts_.audioTracks;
-      else if (!data && track.kind == TrackKind::Mode2Raw)
-        data = &track;
-      else
-        ++image->facts_.otherTracks;
-    }
-    if (!data) {
-      const bool audio = image->facts_.audioTracks == tracks.size();
-      throw RipError(
-          path +
-          (audio
-               ? " holds audio tracks only: no PlayStation data track"
-               : " holds no MODE2/2352 track: no PlayStation data track (ripcd reads raw 2352-byte sectors)"));
-    }
-    if (data != &tracks.front())
-      throw RipError(NameOf(path) + ":" + std::to_string(data->line) +
-                     ": the data track is not the first track, as it is on a PlayStation disc");
-    trackFile = FolderOf(path) + data->file;
-    start = uint64_t(data->startFrame) * cdxa::kRawSectorSize;
-    for (const auto& track : tracks)
-      if (&track != data && track.file == data->file && track.firstFrame > data->startFrame) {
-        end = uint64_t(track.firstFrame) * cdxa::kRawSectorSize;
-        break;
-      }
+    CueDisc cue = PlaceCueTracks(path, ReadCueText(path));
+    trackFile = cue.dataShown;
+    systemFile = cue.dataFile;
+    start = cue.dataStart;
+    end = cue.dataEnd;
+    image->facts_.audio = std::move(cue.audio);
+    image->facts_.otherTracks = cue.otherTracks;
+    image->facts_.notes = std::move(cue.notes);
     fromCue = true;
   }
   image->path_ = trackFile;
   image->file_ = toolsystem::FileHandle(OpenImageFile(
-      trackFile, fromCue ? path + " names " + trackFile + ", which cannot be opened"
-                         : "cannot open " + path));
+      systemFile, trackFile,
+      fromCue ? path + " names " + trackFile + ", which cannot be opened" : "cannot open " + path));
   const uint64_t size = SizeOf(image->file_.get());
   if (size >= kLargestImage) throw RipError(trackFile + " is larger than any CD");
   const bool toFileEnd = end == 0 || end >= size; // no later track of the cue sheet in the file
@@ -171,6 +150,14 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
     throw RipError(
         trackFile +
         " is no PlayStation data track: sector 16 holds neither a Mode 2 sector nor a volume descriptor");
+  }
+  // The tracks follow each other on the disc: each audio track's INDEX 01 after the data track
+  // and the tracks before it, with their pregaps and postgaps.
+  uint64_t disc = image->facts_.sectors;
+  for (CueAudioTrack& track : image->facts_.audio) {
+    disc += track.silentPregapFrames + track.pregapFrames;
+    track.startSector = uint32_t(std::min<uint64_t>(disc, UINT32_MAX));
+    disc += uint64_t(track.frames) + track.postgapFrames;
   }
   image->facts_.describe =
       fromCue ? NameOf(path) + ", track 1 of " + NameOf(trackFile) : NameOf(trackFile);

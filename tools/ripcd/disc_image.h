@@ -2,6 +2,7 @@
 // .bin alone, or a .iso of 2048-byte blocks. Which one an image is, its content decides.
 #pragma once
 #include "tools/cdxa/iso9660_records.h"
+#include "tools/ripcd/cue_disc.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/system/tool_system.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vellisk::ripcd {
 
@@ -16,8 +18,9 @@ struct ImageFacts {
   std::string describe; // for the summary: "disc.cue, track 1 of disc.bin (raw 2352-byte sectors)"
   bool raw = true;      // 2352-byte sectors; false: 2048-byte blocks of a .iso
   uint32_t sectors = 0; // of the data track
-  unsigned audioTracks = 0; // tracks of the cue sheet that are not carried
-  unsigned otherTracks = 0;
+  std::vector<CueAudioTrack> audio; // the cue sheet's audio tracks, ripped as WAV files
+  unsigned otherTracks = 0;         // data tracks after the first: not carried
+  std::vector<std::string> notes;   // for the summary: where the cue sheet's files were found
   // Sectors after the data track in its file that no track names (audio): of a raw .bin alone,
   // or of a cue sheet whose data track is the last it names in that file.
   uint32_t sectorsAfterTrack = 0;

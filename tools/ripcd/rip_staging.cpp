@@ -36,11 +36,13 @@ bool IsFolder(const fs::path& path) {
 } // namespace
 
 RipStaging::RipStaging(fs::path folder, std::string shown, std::string systemAreaFile,
-                       bool replace)
+                       bool audio, bool replace)
     : folder_(std::move(folder)), systemAreaFile_(std::move(systemAreaFile)) {
   const fs::path license = folder_ / "LICENSE";
   std::vector<std::string> there;
   if (Exists(folder_ / "disc")) there.push_back(IsFolder(folder_ / "disc") ? "a folder disc" : "a file disc");
+  if (audio && Exists(folder_ / "audio")) there.push_back("a folder audio");
+  if (Exists(folder_ / "tracks.cti")) there.push_back("tracks.cti");
   if (Exists(folder_ / "filelist.txt")) there.push_back("filelist.txt");
   if (Exists(license) && !IsFolder(license)) there.push_back("a file LICENSE");
   else if (Exists(license / systemAreaFile_)) there.push_back("LICENSE\\" + systemAreaFile_);
@@ -115,6 +117,11 @@ void RipStaging::WriteLicense(const std::vector<uint8_t>& bytes) {
   Write(staging_ / systemAreaFile_, folder_ / "LICENSE" / systemAreaFile_, bytes);
 }
 
+void RipStaging::WriteTracks(const std::string& text) {
+  Write(staging_ / "tracks.cti", folder_ / "tracks.cti",
+        std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 void RipStaging::WriteList(const std::string& text) {
   Write(staging_ / "filelist.txt", folder_ / "filelist.txt",
         std::vector<uint8_t>(text.begin(), text.end()));
@@ -150,6 +157,9 @@ void RipStaging::Commit() {
   };
   const fs::path license = folder_ / "LICENSE";
   if (Exists(license) && !IsFolder(license)) moveAside(license);
+  // An earlier rip's tracks.cti would add its audio tracks to this disc's build.
+  moveAside(folder_ / "tracks.cti");
+  if (Exists(audio())) pieces_.insert(pieces_.begin() + 1, {audio(), folder_ / "audio"});
   if (!Exists(license)) {
     fs::create_directory(license, failed);
     if (failed) fail("cannot create the folder " + license.string() + ": " + failed.message());

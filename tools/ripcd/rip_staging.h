@@ -13,24 +13,28 @@ namespace vellisk::ripcd {
 
 class RipStaging {
 public:
-  // `shown` names FOLDER in messages. What the rip will write (`disc`, `filelist.txt` and
-  // `LICENSE\<systemAreaFile>`) must not be there unless `replace` says to replace it: RipError
-  // names what is there. FOLDER is created when it is missing (and removed again, when empty,
-  // after a failure).
+  // `shown` names FOLDER in messages. What the rip will write (`disc`, `filelist.txt`,
+  // `LICENSE\<systemAreaFile>`, with `audio` the folder `audio`) and a `tracks.cti` (which the
+  // build would take in) must not be there unless `replace` says to replace it: RipError names
+  // what is there. FOLDER is created when it is missing (and removed again, when empty, after a
+  // failure).
   RipStaging(std::filesystem::path folder, std::string shown, std::string systemAreaFile,
-             bool replace);
+             bool audio, bool replace);
   ~RipStaging();
   RipStaging(const RipStaging&) = delete;
   RipStaging& operator=(const RipStaging&) = delete;
 
-  // The folder that becomes FOLDER\disc.
+  // The folder that becomes FOLDER\disc, and the one that becomes FOLDER\audio when it is made.
   std::filesystem::path tree() const { return staging_ / "disc"; }
+  std::filesystem::path audio() const { return staging_ / "audio"; }
 
   void WriteLicense(const std::vector<uint8_t>& bytes);
+  void WriteTracks(const std::string& text); // tracks.cti
   void WriteList(const std::string& text);
 
-  // Puts the pieces in place: the tree, the LICENSE file, then filelist.txt, so a folder with
-  // filelist.txt holds the rip it describes. With `replace`, what stood there goes.
+  // Puts the pieces in place: the tree, the audio folder, the LICENSE file, tracks.cti, then
+  // filelist.txt, so a folder with filelist.txt holds the rip it describes. With `replace`, what
+  // stood there goes (a tracks.cti too when this rip writes none).
   void Commit();
 
 private:

@@ -126,7 +126,7 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
   std::vector<size_t> files;
   uint64_t total = 0;
   for (size_t i = 0; i < volume.entries.size(); ++i)
-    if (!volume.entries[i].isDirectory) {
+    if (!volume.entries[i].isDirectory && volume.entries[i].audioTrack == 0) {
       files.push_back(i);
       total += SpanOf(volume.entries[i]);
     }
@@ -139,6 +139,7 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
     VolumeEntry& entry = volume.entries[i];
     if (entry.stream && !image.facts().raw)
       continue; // a .iso keeps 2048 bytes of each sector: no Form 2
+    if (entry.audioTrack > 0) continue; // a DA record: tracks.cti names it with its track
     const fs::path target = NativePath(root, entry.path);
     if (!extractor.Write(entry, target, entry.stream)) {
       entry.stream = true;

@@ -5,6 +5,7 @@
 #include "discrules/regions.h"
 #include "discrules/table_lines.h"
 #include "tools/cdxa/disc_names.h"
+#include "tools/ripcd/audio_rip.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/disc_image.h"
@@ -33,7 +34,8 @@ constexpr const char* kUsage =
     "usage: ripcd [--replace] IMAGE [FOLDER]\n"
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
-    "  LICENSE\\LICENSEx.DAT with the system area, and filelist.txt, ready for a Vellisk build;\n"
+    "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
+    "  audio tracks, and filelist.txt, ready for a Vellisk build;\n"
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
     "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n"
     "  A FOLDER that holds disc\\, filelist.txt or that LICENSE file already is refused;\n"
@@ -58,6 +60,8 @@ Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& r
     }
     if (entry.isDirectory) {
       ++counts.directories;
+    } else if (entry.audioTrack > 0) {
+      // a DA record: said with its track
     } else if (!ripped[i].carried) {
       counts.notCarried.push_back("\\" + entry.path +
                                   " (a stream: a .iso holds no Form 2 sectors)");
@@ -100,7 +104,7 @@ void PrintTable(std::ostream& out, const BootFacts& boot, const TableMatch& tabl
 
 void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
                   const TableMatch& table, const Counts& counts, const ListPlan& plan,
-                  const std::string& licenseLoss, const RipNotes& notes,
+                  const std::string& licenseLoss, const RipNotes& notes, const AudioRip& audio,
                   const std::string& folder) {
   const discrules::RegionRow& region = discrules::RegionOf(boot.region);
   out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
@@ -111,8 +115,8 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   out << "ripcd: " << counts.files << " files, of them " << counts.streams << " streams; "
       << counts.directories << " directories\n";
   PrintTable(out, boot, table);
-  if (image.audioTracks > 0)
-    out << "ripcd: not carried: " << image.audioTracks << " audio track(s)\n";
+  for (const std::string& note : image.notes) out << "ripcd: " << note << "\n";
+  for (const std::string& track : audio.written) out << "ripcd: audio " << track << "\n";
   if (image.otherTracks > 0)
     out << "ripcd: not carried: " << image.otherTracks << " further data track(s)\n";
   for (const auto& what : counts.notCarried) out << "ripcd: not carried: " << what << "\n";
@@ -135,7 +139,11 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   }
   const char separator = folder.back();
   out << "ripcd: wrote " << folder << "disc, " << folder << "LICENSE" << separator
-      << region.systemAreaFile << " and " << folder << "filelist.txt\n";
+      << region.systemAreaFile;
+  if (!audio.written.empty())
+    out << ", " << folder << "audio with " << audio.written.size() << " audio track(s), "
+        << folder << "tracks.cti";
+  out << " and " << folder << "filelist.txt\n";
 }
 
 // The suffix of the running program's file: the programs beside it carry the same.
@@ -188,7 +196,8 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
 
   const fs::path folder(discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument));
   RipStaging staging(folder, folderArgument.empty() ? std::string(".") : folderArgument,
-                     discrules::RegionOf(boot.region).systemAreaFile, replace);
+                     discrules::RegionOf(boot.region).systemAreaFile,
+                     !image->facts().audio.empty(), replace);
   auto last = std::chrono::steady_clock::now();
   const std::vector<RippedFile> ripped =
       ExtractFiles(*image, volume, staging.tree().string(), [&](uint64_t done, uint64_t total) {
@@ -202,7 +211,19 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
                                    : FindTable(volume, ripped, boot, executable);
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
+  std::vector<DaRecord> records;
+  for (const VolumeEntry& entry : volume.entries)
+    if (entry.audioTrack > 0) records.push_back({entry.audioTrack, "\\" + entry.path, entry.size});
+  const AudioRip audio = RipAudioTracks(
+      image->facts().audio, records, staging.audio().string(), ".\\audio",
+      [&](uint64_t done, uint64_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last < std::chrono::seconds(1)) return;
+        last = now;
+        out << "ripcd: " << done << " of " << total << " frames of audio tracks" << std::endl;
+      });
   staging.WriteLicense(systemArea.bytes);
+  if (!audio.tracksText.empty()) staging.WriteTracks(audio.tracksText);
   staging.WriteList(plan.text);
   staging.Commit();
 
@@ -210,7 +231,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   if (shown.back() != '\\' && shown.back() != '/')
     shown += shown.find('/') != std::string::npos ? '/' : '\\';
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan,
-               systemArea.loss, notes, shown);
+               systemArea.loss, notes, audio, shown);
   return PrintRebuild(out, err, boot, plan, folderArgument, programPath) ? 0 : 1;
 }
 

@@ -109,7 +109,9 @@ public:
       entry.size = Both32(record + 10);
       entry.xaAttributes = XaOf(record, length, nameLength);
       entry.parent = index;
-      if (!entry.isDirectory) {
+      if (!entry.isDirectory && (entry.xaAttributes & cdxa::kXaCdda)) {
+        entry.audioTrack = AudioTrackAt(entry);
+      } else if (!entry.isDirectory) {
         CheckSpan(entry, "file " + Shown(entry.path));
         entry.stream = (entry.xaAttributes & (cdxa::kXaForm2 | cdxa::kXaInterleaved)) != 0;
       }
@@ -129,6 +131,17 @@ private:
     const uint8_t* xa = record + use;
     if (xa[6] != 'X' || xa[7] != 'A') return 0;
     return uint16_t(xa[4] << 8 | xa[5]);
+  }
+
+  // The audio track whose INDEX 01 a DA record points at; RipError when none begins there.
+  int AudioTrackAt(const VolumeEntry& entry) const {
+    for (const CueAudioTrack& track : image_.facts().audio)
+      if (track.startSector == entry.extent) return track.number;
+    throw RipError("file " + Shown(entry.path) + " is a DA record pointing at sector " +
+                   std::to_string(entry.extent) + ", where no audio track " +
+                   (image_.facts().audio.empty()
+                        ? "lies: only a cue sheet names the audio tracks"
+                        : "of the cue sheet begins"));
   }
 
   void CheckSpan(const VolumeEntry& entry, const std::string& what) const {

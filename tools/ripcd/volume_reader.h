@@ -25,6 +25,7 @@ struct VolumeEntry {
   // those sectors (the rest of the extent, if any, is padding).
   bool stream = false;
   uint32_t streamSectors = 0;
+  int audioTrack = 0; // a DA record: the number of the audio track whose INDEX 01 it points at
 };
 
 struct RippedVolume {

@@ -6,6 +6,7 @@
 #include "tools/system/tool_system.h"
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <stdexcept>
 
@@ -22,8 +23,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: stripiso s 2352 IMAGE OUTPUT\n"
-    "  Writes the data track of IMAGE (disc.img of buildcd) to OUTPUT as raw 2352-byte sectors from\n"
-    "  sector 0, and a cue sheet beside it with the extension .cue.\n";
+    "       stripiso -tracks s 2352 IMAGE OUTPUT\n"
+    "  Writes every track of IMAGE (disc.img of buildcd) to OUTPUT as raw 2352-byte sectors from\n"
+    "  sector 0, and a cue sheet beside it with the extension .cue. With -tracks each track goes\n"
+    "  to a file of its own, \"OUTPUT (Track 01)\" and so on, and the cue sheet names each.\n";
 constexpr const char* kTemporarySuffix = ".part";
 
 // An image that cannot give the sectors: the outputs of an earlier build are then removed, so
@@ -47,14 +50,15 @@ cdxa::ImageFacts ReadImage(const std::string& path) {
   if (file.kind == PathKind::Other) throw NoImage(path + " is not a regular file");
   FileHandle image(std::fopen(SystemPathOf(path).c_str(), "rb"));
   if (!image) throw NoImage("cannot open " + path);
-  uint8_t header[cdxa::kImageHeaderSize];
+  // The header and, in version 2, the track list behind it.
+  uint8_t header[cdxa::kImageHeaderSize + 4 + cdxa::kMaxAudioTracks * cdxa::kImageTrackRecordSize];
   const size_t got = std::fread(header, 1, sizeof(header), image.get());
   std::string problem;
   const auto facts = cdxa::DecodeImageHeader(header, got, problem);
   if (!facts) throw NoImage(path + ": " + problem);
   const uint64_t size = file.size;
-  const uint64_t expected = facts->dataOffset + uint64_t(facts->sectorCount) * cdxa::kRawSectorSize;
-  const std::string count = std::to_string(facts->sectorCount);
+  const uint64_t expected = facts->dataOffset + facts->fileSectors() * cdxa::kRawSectorSize;
+  const std::string count = std::to_string(facts->fileSectors());
   if (size < expected) throw NoImage(path + " ends after fewer than its " + count + " sectors");
   if (size > expected)
     throw NoImage(path + " holds " + std::to_string(size) + " bytes, more than its header and " +
@@ -63,12 +67,12 @@ cdxa::ImageFacts ReadImage(const std::string& path) {
 }
 
 // Removes what an earlier run left under the output names; says which were removed.
-std::string RemoveEarlierOutputs(const std::string& outputPath, const std::string& cuePath) {
+std::string RemoveEarlierOutputs(const std::vector<std::string>& paths) {
   std::string removed;
-  for (const std::string* path : {&outputPath, &cuePath}) {
-    if (Look(*path).kind != PathKind::File) continue;
-    if (std::remove(SystemPathOf(*path).c_str()) != 0) continue;
-    removed += (removed.empty() ? "" : " and ") + *path;
+  for (const std::string& path : paths) {
+    if (Look(path).kind != PathKind::File) continue;
+    if (std::remove(SystemPathOf(path).c_str()) != 0) continue;
+    removed += (removed.empty() ? "" : " and ") + path;
   }
   return removed;
 }
@@ -108,23 +112,25 @@ void WriteText(const TemporaryFile& file, const std::string& text, const std::st
 }
 
 void CopySectors(const std::string& imagePath, const cdxa::ImageFacts& facts,
-                 const TemporaryFile& binary, const std::string& outputPath, std::ostream& out) {
+                 uint64_t firstSector, uint64_t sectors, const TemporaryFile& binary,
+                 const std::string& outputPath, std::ostream& out) {
   auto last = std::chrono::steady_clock::now();
   const auto progress = [&](uint64_t done) {
     const auto now = std::chrono::steady_clock::now();
     if (now - last < std::chrono::seconds(1)) return;
     last = now;
-    out << "stripiso: " << done / cdxa::kRawSectorSize << " of " << facts.sectorCount << " sectors"
-        << std::endl;
+    out << "stripiso: " << done / cdxa::kRawSectorSize << " of " << sectors << " sectors of "
+        << outputPath << std::endl;
   };
-  const uint64_t bytes = uint64_t(facts.sectorCount) * cdxa::kRawSectorSize;
-  switch (toolsystem::CopyFileBytes(SystemPathOf(imagePath), facts.dataOffset, bytes, binary.path(),
-                                    progress)) {
+  const uint64_t bytes = sectors * cdxa::kRawSectorSize;
+  switch (toolsystem::CopyFileBytes(SystemPathOf(imagePath),
+                                    facts.dataOffset + firstSector * cdxa::kRawSectorSize, bytes,
+                                    binary.path(), progress)) {
   case CopyResult::Done: return;
   case CopyResult::CannotOpenSource: throw std::runtime_error("cannot open " + imagePath);
   case CopyResult::SourceEndsEarly:
     throw std::runtime_error(imagePath + " ends after fewer than its " +
-                             std::to_string(facts.sectorCount) + " sectors");
+                             std::to_string(facts.fileSectors()) + " sectors");
   case CopyResult::CannotCreateTarget: throw std::runtime_error("cannot create " + outputPath);
   case CopyResult::CannotWriteTarget: throw std::runtime_error("cannot write " + outputPath);
   case CopyResult::NoRoomForTarget:
@@ -145,17 +151,10 @@ std::string CuePathFor(const std::string& output) {
   return cue == output ? output + ".cue" : cue;
 }
 
-std::string CueSheetText(const cdxa::ImageFacts& facts, const std::string& binaryName) {
-  std::string text;
-  if (!facts.catalog.empty()) text += "CATALOG " + facts.catalog + "\r\n";
-  text += "FILE \"" + binaryName + "\" BINARY\r\n";
-  text += "  TRACK 01 MODE2/2352\r\n";
-  text += "    INDEX 01 00:00:00\r\n";
-  return text;
-}
-
-int RunStripiso(const std::vector<std::string>& arguments, std::ostream& shown,
+int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
                 std::ostream& shownErr) {
+  const bool perTrack = !given.empty() && given[0] == "-tracks";
+  const std::vector<std::string> arguments(given.begin() + (perTrack ? 1 : 0), given.end());
   if (arguments.size() != 4 || arguments[0] != "s" || arguments[1] != "2352" ||
       arguments[2].empty() || arguments[3].empty()) {
     shown << kUsage;
@@ -174,20 +173,48 @@ int RunStripiso(const std::vector<std::string>& arguments, std::ostream& shown,
     try {
       facts = ReadImage(imagePath);
     } catch (const NoImage& failure) {
-      const std::string removed = RemoveEarlierOutputs(outputPath, cuePath);
+      std::vector<std::string> earlier = {outputPath, cuePath};
+      if (perTrack) // the track files of an earlier build, as many as a disc can have
+        for (int number = 1; number <= 99; ++number)
+          earlier.push_back(TrackFileName(outputPath, number));
+      const std::string removed = RemoveEarlierOutputs(earlier);
       if (removed.empty()) throw;
       throw std::runtime_error(std::string(failure.what()) + "; removed " + removed +
                                " of an earlier build");
     }
-    // Both files are finished and closed before either replaces its target.
-    TemporaryFile binary(outputPath);
+    const std::vector<TrackSpan> spans = TrackSpans(facts);
+    // One file of every track, or one per track; each is finished and closed, and so is the cue
+    // sheet, before any of them replaces its target.
+    std::vector<std::string> targets;
+    if (perTrack)
+      for (const TrackSpan& span : spans) targets.push_back(TrackFileName(outputPath, span.number));
+    else
+      targets.push_back(outputPath);
+    for (const std::string& target : targets) RefuseFolder(target);
+    std::vector<std::unique_ptr<TemporaryFile>> binaries;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < targets.size(); ++i) {
+      binaries.push_back(std::make_unique<TemporaryFile>(targets[i]));
+      names.push_back(targets[i].substr(NameStart(targets[i])));
+      const uint64_t first = perTrack ? spans[i].firstSector : 0;
+      const uint64_t sectors = perTrack ? spans[i].sectors : facts.fileSectors();
+      CopySectors(imagePath, facts, first, sectors, *binaries.back(), targets[i], out);
+    }
     TemporaryFile cue(cuePath);
-    CopySectors(imagePath, facts, binary, outputPath, out);
-    WriteText(cue, CueSheetText(facts, outputPath.substr(NameStart(outputPath))), cuePath);
-    binary.Replace();
+    WriteText(cue,
+              perTrack ? PerTrackCueSheetText(facts, names) : CueSheetText(facts, names.front()),
+              cuePath);
+    for (const auto& binary : binaries) binary->Replace();
     cue.Replace();
-    out << "stripiso: wrote " << outputPath << " (" << facts.sectorCount
-        << " sectors of 2352 bytes) and " << cuePath << std::endl;
+    const std::string tracks =
+        spans.size() == 1 ? std::string() : ", " + std::to_string(spans.size()) + " tracks";
+    if (perTrack)
+      out << "stripiso: wrote " << targets.size() << " track files from " << targets.front()
+          << " on (" << facts.fileSectors() << " sectors of 2352 bytes" << tracks << ") and "
+          << cuePath << std::endl;
+    else
+      out << "stripiso: wrote " << outputPath << " (" << facts.fileSectors()
+          << " sectors of 2352 bytes" << tracks << ") and " << cuePath << std::endl;
     return 0;
   } catch (const std::exception& failure) {
     err << "stripiso: " << failure.what() << std::endl;

@@ -1,7 +1,9 @@
 // The stripiso program: "stripiso s 2352 IMAGE OUTPUT" turns buildcd's disc.img into raw 2352-byte
-// sectors of the data track from sector 0 (OUTPUT) and a cue sheet beside it.
+// sectors of every track from sector 0 of the data track on (OUTPUT) and a cue sheet beside it;
+// "stripiso -tracks s 2352 IMAGE OUTPUT" writes one file per track instead (track_files.h).
 #pragma once
 #include "tools/cdxa/image_file.h"
+#include "tools/stripiso/track_files.h"
 
 #include <ostream>
 #include <string>
@@ -15,8 +17,5 @@ int RunStripiso(const std::vector<std::string>& arguments, std::ostream& out, st
 
 // The cue sheet's path beside the output: its extension replaced by ".cue".
 std::string CuePathFor(const std::string& output);
-
-// The cue sheet for a raw image file named `binaryName` (no folder).
-std::string CueSheetText(const cdxa::ImageFacts& facts, const std::string& binaryName);
 
 } // namespace vellisk::stripiso

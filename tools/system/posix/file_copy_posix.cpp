@@ -1,4 +1,5 @@
 #include "tools/system/tool_system.h"
+#include "tools/system/page_buffer.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -7,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 
 namespace vellisk::toolsystem {
 
@@ -75,7 +75,7 @@ CopyResult KernelCopy(int in, int out, uint64_t offset, uint64_t size, uint64_t&
 
 CopyResult BufferedCopy(int in, int out, uint64_t offset, uint64_t size, uint64_t& done,
                         const std::function<void(uint64_t)>& progress) {
-  std::vector<char> buffer(kBufferSize);
+  PageBuffer buffer(kBufferSize);
   while (done < size) {
     const size_t want = size_t(size - done < buffer.size() ? size - done : buffer.size());
     const ssize_t got = ::pread(in, buffer.data(), want, off_t(offset + done));

@@ -1,4 +1,5 @@
 #include "tools/system/tool_system.h"
+#include "tools/system/page_buffer.h"
 
 #include <io.h>
 #include <windows.h>
@@ -6,7 +7,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace vellisk::toolsystem {
 
@@ -51,7 +51,7 @@ public:
 
   // Waits for the block before to be written, then hands this one over; it must stay as it is
   // until the next call returns. False once a write has failed.
-  bool Write(const char* bytes, DWORD size) {
+  bool Write(const uint8_t* bytes, DWORD size) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
     if (failed_) return false;
@@ -88,7 +88,7 @@ private:
   const HANDLE target_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  const char* bytes_ = nullptr;
+  const uint8_t* bytes_ = nullptr;
   DWORD size_ = 0;
   bool busy_ = false;
   bool failed_ = false;
@@ -112,7 +112,7 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
   CopyResult result = SetFilePointerEx(in.get(), start, nullptr, FILE_BEGIN)
                           ? CopyResult::Done
                           : CopyResult::SourceEndsEarly;
-  std::vector<char> blocks[2] = {std::vector<char>(kBlockSize), std::vector<char>(kBlockSize)};
+  PageBuffer blocks[2] = {PageBuffer(kBlockSize), PageBuffer(kBlockSize)};
   {
     BlockWriter writer(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(out.get()))));
     int reading = 0;

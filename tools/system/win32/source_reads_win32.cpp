@@ -1,7 +1,7 @@
 #include "tools/system/tool_system.h"
+#include "tools/system/page_buffer.h"
 
 #include <cstring>
-#include <vector>
 
 namespace vellisk::toolsystem {
 
@@ -12,8 +12,8 @@ bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t s
                 size_t lastSize) {
   if (count == 0) return true;
   const size_t total = (count - 1) * size + lastSize;
-  thread_local std::vector<uint8_t> bytes;
-  if (bytes.size() < total) bytes.resize(total);
+  thread_local PageBuffer bytes;
+  if (bytes.size() < total) bytes.Resize(total);
   if (std::fread(bytes.data(), 1, total, file) != total) return false;
   for (size_t i = 0; i < count; ++i)
     std::memcpy(targets[i], bytes.data() + i * size, i + 1 == count ? lastSize : size);

@@ -1,0 +1,38 @@
+// A buffer of bytes that starts on a page, for what the system reads into. A read is a copy out
+// of the system's file cache, whose pages start on pages too; into a buffer 16 bytes past a page
+// (where the allocator puts a large block) each load of that copy waits on the store just before
+// it, whose address agrees with it in the low 12 bits that the processor compares first, and the
+// copy runs at a third of its speed.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace vellisk::toolsystem {
+
+class PageBuffer {
+public:
+  static constexpr size_t kPageBytes = 4096;
+
+  PageBuffer() = default;
+  explicit PageBuffer(size_t size) { Resize(size); }
+
+  // Room for `size` bytes; what the buffer held is not kept, and new bytes are not cleared.
+  void Resize(size_t size) {
+    storage_.reset(new uint8_t[size + kPageBytes]);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(storage_.get());
+    data_ = storage_.get() + (kPageBytes - at % kPageBytes) % kPageBytes;
+    size_ = size;
+  }
+
+  uint8_t* data() { return data_; }
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+private:
+  std::unique_ptr<uint8_t[]> storage_;
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+} // namespace vellisk::toolsystem
