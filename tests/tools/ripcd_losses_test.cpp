@@ -225,18 +225,20 @@ const LossCase kCases[] = {
     {"AFolderThatHoldsTheUsersFiles", "GAME.EXE", false,
      [](const TempFolder& dir, const Image&) {
        dir.Write("out\\filelist.txt", "mine");
+       dir.Write("out\\tracks.cti", "mine");
        dir.Write("out\\LICENSE\\LICENSEJ.DAT", "mine");
        return std::string("orig/disc.bin");
      },
      {}, 1,
-     {"ripcd: out already holds filelist.txt and LICENSE\\LICENSEJ.DAT (a rip, or files of yours): "
-      "rip into another folder, or add --replace to replace them"},
+     {"ripcd: out already holds tracks.cti, filelist.txt and LICENSE\\LICENSEJ.DAT (a rip, or files "
+      "of yours): rip into another folder, or add --replace to replace them"},
      {}, [](const TempFolder& dir) {
-       ExpectUntouched(dir, {"LICENSE/LICENSEJ.DAT", "filelist.txt"});
+       ExpectUntouched(dir, {"LICENSE/LICENSEJ.DAT", "filelist.txt", "tracks.cti"});
      }},
     {"AFolderThatHoldsARipReplacedWhenAsked", "GAME.EXE", false,
      [](const TempFolder& dir, const Image&) {
        dir.Write("out\\disc\\OLD.BIN", "mine");
+       dir.Write("out\\tracks.cti", "mine"); // an earlier rip's audio tracks: not this disc's
        dir.Write("out\\filelist.txt", "mine");
        dir.Write("out\\LICENSE\\LICENSEJ.DAT", "mine");
        dir.Write("out\\LICENSE\\LICENSEE.DAT", "mine"); // another region's: not the rip's
@@ -245,6 +247,7 @@ const LossCase kCases[] = {
      {"--replace"}, 0, {"every file and directory keeps its sector"}, {},
      [](const TempFolder& dir) {
        EXPECT_FALSE(dir.Exists("out\\disc\\OLD.BIN"));
+       EXPECT_FALSE(dir.Exists("out\\tracks.cti"));
        EXPECT_EQ(dir.Read("out\\disc\\GAME.EXE"), dir.Read("orig\\disc\\GAME.EXE"));
        EXPECT_EQ(dir.Read("out\\LICENSE\\LICENSEJ.DAT").size(), 32768u);
        EXPECT_EQ(Text(dir.Read("out\\LICENSE\\LICENSEE.DAT")), "mine");
