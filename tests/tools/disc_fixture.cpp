@@ -182,4 +182,18 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+void SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+size_t RecordOf(const std::vector<uint8_t>& image, uint32_t sector, const std::string& name) {
+  const uint8_t* data = image.data() + size_t(sector) * 2352 + 24;
+  for (size_t at = 0; at + 33 < 2048 && data[at] != 0; at += data[at])
+    if (std::string(reinterpret_cast<const char*>(data + at + 33), data[at + 32]).rfind(name, 0) ==
+        0)
+      return size_t(sector) * 2352 + 24 + at;
+  return 0;
+}
+
 } // namespace vellisk::testing

@@ -68,5 +68,10 @@ std::string NameOf(const std::string& path);
 
 std::string ReadText(const std::string& path);
 std::vector<uint8_t> ReadBytes(const std::string& path);
+void SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// In a raw image: the first byte of the record in the directory at `sector` whose name begins
+// with `name` ("A1.BIN" finds "A1.BIN;1"); 0 when its first sector holds none.
+size_t RecordOf(const std::vector<uint8_t>& image, uint32_t sector, const std::string& name);
 
 } // namespace vellisk::testing

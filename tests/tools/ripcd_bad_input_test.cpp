@@ -20,21 +20,6 @@ namespace fs = std::filesystem;
 
 using Image = std::vector<uint8_t>;
 
-void Save(const std::string& path, const Image& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// The record of `name` in the directory at `sector`: its first byte in the image.
-size_t RecordOf(const Image& image, uint32_t sector, const std::string& name) {
-  const uint8_t* data = image.data() + size_t(sector) * 2352 + 24;
-  for (size_t at = 0; at + 33 < 2048 && data[at] != 0; at += data[at])
-    if (std::string(reinterpret_cast<const char*>(data + at + 33), data[at + 32]).rfind(name, 0) ==
-        0)
-      return size_t(sector) * 2352 + 24 + at;
-  return 0;
-}
-
 void SetExtent(Image& image, size_t record, uint32_t extent) {
   for (int i = 0; i < 4; ++i) {
     image[record + 2 + i] = uint8_t(extent >> (8 * i));
@@ -51,13 +36,13 @@ struct BadImage {
 const BadImage kBadImages[] = {
     {"CutWithinASector",
      [](const Image& good) {
-       Save("bad.bin", Image(good.begin(), good.begin() + 40 * 2352 + 100));
+       SaveBytes("bad.bin", Image(good.begin(), good.begin() + 40 * 2352 + 100));
        return std::string("bad.bin");
      },
      "is cut short: its last 100 bytes are no whole 2352-byte sector"},
     {"CutBeforeItsFiles",
      [](const Image& good) {
-       Save("bad.bin", Image(good.begin(), good.begin() + 26 * 2352)); // its directories end at 24
+       SaveBytes("bad.bin", Image(good.begin(), good.begin() + 26 * 2352)); // its directories end at 24
        return std::string("bad.bin");
      },
      "past the end of the track (26 sectors)"},
@@ -70,7 +55,7 @@ const BadImage kBadImages[] = {
      "bad.cue names gone.bin, which cannot be opened"},
     {"AudioOnlyDisc",
      [](const Image&) {
-       Save("audio.bin", Image(2352 * 300, 0x5A));
+       SaveBytes("audio.bin", Image(2352 * 300, 0x5A));
        std::ofstream("bad.cue", std::ios::binary)
            << "FILE \"audio.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
               "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n";
@@ -84,7 +69,7 @@ const BadImage kBadImages[] = {
        const uint32_t root = Little32(disc.Descriptor() + 158);
        const size_t record = RecordOf(image, disc.Find("/ALPHA")->start, "B"); // ALPHA\B, a folder
        SetExtent(image, record, root);
-       Save("bad.bin", image);
+       SaveBytes("bad.bin", image);
        return std::string("bad.bin");
      },
      "a directory loop: directory \\ALPHA\\B"},
@@ -94,13 +79,13 @@ const BadImage kBadImages[] = {
        const RawDisc disc(good);
        SetExtent(image, RecordOf(image, disc.Find("/ALPHA")->start, "A1.BIN"),
                  uint32_t(good.size() / 2352) - 1);
-       Save("bad.bin", image);
+       SaveBytes("bad.bin", image);
        return std::string("bad.bin");
      },
      "file \\ALPHA\\A1.BIN points at sectors"},
     {"NoDataTrackAtAll",
      [](const Image&) {
-       Save("bad.bin", Pattern(2352 * 40, 9));
+       SaveBytes("bad.bin", Pattern(2352 * 40, 9));
        return std::string("bad.bin");
      },
      "sector 16 holds neither a Mode 2 sector nor a volume descriptor"},
@@ -163,7 +148,7 @@ TEST(RipNotes, AudioTracksAfterTheDataTrackAreRippedAsWavFilesAndTracksCti) {
   const size_t sectors = image.size() / 2352;
   const Image audio = Pattern(2352 * 200, 7);
   image.insert(image.end(), audio.begin(), audio.end());
-  Save("game.bin", image);
+  SaveBytes("game.bin", image);
   const auto time = [](size_t frames) {
     char text[16];
     std::snprintf(text, sizeof(text), "%02u:%02u:%02u", unsigned(frames / 4500),
@@ -210,7 +195,7 @@ TEST(RipNotes, WhatTheRebuildWillNotKeepOrTakeIsNamed) {
   const uint32_t alpha = RawDisc(image).Find("/ALPHA")->start;
   image[RecordOf(image, alpha, "A1.BIN") + 33 + 4] = '.'; // "A1.B.N": two dots
   image[RecordOf(image, alpha, "A2.BIN") + 25] |= 0x01;   // hidden
-  Save("odd.bin", image);
+  SaveBytes("odd.bin", image);
   std::string said;
   ASSERT_EQ(Rip("odd.bin", "out", said), 0) << said;
   EXPECT_NE(said.find("buildcd will refuse \\ALPHA\\A1.B.N"), std::string::npos) << said;

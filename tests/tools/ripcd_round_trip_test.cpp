@@ -197,7 +197,10 @@ TEST_F(RipRoundTrip, WithoutATableTheListHoldsEveryFileInSectorOrder) {
   EXPECT_EQ(FileLines("rip/filelist.txt").size(), 7u);
 }
 
-TEST_F(RipRoundTrip, AnIsoGivesItsForm1FilesBackAndNamesTheStreamItCannotCarry) {
+// A .iso holds no Form 2 sector: a list without the stream would build another disc, so the rip
+// is refused naming it, and nothing is left. (A .iso without streams rips whole: see
+// ripcd_losses_test.cpp.)
+TEST_F(RipRoundTrip, AnIsoThatCannotHoldItsStreamIsRefusedNamingIt) {
   BuildOriginal("SLUS_007.47", true);
   const auto raw = ReadBytes("orig/disc.bin");
   std::vector<uint8_t> iso;
@@ -205,15 +208,12 @@ TEST_F(RipRoundTrip, AnIsoGivesItsForm1FilesBackAndNamesTheStreamItCannotCarry) 
     iso.insert(iso.end(), &raw[at + 24], &raw[at + 24 + 2048]);
   std::ofstream("orig/disc.iso", std::ios::binary)
       .write(reinterpret_cast<const char*>(iso.data()), std::streamsize(iso.size()));
-  ASSERT_EQ(Rip("orig/disc.iso", "rip", said), 0) << said;
-  EXPECT_NE(said.find("not carried: \\ALPHA\\A2.STR"), std::string::npos) << said;
-  EXPECT_FALSE(dir.Exists("rip\\disc\\ALPHA\\A2.STR"));
-  for (const char* path : {"ZETA\\Z1.BIN", "MID\\M2.DAT", "SLUS_007.47", "SYSTEM.CNF"}) {
-    SCOPED_TRACE(path);
-    EXPECT_EQ(dir.Read(std::string("rip\\disc\\") + path),
-              dir.Read(std::string("orig\\disc\\") + path));
-  }
-  EXPECT_EQ(dir.Read("rip\\LICENSE\\LICENSEA.DAT").size(), 32768u);
+  ASSERT_EQ(Rip("orig/disc.iso", "rip", said), 1) << said;
+  EXPECT_NE(said.find("none of the Form 2 sectors of its 1 stream(s) \\ALPHA\\A2.STR: a rebuild "
+                      "would lack them"),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(dir.Exists("rip"));
 }
 
 } // namespace

@@ -95,5 +95,31 @@ TEST(FileHandle, ClosesWhatItOwnsOnce) {
   EXPECT_FALSE(refused.Close());
 }
 
+// The names Windows opens as devices, with any extension and in any case, and their neighbours
+// that are plain names; a file of such a name is created and read as a file, not the device.
+TEST(DeviceNames, AreKnownAndTheirFilesAreFiles) {
+  for (const char* name : {"AUX", "aux.dat", "NUL.BIN", "Com1.txt", "LPT9", "CON", "PRN.X.Y"})
+    EXPECT_TRUE(toolsystem::IsDeviceName(name)) << name;
+  for (const char* name : {"AUXX.DAT", "COM0", "COM10", "LPT", "CONFIG.SYS", "XUX.DAT", ""})
+    EXPECT_FALSE(toolsystem::IsDeviceName(name)) << name;
+  TempFolder dir;
+  ASSERT_TRUE(toolsystem::CreateFolders((std::filesystem::path("out") / "PRN" / "CON").string()));
+  const std::string file = (std::filesystem::path("out") / "PRN" / "CON" / "AUX.DAT").string();
+  ASSERT_EQ(toolsystem::WriteWholeFile(toolsystem::FilePathForm(file), "kept as a file"),
+            toolsystem::FileWrite::Done);
+  toolsystem::DataFileFault fault;
+  toolsystem::FileHandle read(toolsystem::OpenDataFile(file, fault));
+  ASSERT_TRUE(read) << toolsystem::DataFileProblem(fault, file);
+  char bytes[32] = {};
+  EXPECT_EQ(std::fread(bytes, 1, sizeof(bytes), read.get()), 14u);
+  EXPECT_EQ(std::string(bytes), "kept as a file");
+  read.Close();
+  EXPECT_EQ(toolsystem::LookAt(file).kind, toolsystem::PathKind::File);
+  EXPECT_EQ(toolsystem::LookAt(file).size, 14u);
+  // What the folder's own removal would take for the devices goes through the same form.
+  EXPECT_TRUE(toolsystem::RemoveTree("out"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+}
+
 } // namespace
 } // namespace vellisk

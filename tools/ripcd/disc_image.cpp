@@ -5,6 +5,7 @@
 #include "tools/cdxa/sector_format.h"
 #include "tools/ripcd/cue_disc.h"
 #include "tools/ripcd/rip_error.h"
+#include "tools/ripcd/track_end.h"
 
 #include <cctype>
 #include <algorithm>
@@ -45,9 +46,22 @@ bool EndsWithCue(const std::string& path) {
   return tail == ".cue";
 }
 
+// A folder, a FIFO or a device is refused at once: a FIFO without a writer would hold the open
+// forever, a device would be read without end.
+// `systemPath` in the system's form, `shown` as the user wrote it.
+std::FILE* OpenImageFile(const std::string& systemPath, const std::string& shown,
+                         const std::string& cannotOpen) {
+  toolsystem::DataFileFault fault;
+  std::FILE* file = toolsystem::OpenDataFile(systemPath, fault);
+  if (file) return file;
+  throw RipError(fault == toolsystem::DataFileFault::CannotOpen
+                     ? cannotOpen
+                     : toolsystem::DataFileProblem(fault, shown) + ": no disc image");
+}
+
 std::string ReadCueText(const std::string& path) {
-  toolsystem::FileHandle file(std::fopen(discrules::SystemPathOf(path).c_str(), "rb"));
-  if (!file) throw RipError("cannot open " + path);
+  toolsystem::FileHandle file(
+      OpenImageFile(discrules::SystemPathOf(path), path, "cannot open " + path));
   std::string text;
   char buffer[4096];
   size_t got;
@@ -80,15 +94,13 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
     fromCue = true;
   }
   image->path_ = trackFile;
-  image->file_ =
-      toolsystem::FileHandle(std::fopen(systemFile.c_str(), "rb"));
-  if (!image->file_) {
-    if (fromCue) throw RipError(path + " names " + trackFile + ", which cannot be opened");
-    throw RipError("cannot open " + path);
-  }
+  image->file_ = toolsystem::FileHandle(OpenImageFile(
+      systemFile, trackFile,
+      fromCue ? path + " names " + trackFile + ", which cannot be opened" : "cannot open " + path));
   const uint64_t size = SizeOf(image->file_.get());
   if (size >= kLargestImage) throw RipError(trackFile + " is larger than any CD");
-  if (end == 0 || end > size) end = size;
+  const bool toFileEnd = end == 0 || end >= size; // no later track of the cue sheet in the file
+  if (toFileEnd) end = size;
   if (start >= end) throw RipError(trackFile + " ends before its data track begins");
   const uint64_t bytes = end - start;
   image->offset_ = start;
@@ -110,6 +122,16 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
                      " bytes are no whole 2352-byte sector");
     image->facts_.raw = true;
     image->facts_.sectors = uint32_t(std::min<uint64_t>(bytes / cdxa::kRawSectorSize, UINT32_MAX));
+    if (toFileEnd) { // a .bin alone, or the cue's last track in it: what follows (audio) is not
+                     // the data track's
+      const uint32_t all = image->facts_.sectors;
+      image->facts_.sectors = DataTrackSectors(all, [&](uint32_t sector, uint8_t* into) {
+        return SeekTo(image->file_.get(), start + uint64_t(sector) * cdxa::kRawSectorSize) &&
+               std::fread(into, 1, cdxa::kRawSectorSize, image->file_.get()) ==
+                   cdxa::kRawSectorSize;
+      });
+      image->facts_.sectorsAfterTrack = all - image->facts_.sectors;
+    }
   } else if (!fromCue && bytes >= (kDescriptorSector + 1) * cdxa::kLogicalBlockSize &&
              SeekTo(image->file_.get(), isoAt) &&
              std::fread(probe, 1, cdxa::kLogicalBlockSize, image->file_.get()) ==

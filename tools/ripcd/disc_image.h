@@ -21,6 +21,9 @@ struct ImageFacts {
   std::vector<CueAudioTrack> audio; // the cue sheet's audio tracks, ripped as WAV files
   unsigned otherTracks = 0;         // data tracks after the first: not carried
   std::vector<std::string> notes;   // for the summary: where the cue sheet's files were found
+  // Sectors after the data track in its file that no track names (audio): of a raw .bin alone,
+  // or of a cue sheet whose data track is the last it names in that file.
+  uint32_t sectorsAfterTrack = 0;
 };
 
 class DiscImage {

@@ -83,7 +83,9 @@ public:
 
   // Writes the file, unless its sectors say it is not of the form it was taken for.
   Outcome Write(const VolumeEntry& entry, const fs::path& target, bool stream) {
-    toolsystem::FileHandle file(toolsystem::CreateOutputFile(target.string()));
+    // Through the system's file form: a file named AUX.DAT or NUL.BIN is a file on Windows too.
+    toolsystem::FileHandle file(
+        toolsystem::CreateOutputFile(toolsystem::FilePathForm(target.string())));
     if (!file) throw RipError("cannot create " + target.string());
     const uint32_t sectors = stream ? entry.streamSectors : SpanOf(entry);
     uint64_t left = stream ? uint64_t(sectors) * cdxa::kXaSectorSize : entry.size;
@@ -153,13 +155,12 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
                                      SectorAudit& audit) {
   std::vector<RippedFile> ripped(volume.entries.size());
   const fs::path root(folder);
-  std::error_code failed;
   for (size_t i = 0; i < volume.entries.size(); ++i) {
     if (!volume.entries[i].isDirectory) continue;
     const fs::path path = NativePath(root, volume.entries[i].path);
-    fs::create_directories(path, failed);
-    if (failed)
-      throw RipError("cannot create the folder " + path.string() + ": " + failed.message());
+    // Through the system's file form: a folder named PRN or CON is a folder on Windows too.
+    if (!toolsystem::CreateFolders(path.string()))
+      throw RipError("cannot create the folder " + path.string());
     ripped[i].carried = true;
   }
   // In sector order, so the image is read from its start to its end.

@@ -10,8 +10,11 @@
 #include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/kept_facts.h"
+#include "tools/ripcd/licence_region.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/rip_error.h"
+#include "tools/ripcd/rip_notes.h"
+#include "tools/ripcd/rip_staging.h"
 #include "tools/ripcd/rip_writer.h"
 #include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace vellisk::ripcd {
 
@@ -28,67 +32,17 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ripcd IMAGE [FOLDER]\n"
+    "usage: ripcd [--replace] IMAGE [FOLDER]\n"
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
     "  audio tracks, filelist.txt, and keep.txt with keep\\ (what the file list cannot say, for a\n"
     "  rebuild byte for byte), ready for a Vellisk build;\n"
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
-    "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n";
+    "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n"
+    "  A FOLDER that holds disc\\, filelist.txt or that LICENSE file already is refused;\n"
+    "  --replace replaces them.\n";
 constexpr size_t kMovedShown = 20;
-
-// The pieces of a rip that are put in place only when everything is written.
-class Staging {
-public:
-  explicit Staging(fs::path folder) : folder_(std::move(folder)) {}
-  ~Staging() {
-    std::error_code ignored;
-    fs::remove_all(tree(), ignored);
-    fs::remove_all(audio(), ignored);
-    for (const auto& [temporary, target] : files_) fs::remove(temporary, ignored);
-    fs::remove(folder_ / "keep", ignored); // the folder of kept sectors, when it holds nothing
-  }
-
-  fs::path tree() const { return folder_ / "disc.ripcd-part"; }
-  fs::path audio() const { return folder_ / "audio.ripcd-part"; } // the audio tracks' WAV files
-
-  void AddFile(const fs::path& target, const std::vector<uint8_t>& bytes) {
-    const fs::path temporary = target.string() + ".ripcd-part";
-    files_.emplace_back(temporary, target);
-    std::error_code failed;
-    fs::create_directories(target.parent_path(), failed);
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    switch (toolsystem::WriteWholeFile(temporary.string(), text)) {
-    case toolsystem::FileWrite::Done: return;
-    case toolsystem::FileWrite::CannotCreate: throw RipError("cannot create " + target.string());
-    case toolsystem::FileWrite::CannotWrite: throw RipError("cannot write " + target.string());
-    }
-  }
-
-  // The tree, then the LICENSE file, then filelist.txt last: a folder with filelist.txt holds
-  // the rip it describes.
-  void Commit() {
-    std::error_code failed;
-    fs::rename(tree(), folder_ / "disc", failed);
-    if (failed)
-      throw RipError("cannot rename " + tree().string() + " to disc: " + failed.message());
-    if (fs::exists(audio())) {
-      fs::rename(audio(), folder_ / "audio", failed);
-      if (failed)
-        throw RipError("cannot rename " + audio().string() + " to audio: " + failed.message());
-    }
-    for (const auto& [temporary, target] : files_) {
-      fs::rename(temporary, target, failed);
-      if (failed) throw RipError("cannot replace " + target.string() + ": " + failed.message());
-    }
-    files_.clear();
-  }
-
-private:
-  fs::path folder_;
-  std::vector<std::pair<fs::path, fs::path>> files_;
-};
 
 struct Counts {
   size_t files = 0, streams = 0, directories = 0, hidden = 0;
@@ -159,12 +113,14 @@ struct KeptSummary {
 
 void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
                   const TableMatch& table, const Counts& counts, const ListPlan& plan,
-                  const KeptSummary& kept, const AudioRip& audio, const std::string& folder) {
+                  const RipNotes& notes, const KeptSummary& kept, const AudioRip& audio,
+                  const std::string& folder) {
   const discrules::RegionRow& region = discrules::RegionOf(boot.region);
   out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
   out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName
       << "), region " << region.name << "\n";
   if (!boot.note.empty()) out << "ripcd: " << boot.note << "\n";
+  for (const std::string& remark : notes.remarks) out << "ripcd: " << remark << "\n";
   out << "ripcd: " << counts.files << " files, of them " << counts.streams << " streams; "
       << counts.directories << " directories\n";
   PrintTable(out, boot, table);
@@ -174,6 +130,7 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
     out << "ripcd: not carried: " << image.otherTracks << " further data track(s)\n";
   for (const auto& what : counts.notCarried) out << "ripcd: not carried: " << what << "\n";
   for (const auto& what : kept.losses) out << "ripcd: not carried: " << what << "\n";
+  for (const auto& what : notes.notCarried) out << "ripcd: not carried: " << what << "\n";
   if (counts.hidden > 0)
     out << "ripcd: " << counts.hidden << " hidden records keep their flag in keep.txt\n";
   out << "ripcd: keep.txt keeps the descriptor, " << kept.records << " records, "
@@ -230,33 +187,28 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
   return kit.problems.empty();
 }
 
-int Rip(const std::string& imagePath, const std::string& folderArgument,
+int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
         const std::string& programPath, std::ostream& out, std::ostream& err) {
   const auto image = DiscImage::Open(imagePath);
   RippedVolume volume = ReadVolume(*image);
+  RefuseMissingStreams(*image, volume, imagePath);
   const size_t cnf = FindEntry(volume, "SYSTEM.CNF");
-  const BootFacts boot =
+  BootFacts boot =
       FindBoot(volume, cnf == std::string::npos ? std::vector<uint8_t>()
                                                 : ReadFileBytes(*image, volume.entries[cnf]));
   const std::vector<uint8_t> executable = ReadFileBytes(*image, volume.entries[boot.executable]);
   const SystemAreaFile systemArea = ReadSystemArea(*image);
+  // The licence decides the region, as it does for the console; the identifier where it has none.
+  const std::optional<int> licence = LicenceRegion(systemArea.bytes);
+  RipNotes notes = VolumeNotes(*image, volume);
+  const std::string regionNote = RegionNote(licence, boot.region, boot.identifier);
+  if (!regionNote.empty()) notes.remarks.push_back(regionNote);
+  if (licence) boot.region = *licence;
 
   const fs::path folder(discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument));
-  std::error_code failed;
-  fs::create_directories(folder, failed);
-  if (failed)
-    throw RipError("cannot create the folder " + folderArgument + ": " + failed.message());
-  if (fs::exists(folder / "disc"))
-    throw RipError((folderArgument.empty() ? std::string(".") : folderArgument) +
-                   " already holds a folder disc; rip into a folder without one");
-
-  if (!image->facts().audio.empty() && fs::exists(folder / "audio"))
-    throw RipError((folderArgument.empty() ? std::string(".") : folderArgument) +
-                   " already holds a folder audio; rip into a folder without one");
-
-  Staging staging(folder);
-  fs::remove_all(staging.tree(), failed); // what an interrupted run left
-  fs::remove_all(staging.audio(), failed);
+  RipStaging staging(folder, folderArgument.empty() ? std::string(".") : folderArgument,
+                     discrules::RegionOf(boot.region).systemAreaFile,
+                     !image->facts().audio.empty(), replace);
   auto last = std::chrono::steady_clock::now();
   // Every sector of the track is judged as it is read; those buildcd would write otherwise are
   // kept raw.
@@ -286,31 +238,24 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
         last = now;
         out << "ripcd: " << done << " of " << total << " frames of audio tracks" << std::endl;
       });
-  staging.AddFile(folder / "LICENSE" / discrules::RegionOf(boot.region).systemAreaFile,
-                  systemArea.bytes);
+  staging.WriteLicense(systemArea.bytes);
   audit.Finish();
   KeptSummary keptSummary;
   const cdxa::KeptVolume kept = GatherKept(*image, volume, ripped, plan, audit, keptSummary.losses);
   keptSummary.records = kept.records.size();
   keptSummary.unnamedSectors = audit.unnamedSectors();
   keptSummary.codeSectors = audit.codeSectors();
-  for (const SectorAudit::Run& run : audit.runs())
-    staging.AddFile(folder / fs::path(discrules::SystemPathOf(KeptRunPath(run))), run.bytes);
-  const std::string keptText = cdxa::KeptVolumeText(kept);
-  staging.AddFile(folder / cdxa::kKeepFileName,
-                  std::vector<uint8_t>(keptText.begin(), keptText.end()));
-  if (!audio.tracksText.empty())
-    staging.AddFile(folder / "tracks.cti",
-                    std::vector<uint8_t>(audio.tracksText.begin(), audio.tracksText.end()));
-  staging.AddFile(folder / "filelist.txt",
-                  std::vector<uint8_t>(plan.text.begin(), plan.text.end()));
+  for (const SectorAudit::Run& run : audit.runs()) staging.WriteKeptSectors(KeptRunPath(run), run.bytes);
+  if (!audio.tracksText.empty()) staging.WriteTracks(audio.tracksText);
+  staging.WriteKeep(cdxa::KeptVolumeText(kept));
+  staging.WriteList(plan.text);
   staging.Commit();
 
   std::string shown = folderArgument.empty() ? std::string(".\\") : folderArgument;
   if (shown.back() != '\\' && shown.back() != '/')
     shown += shown.find('/') != std::string::npos ? '/' : '\\';
-  PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, keptSummary,
-               audio, shown);
+  PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, notes,
+               keptSummary, audio, shown);
   return PrintRebuild(out, err, boot, plan, folderArgument, programPath) ? 0 : 1;
 }
 
@@ -318,12 +263,21 @@ int Rip(const std::string& imagePath, const std::string& folderArgument,
 
 int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
              const std::string& programPath) {
-  if (arguments.empty() || arguments.size() > 2 || arguments[0].empty() || arguments[0][0] == '-') {
+  std::vector<std::string> paths;
+  bool replace = false;
+  for (const std::string& argument : arguments) {
+    if (argument == "--replace" && !replace)
+      replace = true;
+    else
+      paths.push_back(argument);
+  }
+  if (paths.empty() || paths.size() > 2 || paths[0].empty() || paths[0][0] == '-' ||
+      (paths.size() > 1 && !paths[1].empty() && paths[1][0] == '-')) {
     out << kUsage;
     return 1;
   }
   try {
-    return Rip(arguments[0], arguments.size() > 1 ? arguments[1] : std::string(), programPath, out,
+    return Rip(paths[0], paths.size() > 1 ? paths[1] : std::string(), replace, programPath, out,
                err);
   } catch (const std::exception& failure) {
     err << "ripcd: " << failure.what() << std::endl;

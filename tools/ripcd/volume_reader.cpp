@@ -23,12 +23,18 @@ std::string Upper(std::string text) {
 
 std::string Shown(const std::string& path) { return "\\" + path; }
 
-// The name a record gives, without its version; empty when it cannot name a file of a folder.
-std::string FileNameOf(const uint8_t* identifier, size_t length, bool directory) {
+// The name a record gives, without its version (which goes to `version` when it is not 1);
+// empty when it cannot name a file of a folder.
+std::string FileNameOf(const uint8_t* identifier, size_t length, bool directory,
+                       std::string& version) {
   std::string name(reinterpret_cast<const char*>(identifier), length);
   if (!directory) {
-    const size_t version = name.find(';');
-    if (version != std::string::npos) name.erase(version);
+    const size_t semicolon = name.find(';');
+    if (semicolon != std::string::npos) {
+      version = name.substr(semicolon + 1);
+      if (version == "1") version.clear();
+      name.erase(semicolon);
+    }
     if (!name.empty() && name.back() == '.') name.pop_back(); // "NAME." is a name without extension
   }
   if (name.empty() || name == "." || name == "..") return {};
@@ -94,7 +100,7 @@ public:
       VolumeEntry entry;
       entry.isDirectory = (flags & cdxa::kFlagDirectory) != 0;
       entry.hidden = (flags & cdxa::kFlagHidden) != 0;
-      entry.name = FileNameOf(identifier, nameLength, entry.isDirectory);
+      entry.name = FileNameOf(identifier, nameLength, entry.isDirectory, entry.version);
       if (entry.name.empty())
         throw RipError(where + " holds a record whose name \"" +
                        std::string(reinterpret_cast<const char*>(identifier), nameLength) +

@@ -12,6 +12,7 @@ namespace vellisk::ripcd {
 
 struct VolumeEntry {
   std::string name; // without the ";1" version; "" for the root
+  std::string version; // what follows ';' in a file's record when it is not "1" ("2")
   std::string path; // below the root with backslashes: "DATA\\LEVEL1.DAT"; "" for the root
   bool isDirectory = false;
   uint32_t extent = 0;

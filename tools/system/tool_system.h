@@ -106,6 +106,31 @@ struct PathFacts {
 };
 PathFacts LookAt(const std::string& path); // links are followed
 
+// Whether a name is one that Windows keeps for a device: CON, PRN, AUX, NUL, COM1 to COM9, LPT1
+// to LPT9, in any case, with any extension ("aux.dat", "Com1.txt"). The same on every system.
+bool IsDeviceName(const std::string& name);
+
+// The form of `path` that names the file and not a device: on Windows, where any part of the
+// path is a device's name, the long form "\\?\C:\FOLDER\AUX.DAT"; elsewhere, and for every
+// other path, the path as it is. CreateFolders and RemoveTree take paths through it; a program
+// that writes a file of a volume's name (ripcd) gives CreateOutputFile this form, since a plain
+// "NUL" there is the user's choice of the device.
+std::string FilePathForm(const std::string& path);
+
+// FilePathForm where that names a file or folder that is there, else the path as it is: a tree
+// that holds a file NUL.BIN is read from the file, a plain "NUL" is still the device (and refused
+// as one). OpenDataFile and LookAt take paths through it.
+std::string ExistingFileForm(const std::string& path);
+
+// Creates the folder `path` and the folders above it that are missing (as
+// std::filesystem::create_directories, but through FilePathForm); false when one cannot be made.
+bool CreateFolders(const std::string& path);
+
+// Removes `path` and, for a folder, everything in it, as std::filesystem::remove_all does, but
+// through the long form on Windows, where a name such as AUX.DAT inside it would otherwise be
+// taken for the device. True when nothing of it is left (or nothing was there).
+bool RemoveTree(const std::string& path);
+
 // Puts `temporary` in the place of `target` (one folder) in one step.
 bool ReplaceWith(const std::string& temporary, const std::string& target);
 

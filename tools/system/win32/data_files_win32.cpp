@@ -5,8 +5,9 @@ namespace vellisk::toolsystem {
 
 // A folder does not open without backup semantics, so it is told by its attributes; a device or
 // a pipe opens (without waiting) but is no disk file. The share mode is the C runtime's own.
-std::FILE* OpenDataFile(const std::string& path, DataFileFault& fault) {
+std::FILE* OpenDataFile(const std::string& given, DataFileFault& fault) {
   fault = DataFileFault::CannotOpen;
+  const std::string path = ExistingFileForm(given);
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     fault = DataFileFault::Folder;

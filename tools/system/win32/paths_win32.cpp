@@ -6,7 +6,7 @@ namespace vellisk::toolsystem {
 
 PathFacts LookAt(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA facts;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &facts)) return {};
+  if (!GetFileAttributesExA(ExistingFileForm(path).c_str(), GetFileExInfoStandard, &facts)) return {};
   if (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {PathKind::Folder, 0};
   if (facts.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return {PathKind::Other, 0};
   return {PathKind::File, uint64_t(facts.nFileSizeHigh) << 32 | facts.nFileSizeLow};
