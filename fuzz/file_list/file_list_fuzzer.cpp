@@ -84,12 +84,19 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // What the end of a list tells: FILE lines of length 0, and text that no line end completed.
+// Known by how they begin, a count and their words: a line's own message may quote a list line
+// that holds these words.
 bool ListNote(const std::string& text) {
-  return Has(text,
-             " FILE lines name no file that can be read and got length 0; the first is on line ") ||
-         Has(text, " FILE lines name files of 2 GiB or more, which the table cannot describe, ") ||
-         Has(text, " lines of .\\filelist.txt were not read: ") ||
-         text == "The last line of .\\filelist.txt was not read: it has no line end";
+  const size_t digits = text.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string::npos)
+    return text == "The last line of .\\filelist.txt was not read: it has no line end";
+  const std::string words = text.substr(digits);
+  return words.rfind(" FILE lines name no file that can be read and got length 0; the first is "
+                     "on line ",
+                     0) == 0 ||
+         words.rfind(" FILE lines name files of 2 GiB or more, which the table cannot describe, ",
+                     0) == 0 ||
+         words.rfind(" lines of .\\filelist.txt were not read: ", 0) == 0;
 }
 
 // The one message about FILE lines beyond the table. Matched whole: other notes quote a list
