@@ -204,7 +204,7 @@ bool SectorAudit::AsBuilt(uint32_t sector, const uint8_t* raw) const {
   return std::memcmp(ours, raw, sizeof(ours)) == 0;
 }
 
-void SectorAudit::See(uint32_t first, uint32_t count, std::vector<uint8_t>& raw) {
+void SectorAudit::See(uint32_t first, uint32_t count, toolsystem::PageBuffer& raw) {
   if (!image_.facts().raw) return; // a .iso holds no codes
   Job job;
   job.first = first;
@@ -216,14 +216,14 @@ void SectorAudit::See(uint32_t first, uint32_t count, std::vector<uint8_t>& raw)
   if (!any) return;
   const size_t size = raw.size();
   if (workers_.empty()) {
-    job.bytes.swap(raw);
+    std::swap(job.bytes, raw);
     Judge(job);
-    raw.swap(job.bytes);
+    std::swap(raw, job.bytes);
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [&] { return jobs_.size() < 2 * workers_.size(); });
-  job.bytes.swap(raw);
+  std::swap(job.bytes, raw);
   if (!spare_.empty()) {
     raw = std::move(spare_.back());
     spare_.pop_back();
@@ -231,12 +231,12 @@ void SectorAudit::See(uint32_t first, uint32_t count, std::vector<uint8_t>& raw)
   jobs_.push_back(std::move(job));
   lock.unlock();
   wake_.notify_one();
-  raw.resize(size); // a buffer used again keeps its room
+  if (raw.size() != size) raw.Resize(size); // a buffer used again keeps its room
 }
 
 void SectorAudit::Finish() {
   if (!image_.facts().raw) return;
-  std::vector<uint8_t> raw(size_t(kChunkSectors) * cdxa::kRawSectorSize);
+  toolsystem::PageBuffer raw(size_t(kChunkSectors) * cdxa::kRawSectorSize);
   const uint32_t total = uint32_t(seen_.size());
   for (uint32_t first = 0; first < total;) {
     while (first < total && seen_[first]) ++first;

@@ -10,6 +10,7 @@
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/volume_reader.h"
+#include "tools/system/page_buffer.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
 
   // Raw sectors as read: judged, and kept when buildcd would write them otherwise. The buffer's
   // bytes are taken over, and `raw` comes back as another buffer of the same size.
-  void See(uint32_t first, uint32_t count, std::vector<uint8_t>& raw);
+  void See(uint32_t first, uint32_t count, toolsystem::PageBuffer& raw);
   // Reads and judges every sector not seen yet; the runs are complete after it.
   void Finish();
 
@@ -70,7 +71,7 @@ private:
   struct Job {
     uint32_t first = 0;
     uint32_t count = 0;
-    std::vector<uint8_t> bytes;
+    toolsystem::PageBuffer bytes;
     std::vector<bool> judge; // the sectors not judged before
   };
   struct Found {
@@ -97,7 +98,7 @@ private:
   unsigned busy_ = 0;
   bool stop_ = false;
   std::vector<Found> found_;
-  std::vector<std::vector<uint8_t>> spare_; // the jobs' buffers, used again
+  std::vector<toolsystem::PageBuffer> spare_; // the jobs' buffers, used again
   std::vector<std::thread> workers_;
 };
 

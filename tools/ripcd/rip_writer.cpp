@@ -4,6 +4,7 @@
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/ripcd/rip_error.h"
+#include "tools/system/page_buffer.h"
 #include "tools/system/tool_system.h"
 
 #include <algorithm>
@@ -38,14 +39,14 @@ fs::path NativePath(const fs::path& folder, const std::string& path) {
 // as sectors x 2048 whose length happens to divide by 2336 keeps every sector. The sectors past
 // the counted ones, when read, are left in `after`.
 uint32_t StreamSectorsOf(const DiscImage& image, const VolumeEntry& entry,
-                         std::vector<uint8_t>& after) {
+                         toolsystem::PageBuffer& after) {
   static const uint8_t kZeros[cdxa::kForm2DataSize] = {};
   const uint32_t span = SpanOf(entry);
-  after.clear();
+  after = toolsystem::PageBuffer();
   if (entry.size % cdxa::kXaSectorSize != 0) return span;
   const uint32_t counted = uint32_t(entry.size / cdxa::kXaSectorSize);
   if (counted >= span || !image.facts().raw) return std::min(counted, span);
-  after.resize(size_t(span - counted) * cdxa::kRawSectorSize);
+  after.Resize(size_t(span - counted) * cdxa::kRawSectorSize);
   image.Read(entry.extent + counted, span - counted, after.data());
   for (uint32_t i = 0; i < span - counted; ++i) {
     const uint8_t* sector = after.data() + size_t(i) * cdxa::kRawSectorSize;
@@ -69,7 +70,7 @@ class Extractor {
 public:
   Extractor(const DiscImage& image, const RipProgress& progress, SectorAudit& audit)
       : image_(image), progress_(progress), audit_(audit) {
-    raw_.resize(size_t(kChunkSectors) * image.sectorSize());
+    raw_.Resize(size_t(kChunkSectors) * image.sectorSize());
     out_.resize(size_t(kChunkSectors) * cdxa::kXaSectorSize);
   }
 
@@ -141,7 +142,7 @@ private:
   const DiscImage& image_;
   const RipProgress& progress_;
   SectorAudit& audit_;
-  std::vector<uint8_t> raw_;
+  toolsystem::PageBuffer raw_; // what the image is read into: on a page, for the read's copy
   std::vector<uint8_t> out_;
   uint64_t total_ = 0;
   uint64_t doneSectors_ = 0;
@@ -175,7 +176,7 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
     return volume.entries[a].extent < volume.entries[b].extent;
   });
   Extractor extractor(image, progress, audit);
-  std::vector<uint8_t> padding;
+  toolsystem::PageBuffer padding;
   extractor.Begin(total);
   for (size_t i : files) {
     VolumeEntry& entry = volume.entries[i];
@@ -188,7 +189,7 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
     const auto mark = [&] {
       entry.streamSectors = entry.stream ? StreamSectorsOf(image, entry, padding) : 0;
       audit.MarkFile(entry);
-      if (entry.stream && !padding.empty())
+      if (entry.stream && padding.size() > 0)
         audit.See(entry.extent + entry.streamSectors, SpanOf(entry) - entry.streamSectors, padding);
     };
     mark();

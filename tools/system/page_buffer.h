@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace vellisk::toolsystem {
 
@@ -16,6 +17,17 @@ public:
 
   PageBuffer() = default;
   explicit PageBuffer(size_t size) { Resize(size); }
+  // A buffer moved from is empty.
+  PageBuffer(PageBuffer&& other) noexcept { *this = std::move(other); }
+  PageBuffer& operator=(PageBuffer&& other) noexcept {
+    if (this == &other) return *this;
+    storage_ = std::move(other.storage_);
+    data_ = other.data_;
+    size_ = other.size_;
+    other.data_ = nullptr;
+    other.size_ = 0;
+    return *this;
+  }
 
   // Room for `size` bytes; what the buffer held is not kept, and new bytes are not cleared.
   void Resize(size_t size) {
