@@ -219,11 +219,24 @@ const LossCase kCases[] = {
        return std::string("game.bin");
      },
      {}, 0,
-     // keep.txt carries a version of one digit: no loss to name.
+     // keep.txt carries a version from 2 to 9: no loss to name.
      {"every file and directory keeps its sector"}, {"not carried", "version"},
      [](const TempFolder& dir) {
        EXPECT_EQ(dir.Read("out\\disc\\ALPHA\\A1.BIN"), dir.Read("orig\\disc\\ALPHA\\A1.BIN"));
        EXPECT_NE(Text(dir.Read("out\\keep.txt")).find(" 2 data "), std::string::npos);
+     }},
+    {"ARecordOfAVersionThatCannotBeWritten", "GAME.EXE", false,
+     [](const TempFolder&, const Image& original) {
+       Image image = original;
+       Rename(image, DirectoryOf(image, "/ALPHA"), "A1.BIN;1", "A1.BIN;0");
+       SaveBytes("game.bin", image);
+       return std::string("game.bin");
+     },
+     {}, 0,
+     {"not carried: the version of 1 records (keep.txt carries 2 to 9; the rebuilt records give "
+      ";1): \\ALPHA\\A1.BIN;0"},
+     {}, [](const TempFolder& dir) {
+       EXPECT_EQ(dir.Read("out\\disc\\ALPHA\\A1.BIN"), dir.Read("orig\\disc\\ALPHA\\A1.BIN"));
      }},
     {"AFolderThatHoldsTheUsersFiles", "GAME.EXE", false,
      [](const TempFolder& dir, const Image&) {

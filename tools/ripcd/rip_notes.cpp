@@ -27,8 +27,10 @@ void RefuseMissingStreams(const DiscImage& image, const RippedVolume& volume,
   for (const VolumeEntry& entry : volume.entries)
     if (!entry.isDirectory && entry.stream) streams.push_back("\\" + entry.path);
   if (streams.empty()) return;
-  throw RipError(imagePath + " holds 2048 bytes of each sector and so none of the Form 2 sectors "
-                 "of its " + std::to_string(streams.size()) + " stream(s) " + Names(streams) +
+  throw RipError(imagePath +
+                 " holds 2048 bytes of each sector and so none of the Form 2 sectors "
+                 "of its " +
+                 std::to_string(streams.size()) + " stream(s) " + Names(streams) +
                  ": a rebuild would lack them; rip the disc's raw .bin (with its .cue) instead");
 }
 
@@ -53,19 +55,21 @@ RipNotes VolumeNotes(const DiscImage& image, const RippedVolume& volume) {
     if (!entry.name.empty() && toolsystem::IsDeviceName(entry.name))
       devices.push_back("\\" + entry.path);
   if (!devices.empty())
-    notes.remarks.push_back(std::to_string(devices.size()) +
-                            " names that Windows keeps for devices, written as files: " +
-                            Names(devices) +
-                            "; Vellisk under Windows cannot read them yet, so rebuild on another "
-                            "system");
-  // keep.txt carries a version of one digit, which takes the place of buildcd's "1".
+    notes.remarks.push_back(
+        std::to_string(devices.size()) +
+        " names that Windows keeps for devices, written as files: " + Names(devices) +
+        "; Vellisk under Windows cannot read them yet, so rebuild on another "
+        "system");
+  // keep.txt carries a version from 2 to 9, which takes the place of buildcd's "1"; buildcd
+  // writes no other.
   std::vector<std::string> versions;
   for (const VolumeEntry& entry : volume.entries)
-    if (entry.version.size() > 1) versions.push_back("\\" + entry.path + ";" + entry.version);
+    if (entry.version.size() > 1 || entry.version == "0")
+      versions.push_back("\\" + entry.path + ";" + entry.version);
   if (!versions.empty())
-    notes.notCarried.push_back("the version of " + std::to_string(versions.size()) +
-                               " records (keep.txt carries one digit; the rebuilt records give ;1): " +
-                               Names(versions));
+    notes.notCarried.push_back(
+        "the version of " + std::to_string(versions.size()) +
+        " records (keep.txt carries 2 to 9; the rebuilt records give ;1): " + Names(versions));
   return notes;
 }
 

@@ -1,7 +1,7 @@
 // What the rip cannot carry that the summary must say, gathered from the image and the volume
 // before a file is written: folders that only the path table names, the sectors of a raw .bin
-// after its data track, record versions of more than one digit, and the streams that a .iso cannot hold
-// (which refuse the rip).
+// after its data track, record versions that keep.txt cannot carry (other than 1 to 9), and the
+// streams that a .iso cannot hold (which refuse the rip).
 #pragma once
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/volume_reader.h"
