@@ -1,12 +1,16 @@
 // What the tools ask of the system: output files created or emptied as fopen("wb") would, their
-// room claimed, a whole file written with its failure told apart, and the one owning FILE handle.
+// room claimed, a whole file written with its failure told apart, the one owning FILE handle, and
+// reads at an offset into a buffer that agrees with it in its page.
 #include "tests/harness/device_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
+#include "tools/system/page_buffer.h"
 #include "tools/system/tool_system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -93,6 +97,32 @@ TEST(FileHandle, ClosesWhatItOwnsOnce) {
   EXPECT_EQ(std::fwrite("x", 1, 1, refused.get()),
             1u); // buffered: the device refuses it at the close
   EXPECT_FALSE(refused.Close());
+}
+
+// A read at any offset lands where the caller put it, past the stream's buffer (which a read
+// through the stream before would have filled), and one past the file's end fails; a page buffer
+// moved for an offset starts as far into its page.
+TEST(ReadAt, ReadsAnyOffsetIntoABufferThatAgreesWithItsPage) {
+  TempFolder dir;
+  std::string bytes(3 * 4096 + 100, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
+  dir.Write("f.bin", bytes);
+  FileHandle file(std::fopen("f.bin", "rb"));
+  ASSERT_TRUE(file);
+  ASSERT_EQ(std::fgetc(file.get()), 0);
+  toolsystem::PageBuffer buffer(5000);
+  for (uint64_t at : {7000u, 0u, 1u, 2352u, 4095u, 4096u, 12000u}) {
+    SCOPED_TRACE(at);
+    buffer.StartAt(at);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.data()) % 4096, at % 4096);
+    const size_t size = std::min<size_t>(buffer.size(), bytes.size() - at);
+    std::fill(buffer.data(), buffer.data() + buffer.size(), uint8_t(0xEE));
+    ASSERT_TRUE(toolsystem::ReadAt(file.get(), at, buffer.data(), size));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), size),
+              bytes.substr(at, size));
+  }
+  EXPECT_FALSE(toolsystem::ReadAt(file.get(), bytes.size() - 10, buffer.data(), 11));
+  EXPECT_FALSE(toolsystem::ReadAt(file.get(), bytes.size() + 4096, buffer.data(), 1));
 }
 
 // The names Windows opens as devices, with any extension and in any case, and their neighbours

@@ -169,14 +169,15 @@ void DiscImage::Read(uint32_t first, uint32_t count, uint8_t* into) const {
   if (uint64_t(first) + count > facts_.sectors)
     throw RipError(path_ + " ends at sector " + std::to_string(facts_.sectors) + "; sector " +
                    std::to_string(uint64_t(first) + count - 1) + " is past its end");
-  const uint64_t at = offset_ + uint64_t(first) * sectorSize();
-  if (at != position_ && !SeekTo(file_.get(), at)) throw RipError("cannot read " + path_);
-  const size_t bytes = size_t(count) * sectorSize();
-  if (std::fread(into, 1, bytes, file_.get()) != bytes) {
-    position_ = ~uint64_t(0);
+  if (!toolsystem::ReadAt(file_.get(), FileOffsetOf(first), into, size_t(count) * sectorSize()))
     throw RipError("cannot read " + path_ + " at sector " + std::to_string(first));
-  }
-  position_ = at + bytes;
+}
+
+void DiscImage::Read(uint32_t first, uint32_t count, toolsystem::PageBuffer& into) const {
+  const size_t bytes = size_t(count) * sectorSize();
+  if (into.size() < bytes) into.Resize(bytes);
+  into.StartAt(FileOffsetOf(first));
+  Read(first, count, into.data());
 }
 
 void DiscImage::ReadBlocks(uint32_t first, uint32_t count, uint8_t* into) const {

@@ -4,6 +4,7 @@
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/ripcd/cue_disc.h"
 #include "tools/cdxa/sector_format.h"
+#include "tools/system/page_buffer.h"
 #include "tools/system/tool_system.h"
 
 #include <cstdint>
@@ -36,19 +37,24 @@ public:
 
   // Reads `count` whole sectors (sectorSize() bytes each) from `first` on; RipError past the end
   // of the track or when the file cannot be read.
+  // Reads may come from several threads at once.
   void Read(uint32_t first, uint32_t count, uint8_t* into) const;
+  // The same into `into` (made larger when it has to be), which is moved to start as far into a
+  // page as the sectors are into theirs in the file: the system's copy out of its cache then runs
+  // at full speed.
+  void Read(uint32_t first, uint32_t count, toolsystem::PageBuffer& into) const;
 
   // The 2048 bytes of user data of Form 1 sectors, one after the other.
   void ReadBlocks(uint32_t first, uint32_t count, uint8_t* into) const;
 
 private:
   DiscImage() = default;
+  uint64_t FileOffsetOf(uint32_t sector) const { return offset_ + uint64_t(sector) * sectorSize(); }
 
   std::string path_; // the file that holds the track
   toolsystem::FileHandle file_;
   uint64_t offset_ = 0; // of sector 0 in the file
   ImageFacts facts_;
-  mutable uint64_t position_ = ~uint64_t(0);
 };
 
 } // namespace vellisk::ripcd

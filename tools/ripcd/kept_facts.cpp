@@ -3,6 +3,7 @@
 #include "tools/cdxa/disc_names.h"
 #include "tools/cdxa/sector_codes.h"
 #include "tools/cdxa/sector_head.h"
+#include "tools/ripcd/rip_error.h"
 #include "tools/system/tool_system.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ SectorAudit::~SectorAudit() {
 }
 
 void SectorAudit::Work() {
+  toolsystem::PageBuffer raw; // the sectors read again here: the caller's buffer is its own
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
@@ -120,20 +122,25 @@ void SectorAudit::Work() {
     jobs_.pop_front();
     ++busy_;
     lock.unlock();
-    done_.notify_all(); // room in the queue
-    Judge(job);
+    std::string failure;
+    try {
+      image_.Read(job.first, job.count, raw);
+      Judge(job, raw.data());
+    } catch (const RipError& error) {
+      failure = error.what();
+    }
     lock.lock();
-    spare_.push_back(std::move(job.bytes));
+    if (!failure.empty() && failure_.empty()) failure_ = failure;
     --busy_;
     done_.notify_all();
   }
 }
 
-void SectorAudit::Judge(const Job& job) {
+void SectorAudit::Judge(const Job& job, const uint8_t* raw) {
   std::vector<Found> found;
   for (uint32_t i = 0; i < job.count; ++i) {
     if (!job.judge[i]) continue;
-    const uint8_t* bytes = job.bytes.data() + size_t(i) * cdxa::kRawSectorSize;
+    const uint8_t* bytes = raw + size_t(i) * cdxa::kRawSectorSize;
     if (!AsBuilt(job.first + i, bytes))
       found.push_back({job.first + i, std::vector<uint8_t>(bytes, bytes + cdxa::kRawSectorSize)});
   }
@@ -145,6 +152,7 @@ void SectorAudit::Judge(const Job& job) {
 void SectorAudit::Drain() {
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+  if (!failure_.empty()) throw RipError(failure_);
 }
 
 // The sectors are judged anew: what was kept of them goes.
@@ -204,7 +212,7 @@ bool SectorAudit::AsBuilt(uint32_t sector, const uint8_t* raw) const {
   return std::memcmp(ours, raw, sizeof(ours)) == 0;
 }
 
-void SectorAudit::See(uint32_t first, uint32_t count, toolsystem::PageBuffer& raw) {
+void SectorAudit::See(uint32_t first, uint32_t count, const uint8_t* raw) {
   if (!image_.facts().raw) return; // a .iso holds no codes
   Job job;
   job.first = first;
@@ -214,37 +222,28 @@ void SectorAudit::See(uint32_t first, uint32_t count, toolsystem::PageBuffer& ra
   for (uint32_t i = 0; i < count && uint64_t(first) + i < seen_.size(); ++i)
     if (!seen_[first + i]) seen_[first + i] = job.judge[i] = any = true;
   if (!any) return;
-  const size_t size = raw.size();
   if (workers_.empty()) {
-    std::swap(job.bytes, raw);
-    Judge(job);
-    std::swap(raw, job.bytes);
+    Judge(job, raw);
     return;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return jobs_.size() < 2 * workers_.size(); });
-  std::swap(job.bytes, raw);
-  if (!spare_.empty()) {
-    raw = std::move(spare_.back());
-    spare_.pop_back();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(job));
   }
-  jobs_.push_back(std::move(job));
-  lock.unlock();
   wake_.notify_one();
-  if (raw.size() != size) raw.Resize(size); // a buffer used again keeps its room
 }
 
 void SectorAudit::Finish() {
   if (!image_.facts().raw) return;
-  toolsystem::PageBuffer raw(size_t(kChunkSectors) * cdxa::kRawSectorSize);
+  toolsystem::PageBuffer raw;
   const uint32_t total = uint32_t(seen_.size());
   for (uint32_t first = 0; first < total;) {
     while (first < total && seen_[first]) ++first;
     uint32_t end = first;
     while (end < total && !seen_[end] && end - first < kChunkSectors) ++end;
     if (end == first) break;
-    image_.Read(first, end - first, raw.data());
-    See(first, end - first, raw);
+    if (workers_.empty()) image_.Read(first, end - first, raw);
+    See(first, end - first, raw.data());
     first = end;
   }
   Drain();

@@ -40,10 +40,13 @@ public:
   // saw of the file.
   void MarkFile(const VolumeEntry& entry);
 
-  // Raw sectors as read: judged, and kept when buildcd would write them otherwise. The buffer's
-  // bytes are taken over, and `raw` comes back as another buffer of the same size.
-  void See(uint32_t first, uint32_t count, toolsystem::PageBuffer& raw);
-  // Reads and judges every sector not seen yet; the runs are complete after it.
+  // Raw sectors as read (`raw`, count x 2352 bytes): judged, and kept when buildcd would write
+  // them otherwise. Where other processors judge, each reads the sectors again from the image
+  // into a buffer of its own, and this returns at once; `raw` is only judged here where there
+  // are none.
+  void See(uint32_t first, uint32_t count, const uint8_t* raw);
+  // Judges every sector not seen yet; the runs are complete after it. RipError when the image
+  // could not be read.
   void Finish();
 
   struct Run {
@@ -71,7 +74,6 @@ private:
   struct Job {
     uint32_t first = 0;
     uint32_t count = 0;
-    toolsystem::PageBuffer bytes;
     std::vector<bool> judge; // the sectors not judged before
   };
   struct Found {
@@ -80,9 +82,9 @@ private:
   };
   void Mark(uint32_t first, uint32_t count, Expect expect, Expect last);
   bool AsBuilt(uint32_t sector, const uint8_t* raw) const;
-  void Judge(const Job& job);
+  void Judge(const Job& job, const uint8_t* raw);
   void Work();
-  void Drain(); // waits until every job handed over is judged
+  void Drain(); // waits until every job handed over is judged; throws a worker's failure
   void Forget(uint32_t first, uint32_t count);
 
   const DiscImage& image_;
@@ -98,7 +100,7 @@ private:
   unsigned busy_ = 0;
   bool stop_ = false;
   std::vector<Found> found_;
-  std::vector<toolsystem::PageBuffer> spare_; // the jobs' buffers, used again
+  std::string failure_; // a worker's read that failed, said by Drain
   std::vector<std::thread> workers_;
 };
 

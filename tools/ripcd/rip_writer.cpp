@@ -3,6 +3,7 @@
 #include "discrules/list_arithmetic.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
+#include "tools/ripcd/file_writer.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/system/page_buffer.h"
 #include "tools/system/tool_system.h"
@@ -47,7 +48,7 @@ uint32_t StreamSectorsOf(const DiscImage& image, const VolumeEntry& entry,
   const uint32_t counted = uint32_t(entry.size / cdxa::kXaSectorSize);
   if (counted >= span || !image.facts().raw) return std::min(counted, span);
   after.Resize(size_t(span - counted) * cdxa::kRawSectorSize);
-  image.Read(entry.extent + counted, span - counted, after.data());
+  image.Read(entry.extent + counted, span - counted, after);
   for (uint32_t i = 0; i < span - counted; ++i) {
     const uint8_t* sector = after.data() + size_t(i) * cdxa::kRawSectorSize;
     if (std::memcmp(sector + cdxa::kSubheaderOffset, kEmptySubheader, 8) != 0 ||
@@ -69,9 +70,9 @@ bool IsPlainData(const uint8_t* sector) {
 class Extractor {
 public:
   Extractor(const DiscImage& image, const RipProgress& progress, SectorAudit& audit)
-      : image_(image), progress_(progress), audit_(audit) {
+      : image_(image), progress_(progress), audit_(audit),
+        writer_(size_t(kChunkSectors) * cdxa::kXaSectorSize) {
     raw_.Resize(size_t(kChunkSectors) * image.sectorSize());
-    out_.resize(size_t(kChunkSectors) * cdxa::kXaSectorSize);
   }
 
   void Begin(uint64_t total) { total_ = total; }
@@ -90,44 +91,53 @@ public:
     if (!file) throw RipError("cannot create " + target.string());
     const uint32_t sectors = stream ? entry.streamSectors : SpanOf(entry);
     uint64_t left = stream ? uint64_t(sectors) * cdxa::kXaSectorSize : entry.size;
+    // The file's blocks claimed in one step: a disk without room says so before the file is
+    // written, and the writes fill blocks the file owns.
+    if (toolsystem::ReserveRoom(file.get(), left) == toolsystem::FileRoom::NoRoom)
+      throw RipError("cannot write " + target.string() + ": the disk has no room for it");
+    writer_.Begin(std::move(file), target.string());
+    // Ended however this returns: the file is closed once its bytes are written.
+    struct Ender {
+      FileWriter& writer;
+      ~Ender() { writer.End(); }
+    } ender{writer_};
     check_ = 0;
     uint64_t written = 0;
     bool plainData = sectors > 0;
     for (uint32_t done = 0; done < sectors;) {
       const uint32_t count = std::min(kChunkSectors, sectors - done);
-      image_.Read(entry.extent + done, count, raw_.data());
+      image_.Read(entry.extent + done, count, raw_);
+      toolsystem::PageBuffer out = writer_.Take(written);
       size_t bytes = 0;
       if (!image_.facts().raw) {
         bytes = std::min<uint64_t>(left, size_t(count) * cdxa::kLogicalBlockSize);
-        std::memcpy(out_.data(), raw_.data(), bytes);
+        std::memcpy(out.data(), raw_.data(), bytes);
       } else {
         for (uint32_t i = 0; i < count; ++i) {
           const uint8_t* sector = raw_.data() + size_t(i) * cdxa::kRawSectorSize;
           if (stream) {
             plainData = plainData && IsPlainData(sector);
-            std::memcpy(out_.data() + bytes, sector + cdxa::kSubheaderOffset, cdxa::kXaSectorSize);
+            std::memcpy(out.data() + bytes, sector + cdxa::kSubheaderOffset, cdxa::kXaSectorSize);
             bytes += cdxa::kXaSectorSize;
           } else {
             if (sector[cdxa::kSubheaderOffset + 2] & cdxa::kSubmodeForm2)
               return Outcome::Form2InData;
             const size_t take = size_t(std::min<uint64_t>(left - bytes, cdxa::kLogicalBlockSize));
-            std::memcpy(out_.data() + bytes, sector + cdxa::kUserDataOffset, take);
+            std::memcpy(out.data() + bytes, sector + cdxa::kUserDataOffset, take);
             bytes += take;
           }
         }
       }
-      audit_.See(entry.extent + done, count, raw_); // raw_ is another buffer after it
-      if (std::fwrite(out_.data(), 1, bytes, file.get()) != bytes)
-        throw RipError("cannot write " + target.string());
+      audit_.See(entry.extent + done, count, raw_.data());
       // The check byte of the bytes as ripped: what a FILE line's entry will carry.
-      check_ ^= discrules::CheckByteOfPiece(out_.data(), bytes, written);
+      check_ ^= discrules::CheckByteOfPiece(out.data(), bytes, written);
+      writer_.Write(std::move(out), bytes);
       written += bytes;
       left -= bytes;
       done += count;
       doneSectors_ += count;
       if (progress_) progress_(doneSectors_, total_);
     }
-    if (!file.Close()) throw RipError("cannot write " + target.string());
     // Its record may call it a stream (by its name, as some tools do): its sectors decide.
     if (stream && plainData && image_.facts().raw &&
         entry.size <= uint64_t(sectors) * cdxa::kLogicalBlockSize)
@@ -138,12 +148,16 @@ public:
   // The exclusive-or of every 512th byte of the file that Write wrote last.
   uint8_t check() const { return check_; }
 
+  // Waits until every file handed to the writer is written and closed; RipError when one could
+  // not be.
+  void Flush() { writer_.Flush(); }
+
 private:
   const DiscImage& image_;
   const RipProgress& progress_;
   SectorAudit& audit_;
-  toolsystem::PageBuffer raw_; // what the image is read into: on a page, for the read's copy
-  std::vector<uint8_t> out_;
+  toolsystem::PageBuffer raw_; // what the image is read into, used again: it stays in the cache
+  FileWriter writer_;
   uint64_t total_ = 0;
   uint64_t doneSectors_ = 0;
   uint8_t check_ = 0;
@@ -190,11 +204,13 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
       entry.streamSectors = entry.stream ? StreamSectorsOf(image, entry, padding) : 0;
       audit.MarkFile(entry);
       if (entry.stream && padding.size() > 0)
-        audit.See(entry.extent + entry.streamSectors, SpanOf(entry) - entry.streamSectors, padding);
+        audit.See(entry.extent + entry.streamSectors, SpanOf(entry) - entry.streamSectors,
+                  padding.data());
     };
     mark();
     const Extractor::Outcome outcome = extractor.Write(entry, target, entry.stream);
     if (outcome != Extractor::Outcome::Written) {
+      extractor.Flush(); // what was written of the file goes before it is made again
       entry.stream = outcome == Extractor::Outcome::Form2InData;
       mark();
       extractor.Write(entry, target, entry.stream);
@@ -204,6 +220,7 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
         entry.stream ? entry.streamSectors * uint32_t(cdxa::kXaSectorSize) : entry.size;
     ripped[i].check = extractor.check();
   }
+  extractor.Flush();
   return ripped;
 }
 

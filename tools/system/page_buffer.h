@@ -2,7 +2,9 @@
 // of the system's file cache, whose pages start on pages too; into a buffer 16 bytes past a page
 // (where the allocator puts a large block) each load of that copy waits on the store just before
 // it, whose address agrees with it in the low 12 bits that the processor compares first, and the
-// copy runs at a third of its speed.
+// copy runs at a third of its speed. The rule is that the buffer and the file agree in the low 12
+// bits of their addresses: a buffer that a read fills from a file offset that is not on a page
+// starts as far into its page as that offset (StartAt).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,19 +24,29 @@ public:
   PageBuffer& operator=(PageBuffer&& other) noexcept {
     if (this == &other) return *this;
     storage_ = std::move(other.storage_);
+    page_ = other.page_;
     data_ = other.data_;
     size_ = other.size_;
+    other.page_ = nullptr;
     other.data_ = nullptr;
     other.size_ = 0;
     return *this;
   }
 
-  // Room for `size` bytes; what the buffer held is not kept, and new bytes are not cleared.
+  // Room for `size` bytes from the start of a page; what the buffer held is not kept, and new
+  // bytes are not cleared.
   void Resize(size_t size) {
-    storage_.reset(new uint8_t[size + kPageBytes]);
+    storage_.reset(new uint8_t[size + 2 * kPageBytes]);
     const uintptr_t at = reinterpret_cast<uintptr_t>(storage_.get());
-    data_ = storage_.get() + (kPageBytes - at % kPageBytes) % kPageBytes;
+    page_ = storage_.get() + (kPageBytes - at % kPageBytes) % kPageBytes;
+    data_ = page_;
     size_ = size;
+  }
+
+  // The same room, moved to start as far into a page as `fileOffset` is into its page: for a read
+  // or a write at that offset. What the buffer held is not kept.
+  void StartAt(uint64_t fileOffset) {
+    if (page_) data_ = page_ + fileOffset % kPageBytes;
   }
 
   uint8_t* data() { return data_; }
@@ -43,6 +55,7 @@ public:
 
 private:
   std::unique_ptr<uint8_t[]> storage_;
+  uint8_t* page_ = nullptr; // the first page of the storage
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
 };

@@ -69,6 +69,12 @@ std::string DataFileProblem(DataFileFault fault, const std::string& shown);
 bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t size,
                 size_t lastSize);
 
+// Reads `bytes` bytes of `file` at `offset` into `into`, straight from the system, past the
+// stream's buffer: the bytes land where the caller put them (PageBuffer::StartAt), and the reads
+// of one file may come from several threads. The stream is not read through afterwards. False
+// when the file ends before or a read fails.
+bool ReadAt(std::FILE* file, uint64_t offset, uint8_t* into, size_t bytes);
+
 // ---- Output files ----
 
 // Opens `path` for writing in byte mode, created or emptied, as fopen(path, "wb") does; null when

@@ -1,6 +1,7 @@
 #include "tools/system/tool_system.h"
 
 #include <sys/uio.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -27,6 +28,17 @@ bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t s
       }
       got -= ssize_t(pieces[next].iov_len);
     }
+  }
+  return true;
+}
+
+bool ReadAt(std::FILE* file, uint64_t offset, uint8_t* into, size_t bytes) {
+  const int fd = fileno(file);
+  for (size_t done = 0; done < bytes;) {
+    const ssize_t got = ::pread(fd, into + done, bytes - done, off_t(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += size_t(got);
   }
   return true;
 }
