@@ -22,6 +22,7 @@ namespace vellisk::buildcd {
 
 namespace {
 
+// 256 sectors are 147 pages: after the header (a page), every batch starts on a page of the image.
 constexpr size_t kBatchSectors = 256;
 
 cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout,

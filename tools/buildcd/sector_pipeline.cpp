@@ -4,6 +4,7 @@
 #include "tools/cdxa/sector_format.h"
 
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -13,7 +14,11 @@ namespace vellisk::buildcd {
 namespace {
 
 void PrepareBatch(SectorBatch& batch, size_t sectors) {
-  batch.raw.resize(sectors * cdxa::kRawSectorSize);
+  const size_t bytes = sectors * cdxa::kRawSectorSize;
+  if (batch.raw.size() != bytes) {
+    batch.raw.Resize(bytes);
+    std::memset(batch.raw.data(), 0, bytes);
+  }
   batch.codes.resize(sectors);
   batch.count = 0;
 }

@@ -2,6 +2,8 @@
 // written in order on their own threads while encoders work on whole batches; since a sector's
 // codes depend on nothing but its own bytes, the output is the same for any number of encoders.
 #pragma once
+#include "tools/system/page_buffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,7 +18,9 @@ enum class SectorCode : uint8_t {
 };
 
 struct SectorBatch {
-  std::vector<uint8_t> raw;      // capacity * 2352 bytes
+  // capacity * 2352 bytes, from the start of a page: a batch of a multiple of 256 sectors starts
+  // on a page of the image too, and the system's copy into its cache runs at full speed
+  toolsystem::PageBuffer raw;
   std::vector<SectorCode> codes; // capacity
   size_t count = 0;              // sectors filled
 };
