@@ -7,7 +7,7 @@
 
 namespace vellisk::fuzzing {
 
-const FreedomName kFreedomNames[16] = {
+const FreedomName kFreedomNames[17] = {
     {kRecordOrder, "record-order"},
     {kFullDirectories, "full-directories"},
     {kSpareDirectorySectors, "spare-directory-sectors"},
@@ -24,6 +24,7 @@ const FreedomName kFreedomNames[16] = {
     {kHiddenAssociated, "hidden-associated"},
     {kSubHeaders, "sub-headers"},
     {kDeepFolders, "deep-folders"},
+    {kStreamLast, "stream-last"},
 };
 
 uint32_t AllowedFreedoms(const std::string& holdBack, std::string& unknown) {
@@ -52,7 +53,9 @@ const char* const kStreamExtensions[] = {"STR", "XA", "XAS"};
 class Bytes {
 public:
   Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {
-    for (size_t i = 0; i < size; ++i) state_ = (state_ ^ data[i]) * 16777619u;
+    // Not the three bytes of freedoms: the same input with other freedoms held back describes
+    // the same disc but for them.
+    for (size_t i = 3; i < size; ++i) state_ = (state_ ^ data[i]) * 16777619u;
   }
   uint8_t Next() {
     if (at_ < size_) return data_[at_++];
@@ -73,7 +76,8 @@ const char* const kTableStreamExtensions[] = {"XA", "XAS", "STR", "BSS", "ITP", 
 class Planner {
 public:
   Planner(const uint8_t* data, size_t size, uint32_t allowed) : in_{data, size} {
-    const uint32_t wanted = uint32_t(in_.Next()) | uint32_t(in_.Next()) << 8;
+    const uint32_t wanted = uint32_t(in_.Next()) | uint32_t(in_.Next()) << 8 |
+                            uint32_t(in_.Next() & 0x01) << 16;
     used_ = wanted & allowed;
   }
 
@@ -292,6 +296,11 @@ private:
     std::vector<size_t> order(disc.files.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[in_.Next() % i]);
+    // A stream whose length counts 2336 bytes a sector names more blocks of 2048 than it has
+    // sectors: as the track's last, its extent reaches past the track's end.
+    if (!Uses(kStreamLast))
+      std::stable_partition(order.begin(), order.end(),
+                            [&](size_t file) { return disc.files[file].stream; });
     for (const size_t file : order) {
       if (Uses(kGaps) && in_.Next() % 4 == 0)
         disc.placement.push_back({true, 0, 1 + uint32_t(in_.Next() % 3), bool(in_.Next() & 1)});

@@ -30,14 +30,15 @@ enum Freedom : uint32_t {
   kHiddenAssociated = 1u << 13,  // record flags
   kSubHeaders = 1u << 14,        // any file number, channel and coding; other sub-header modes
   kDeepFolders = 1u << 15,       // folders down to nine levels
-  kAllFreedoms = (1u << 16) - 1,
+  kStreamLast = 1u << 16,        // a stream recorded as its bytes as the track's last sectors
+  kAllFreedoms = (1u << 17) - 1,
 };
 
 struct FreedomName {
   Freedom freedom;
   const char* name;
 };
-extern const FreedomName kFreedomNames[16];
+extern const FreedomName kFreedomNames[17];
 
 // The freedoms that a comma-separated list of names holds back from all; an unknown name is
 // reported in `unknown`.

@@ -10,10 +10,10 @@
 //   list fills holds where the rebuilt image puts its file: a FILE line's slot the file's sector
 //   and length, an ENTRY line that follows a file the file's sector.
 //
-// Input: two bytes of freedoms to use (disc_plan.h's Freedom bits; only those allowed count),
+// Input: three bytes of freedoms to use (disc_plan.h's Freedom bits; only those allowed count),
 // then what disc_plan.cpp reads byte by byte. The environment's MASTER_DISC_HOLD_BACK, a
 // comma-separated list of freedom names (say "full-directories,empty-file-sectors"), holds those
-// back from every input.
+// back from every input; MASTER_DISC_SAY=1 prints what ripcd said of each disc.
 #include "fuzz/common/check.h"
 #include "fuzz/common/scratch.h"
 #include "fuzz/master_disc/disc_plan.h"
@@ -157,7 +157,9 @@ void CheckTable(const PlannedGame& game, const fs::path& rip, const std::string&
     if (slot.path.empty()) continue;
     const size_t at = size_t(offset) + 8 * slot.index;
     if (at + 8 > executable.size()) break;
+    // A name without a dot may come back with the dot of an empty extension: the same name.
     const vellisk::testing::DiscEntry* file = disc.Find(DiscPath(slot.path));
+    if (!file) file = disc.Find(DiscPath(slot.path) + ".");
     if (!file) {
       wrong << "  " << slot.keyword << " " << slot.path << ": not on the rebuilt image\n";
       continue;
@@ -221,6 +223,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string said;
   if (vellisk::testing::Rip("orig.bin", "rip", said) != 0)
     Finding(game, "ripcd refused the disc", said);
+  // MASTER_DISC_SAY=1 shows what ripcd said of every disc, to see why an input passes.
+  if (std::getenv("MASTER_DISC_SAY"))
+    std::fprintf(stderr, "freedoms used: %s\n%s", UsedFreedoms(game.used).c_str(), said.c_str());
   const bool loss = NamesALoss(said);
   const fs::path rip = run / "rip";
   const int region = RegionOfRip(rip);

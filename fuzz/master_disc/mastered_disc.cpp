@@ -246,7 +246,7 @@ std::vector<uint8_t> MasteredDisc::Master() const {
   Track out(volumeEnd_ + spareTrackSectors);
 
   // The system area.
-  std::vector<uint8_t> area = PatternBytes(16 * kBlock, seed);
+  std::vector<uint8_t> area = PatternBytes(16 * kBlock + kXaSector, seed); // Form 2 reads 2324
   static const char* const kLicences[] = {"Sony Computer Entertainment Inc.",
                                           "Sony Computer Entertainment Amer  ica ",
                                           "Sony Computer Entertainment Euro pe   "};
