@@ -89,6 +89,11 @@ std::string Differences(const PlannedGame& game, const std::vector<uint8_t>& ori
   return text.str();
 }
 
+// With MASTER_DISC_SAY set, the steps of an input on standard error.
+void Say(const std::string& text) {
+  if (std::getenv("MASTER_DISC_SAY")) std::fprintf(stderr, "%s", text.c_str());
+}
+
 // ripcd's summary names what the rip cannot carry, before anything is written.
 bool NamesALoss(const std::string& said) {
   for (const char* words : {"ripcd: not carried: ", " cannot keep their sectors", "buildcd will refuse"})
@@ -147,14 +152,19 @@ void CheckTable(const PlannedGame& game, const fs::path& rip, const std::string&
     if (word[0] == "FILE" && word.size() >= 2) slots.push_back({"FILE", word[1], slots.size()});
     if (word[0] == "ENTRY") slots.push_back({"ENTRY", word.size() >= 5 ? word[4] : "", slots.size()});
   }
-  if (offset < 0 || exe.empty()) return;
+  if (offset < 0 || exe.empty()) {
+    Say("the list has no TABLE line or no EXE line\n");
+    return;
+  }
   const vellisk::testing::RawDisc disc(vellisk::fuzzing::ReadWholeFile(rip / "disc.bin"));
   const vellisk::testing::DiscEntry* boot = disc.Find(DiscPath(exe));
   if (!boot) Finding(game, "the rebuilt image has no " + exe, said);
   const std::vector<uint8_t> executable = disc.ReadFile(*boot);
   std::ostringstream wrong;
+  size_t checked = 0;
   for (const Slot& slot : slots) {
     if (slot.path.empty()) continue;
+    ++checked;
     const size_t at = size_t(offset) + 8 * slot.index;
     if (at + 8 > executable.size()) break;
     // A name without a dot may come back with the dot of an empty extension: the same name.
@@ -174,6 +184,8 @@ void CheckTable(const PlannedGame& game, const fs::path& rip, const std::string&
             << length << " bytes at " << sector << "; the image has the file at " << file->start
             << ", " << bytes << " bytes in the rip\n";
   }
+  Say("table at byte " + std::to_string(offset) + ": " + std::to_string(checked) +
+      " slots checked against the rebuilt image\n");
   if (!wrong.str().empty())
     Finding(game, "after \\" + game.disc.PathOf(game.disc.files[game.grow]) + " grew by " +
                       std::to_string(game.growBy) + " bytes the table names other places than the image",
@@ -224,8 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (vellisk::testing::Rip("orig.bin", "rip", said) != 0)
     Finding(game, "ripcd refused the disc", said);
   // MASTER_DISC_SAY=1 shows what ripcd said of every disc, to see why an input passes.
-  if (std::getenv("MASTER_DISC_SAY"))
-    std::fprintf(stderr, "freedoms used: %s\n%s", UsedFreedoms(game.used).c_str(), said.c_str());
+  Say("freedoms used: " + UsedFreedoms(game.used) + "\n" + said);
   const bool loss = NamesALoss(said);
   const fs::path rip = run / "rip";
   const int region = RegionOfRip(rip);
@@ -237,6 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!differ.empty())
       Finding(game, "the rebuild of the unchanged rip differs from the original", differ + said);
   } else if (!problems.empty()) {
+    Say("the rebuild failed:\n" + problems);
     return 0;
   }
 
@@ -245,12 +257,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::path native = rip / "disc";
   std::istringstream parts(path);
   for (std::string part; std::getline(parts, part, '\\');) native /= part;
-  if (!fs::exists(native)) return 0;
+  if (!fs::exists(native)) {
+    Say("the rip has no " + native.string() + " to grow\n");
+    return 0;
+  }
   std::vector<unsigned char> bytes = vellisk::fuzzing::ReadWholeFile(native);
   bytes.resize(bytes.size() + game.growBy, 0x5A);
   vellisk::fuzzing::WriteWholeFile(native, bytes.data(), bytes.size());
   problems = vellisk::testing::BuildGame(rip, vellisk::fuzzing::AppPath(rip), region);
   if (!problems.empty()) {
+    Say("the rebuild after growing failed:\n" + problems);
     if (loss) return 0;
     Finding(game, "the rebuild after \\" + path + " grew failed", problems + said);
   }
