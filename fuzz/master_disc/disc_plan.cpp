@@ -75,7 +75,8 @@ const char* const kTableStreamExtensions[] = {"XA", "XAS", "STR", "BSS", "ITP", 
 
 class Planner {
 public:
-  Planner(const uint8_t* data, size_t size, uint32_t allowed) : in_{data, size} {
+  Planner(const uint8_t* data, size_t size, uint32_t allowed, GrowChoice grow)
+      : in_{data, size}, grow_(grow) {
     const uint32_t wanted = uint32_t(in_.Next()) | uint32_t(in_.Next()) << 8 |
                             uint32_t(in_.Next() & 0x01) << 16;
     used_ = wanted & allowed;
@@ -348,9 +349,13 @@ private:
       at[7] = slot.check;
     }
     // A file (not the executable) grows by some bytes after the unchanged rebuild.
+    std::set<size_t> inTable;
+    for (const TableSlotPlan& slot : game.table) inTable.insert(slot.file);
     std::vector<size_t> growable;
     for (size_t i = 0; i < disc.files.size(); ++i)
-      if (i != game.boot && !disc.files[i].stream) growable.push_back(i);
+      if (i != game.boot && !disc.files[i].stream &&
+          (grow_ == GrowChoice::AnyFile || inTable.count(i) != 0))
+        growable.push_back(i);
     if (!growable.empty()) {
       game.grow = growable[in_.Next() % growable.size()];
       game.growBy = 1 + uint32_t(in_.Next()) * 40;
@@ -358,6 +363,7 @@ private:
   }
 
   Bytes in_;
+  GrowChoice grow_;
   uint32_t used_ = 0;
   RecordDate baseDate_;
   std::vector<std::set<std::string>> taken_;
@@ -365,8 +371,8 @@ private:
 
 } // namespace
 
-PlannedGame PlanGame(const uint8_t* data, size_t size, uint32_t allowed) {
-  return Planner(data, size, allowed).Plan();
+PlannedGame PlanGame(const uint8_t* data, size_t size, uint32_t allowed, GrowChoice grow) {
+  return Planner(data, size, allowed, grow).Plan();
 }
 
 } // namespace vellisk::fuzzing

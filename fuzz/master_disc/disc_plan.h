@@ -60,6 +60,11 @@ struct PlannedGame {
   uint32_t growBy = 0;              // bytes
 };
 
-PlannedGame PlanGame(const uint8_t* data, size_t size, uint32_t allowed);
+// The file that grows: any file but the executable and the streams, or only one of those that the
+// game's table names (ripcd writes the others as DIR lines of the sectors they had).
+enum class GrowChoice { AnyFile, NamedFile };
+
+PlannedGame PlanGame(const uint8_t* data, size_t size, uint32_t allowed,
+                     GrowChoice grow = GrowChoice::AnyFile);
 
 } // namespace vellisk::fuzzing

@@ -13,7 +13,8 @@
 // Input: three bytes of freedoms to use (disc_plan.h's Freedom bits; only those allowed count),
 // then what disc_plan.cpp reads byte by byte. The environment's MASTER_DISC_HOLD_BACK, a
 // comma-separated list of freedom names (say "full-directories,empty-file-sectors"), holds those
-// back from every input; MASTER_DISC_SAY=1 prints what ripcd said of each disc.
+// back from every input; MASTER_DISC_GROW=named grows only a file that the game's table names;
+// MASTER_DISC_SAY=1 prints what ripcd said of each disc.
 #include "fuzz/common/check.h"
 #include "fuzz/common/scratch.h"
 #include "fuzz/master_disc/disc_plan.h"
@@ -35,6 +36,7 @@ namespace {
 
 fs::path gScratch;
 uint32_t gAllowed = vellisk::fuzzing::kAllFreedoms;
+vellisk::fuzzing::GrowChoice gGrow = vellisk::fuzzing::GrowChoice::AnyFile;
 
 std::string UsedFreedoms(uint32_t used) {
   std::string names;
@@ -203,6 +205,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
       std::exit(2);
     }
   }
+  if (const char* grow = std::getenv("MASTER_DISC_GROW")) {
+    if (std::strcmp(grow, "named") == 0) {
+      gGrow = vellisk::fuzzing::GrowChoice::NamedFile;
+    } else if (std::strcmp(grow, "any") != 0) {
+      std::fprintf(stderr, "MASTER_DISC_GROW: %s is neither \"any\" nor \"named\"\n", grow);
+      std::exit(2);
+    }
+  }
   // One processor: buildcd then encodes inline instead of preparing batches for a thread of
   // every core, which would cost more than the small discs themselves.
   cpu_set_t set;
@@ -222,7 +232,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const PlannedGame game = vellisk::fuzzing::PlanGame(data, size, gAllowed);
+  const PlannedGame game = vellisk::fuzzing::PlanGame(data, size, gAllowed, gGrow);
   const std::vector<uint8_t> original = game.disc.Master();
 
   std::error_code ignored;
