@@ -7,7 +7,7 @@
 
 namespace vellisk::fuzzing {
 
-const FreedomName kFreedomNames[17] = {
+const FreedomName kFreedomNames[18] = {
     {kRecordOrder, "record-order"},
     {kFullDirectories, "full-directories"},
     {kSpareDirectorySectors, "spare-directory-sectors"},
@@ -25,6 +25,7 @@ const FreedomName kFreedomNames[17] = {
     {kSubHeaders, "sub-headers"},
     {kDeepFolders, "deep-folders"},
     {kStreamLast, "stream-last"},
+    {kTableOrder, "table-order"},
 };
 
 uint32_t AllowedFreedoms(const std::string& holdBack, std::string& unknown) {
@@ -78,7 +79,7 @@ public:
   Planner(const uint8_t* data, size_t size, uint32_t allowed, GrowChoice grow)
       : in_{data, size}, grow_(grow) {
     const uint32_t wanted = uint32_t(in_.Next()) | uint32_t(in_.Next()) << 8 |
-                            uint32_t(in_.Next() & 0x01) << 16;
+                            uint32_t(in_.Next() & 0x03) << 16;
     used_ = wanted & allowed;
   }
 
@@ -317,15 +318,18 @@ private:
     return false;
   }
 
-  // The table as the game's own tools wrote it: an entry per file of some of the disc's, in an
-  // order of their own, and a few that name nothing; a stream's length counts its 2336-byte
-  // sectors, and its check byte is 0xFF.
+  // The table as the game's own tools wrote it: an entry per file of some of the disc's, in the
+  // order of their sectors or one of their own, and a few that name nothing; a stream's length
+  // counts its 2336-byte sectors, and its check byte is 0xFF.
   void PlanTable(PlannedGame& game) {
     MasteredDisc& disc = game.disc;
     std::vector<size_t> named;
     for (size_t i = 0; i < disc.files.size(); ++i)
       if (i != game.boot && !disc.files[i].bytes.empty() && in_.Next() % 4 != 0) named.push_back(i);
     for (size_t i = named.size(); i > 1; --i) std::swap(named[i - 1], named[in_.Next() % i]);
+    if (!Uses(kTableOrder))
+      std::stable_sort(named.begin(), named.end(),
+                       [&](size_t a, size_t b) { return disc.files[a].sector < disc.files[b].sector; });
     for (const size_t file : named) {
       if (in_.Next() % 8 == 0) game.table.push_back({SIZE_MAX, 4000u + in_.Next(), 9000u + in_.Next(), 0x21});
       const MasteredFile& f = disc.files[file];

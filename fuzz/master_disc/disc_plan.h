@@ -31,14 +31,15 @@ enum Freedom : uint32_t {
   kSubHeaders = 1u << 14,        // any file number, channel and coding; other sub-header modes
   kDeepFolders = 1u << 15,       // folders down to nine levels
   kStreamLast = 1u << 16,        // a stream recorded as its bytes as the track's last sectors
-  kAllFreedoms = (1u << 17) - 1,
+  kTableOrder = 1u << 17,        // the game's table in an order of its own, not its files' sectors
+  kAllFreedoms = (1u << 18) - 1,
 };
 
 struct FreedomName {
   Freedom freedom;
   const char* name;
 };
-extern const FreedomName kFreedomNames[17];
+extern const FreedomName kFreedomNames[18];
 
 // The freedoms that a comma-separated list of names holds back from all; an unknown name is
 // reported in `unknown`.

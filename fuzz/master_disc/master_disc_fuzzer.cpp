@@ -14,7 +14,10 @@
 // then what disc_plan.cpp reads byte by byte. The environment's MASTER_DISC_HOLD_BACK, a
 // comma-separated list of freedom names (say "full-directories,empty-file-sectors"), holds those
 // back from every input; MASTER_DISC_GROW=named grows only a file that the game's table names;
-// MASTER_DISC_SAY=1 prints what ripcd said of each disc.
+// MASTER_DISC_KEEP_SECTORS=1 takes ripcd's "cannot keep their sectors" for a finding where the
+// table names its files in the order of their sectors and the path tables are where buildcd puts
+// them (freedoms table-order and path-tables unused);
+// MASTER_DISC_SAY=1 prints what ripcd said of each disc and the file list it wrote.
 #include "fuzz/common/check.h"
 #include "fuzz/common/scratch.h"
 #include "fuzz/master_disc/disc_plan.h"
@@ -37,6 +40,7 @@ namespace {
 fs::path gScratch;
 uint32_t gAllowed = vellisk::fuzzing::kAllFreedoms;
 vellisk::fuzzing::GrowChoice gGrow = vellisk::fuzzing::GrowChoice::AnyFile;
+bool gKeepSectors = false;
 
 std::string UsedFreedoms(uint32_t used) {
   std::string names;
@@ -205,6 +209,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
       std::exit(2);
     }
   }
+  gKeepSectors = std::getenv("MASTER_DISC_KEEP_SECTORS") != nullptr;
   if (const char* grow = std::getenv("MASTER_DISC_GROW")) {
     if (std::strcmp(grow, "named") == 0) {
       gGrow = vellisk::fuzzing::GrowChoice::NamedFile;
@@ -249,6 +254,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Say("freedoms used: " + UsedFreedoms(game.used) + "\n" + said);
   const bool loss = NamesALoss(said);
   const fs::path rip = run / "rip";
+  if (std::getenv("MASTER_DISC_SAY")) {
+    const auto list = vellisk::fuzzing::ReadWholeFile(rip / "filelist.txt");
+    Say("filelist.txt:\n" + std::string(list.begin(), list.end()));
+  }
+  // A table in the order of its files' sectors, with the path tables where buildcd puts them:
+  // the list can give every file the sector it has.
+  using vellisk::fuzzing::kPathTables;
+  using vellisk::fuzzing::kTableOrder;
+  if (gKeepSectors && !(game.used & (kTableOrder | kPathTables)) &&
+      said.find(" cannot keep their sectors") != std::string::npos)
+    Finding(game, "ripcd says files cannot keep their sectors of a table in the order of its files",
+            said);
   const int region = RegionOfRip(rip);
   std::string problems = vellisk::testing::BuildGame(rip, vellisk::fuzzing::AppPath(rip), region);
   if (!loss) {
