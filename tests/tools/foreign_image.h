@@ -21,6 +21,9 @@ struct ForeignFile {
   uint16_t xaAttributes = 0x0D55; // with kXaForm2 etc. for streams
   uint8_t fileNumber = 0;
   std::vector<uint32_t> wrongEdc; // its sectors (counted from its first) whose EDC is spoilt
+  // A DA record (xaAttributes with 0x4000): `sector` is an audio track's INDEX 01 after the data
+  // track, `recordedSize` its length; the data track holds nothing of it.
+  bool audioRecord = false;
 };
 
 struct ForeignGap {

@@ -16,6 +16,7 @@
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 
+#include <algorithm>
 #include <set>
 
 namespace vellisk::buildcd {
@@ -452,7 +453,14 @@ private:
 } // namespace
 
 DiscDescription ReadDescription(const std::string& path) {
-  return Parser(LoadDescriptionLines(path), path).Disc();
+  std::vector<DescriptionLine> lines = LoadDescriptionLines(path);
+  std::vector<std::string> files;
+  for (const DescriptionLine& line : lines)
+    if (std::find(files.begin(), files.end(), line.origin.file) == files.end())
+      files.push_back(line.origin.file);
+  DiscDescription disc = Parser(std::move(lines), path).Disc();
+  disc.files = std::move(files);
+  return disc;
 }
 
 } // namespace vellisk::buildcd
