@@ -16,7 +16,6 @@
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 
-#include <algorithm>
 #include <set>
 
 namespace vellisk::buildcd {
@@ -453,11 +452,8 @@ private:
 } // namespace
 
 DiscDescription ReadDescription(const std::string& path) {
-  std::vector<DescriptionLine> lines = LoadDescriptionLines(path);
   std::vector<std::string> files;
-  for (const DescriptionLine& line : lines)
-    if (std::find(files.begin(), files.end(), line.origin.file) == files.end())
-      files.push_back(line.origin.file);
+  std::vector<DescriptionLine> lines = LoadDescriptionLines(path, files);
   DiscDescription disc = Parser(std::move(lines), path).Disc();
   disc.files = std::move(files);
   return disc;
