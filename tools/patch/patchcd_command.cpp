@@ -1,6 +1,9 @@
 #include "tools/patch/patchcd_command.h"
 
+#include "discrules/path_form.h"
+#include "tools/patch/disc_release.h"
 #include "tools/patch/ppf_patch.h"
+#include "tools/patch/result_file.h"
 #include "tools/patch/section_compression.h"
 #include "tools/patch/vcdiff_decoder.h"
 #include "tools/patch/vcdiff_encoder.h"
@@ -15,23 +18,12 @@ namespace {
 constexpr char kUsage[] =
     "usage: patchcd xdelta ORIGINAL REBUILT PATCH.xdelta [--plain]\n"
     "       patchcd ppf ORIGINAL REBUILT PATCH.ppf [DESCRIPTION]\n"
-    "       patchcd apply ORIGINAL PATCH OUTPUT\n";
-
-// `bytes` as the whole of `path`, through a temporary beside it: no half-written patch or image
-// ever has the name of a result.
-std::string WriteResult(const std::string& path, std::string_view bytes) {
-  const std::string temporary = path + ".partial";
-  toolsystem::RemovedOnInterrupt removed({temporary});
-  if (toolsystem::WriteWholeFile(temporary, bytes) != toolsystem::FileWrite::Done) {
-    std::remove(temporary.c_str());
-    return "cannot write \"" + path + "\"";
-  }
-  if (!toolsystem::ReplaceWith(temporary, path)) {
-    std::remove(temporary.c_str());
-    return "cannot replace \"" + path + "\"";
-  }
-  return "";
-}
+    "       patchcd apply ORIGINAL PATCH OUTPUT\n"
+    "       patchcd release [FOLDER]\n"
+    "  xdelta and ppf make a patch that turns ORIGINAL into REBUILT; apply checks a release,\n"
+    "  writing the image PATCH (either form) makes of ORIGINAL; release writes FOLDER's\n"
+    "  disc.xdelta and, where the size is kept, disc.ppf: the patches of disc.bin against the image\n"
+    "  that original.txt names (ripcd recorded it), once that image is found unchanged.\n";
 
 int Fail(std::ostream& err, const std::string& what) {
   err << "patchcd: " << what << "\n";
@@ -84,6 +76,16 @@ int Apply(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     fault = ApplyPpf(patchText, image);
     result.assign(image.begin(), image.end());
   } else {
+    // A patch of ours names its original's SHA-1: another original is refused with both.
+    const std::string wanted = PatchSourceSha1(patch.data(), patch.size());
+    if (!wanted.empty()) {
+      toolsystem::Sha1 hash;
+      hash.Add(original.data(), size_t(original.size()));
+      const std::string given = hash.HexDigest();
+      if (given != wanted)
+        return Fail(err, "\"" + args[2] + "\" is a patch of an original whose SHA-1 is " + wanted +
+                             "; \"" + args[1] + "\" has the SHA-1 " + given + ": nothing is written");
+    }
     fault = DecodePatch(patch.data(), patch.size(), original.data(), original.size(),
                         [&](const uint8_t* bytes, size_t size) {
                           result.append(reinterpret_cast<const char*>(bytes), size);
@@ -100,12 +102,19 @@ int Apply(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 
 } // namespace
 
-int RunPatchcd(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPatchcd(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+  // Paths may be written as the build script writes them, with backslashes.
+  std::vector<std::string> args;
+  for (const std::string& word : given)
+    args.push_back(word.empty() || word[0] == '-' ? word : discrules::SystemPathOf(word));
+  if (!args.empty()) args[0] = given[0];
+  if (args.size() == 5 && args[0] == "ppf") args[4] = given[4]; // the description
   const size_t n = args.size();
   if (n >= 4 && args[0] == "xdelta" && (n == 4 || (n == 5 && args[4] == "--plain")))
     return MakePatch(args, false, out, err);
   if ((n == 4 || n == 5) && args[0] == "ppf") return MakePatch(args, true, out, err);
   if (n == 4 && args[0] == "apply") return Apply(args, out, err);
+  if ((n == 1 || n == 2) && args[0] == "release") return ReleasePatches(n == 2 ? args[1] : ".", out, err);
   out << kUsage;
   return 1;
 }

@@ -7,6 +7,7 @@
 #include "tools/patch/vcdiff_format.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace vellisk::patch {
@@ -162,32 +163,57 @@ std::string Decoder::Window(ByteReader& in, bool secondary, const WindowSink& wr
 
 } // namespace
 
-std::string DecodePatch(const uint8_t* patch, size_t patchSize, const uint8_t* source,
-                        uint64_t sourceSize, const WindowSink& write) {
-  ByteReader in(patch, patchSize);
-  const uint8_t* magic;
-  uint8_t header;
-  if (!in.Take(4, magic) || std::memcmp(magic, kVcdiffMagic, 4) != 0 || !in.Byte(header))
-    return "not a VCDIFF patch";
+namespace {
+
+struct Header {
   bool secondary = false;
-  if (header & kHeaderSecondary) {
+  std::string_view appData;
+};
+
+// The file header; empty when it is read, else what is wrong with it.
+std::string ReadHeader(ByteReader& in, Header& header) {
+  const uint8_t* magic;
+  uint8_t indicator;
+  if (!in.Take(4, magic) || std::memcmp(magic, kVcdiffMagic, 4) != 0 || !in.Byte(indicator))
+    return "not a VCDIFF patch";
+  if (indicator & kHeaderSecondary) {
     uint8_t id;
     if (!in.Byte(id)) return "the header ends early";
     if (id != kSecondaryLzma) return "its sections are packed by a compressor other than LZMA";
-    secondary = true;
+    header.secondary = true;
   }
-  if (header & kHeaderCodeTable) return "it carries a code table of its own, which this decoder does not read";
-  if (header & kHeaderAppData) {
+  if (indicator & kHeaderCodeTable) return "it carries a code table of its own, which this decoder does not read";
+  if (indicator & kHeaderAppData) {
     uint64_t size;
-    const uint8_t* skip;
-    if (!in.Varint(size) || !in.Take(size, skip)) return "the header ends early";
-  }
-  Decoder decoder(source, sourceSize);
-  for (uint64_t window = 0; in.left() > 0; ++window) {
-    const std::string fault = decoder.Window(in, secondary, write);
-    if (!fault.empty()) return "window " + std::to_string(window) + ": " + fault;
+    const uint8_t* data;
+    if (!in.Varint(size) || !in.Take(size, data)) return "the header ends early";
+    header.appData = std::string_view(reinterpret_cast<const char*>(data), size_t(size));
   }
   return "";
+}
+
+} // namespace
+
+std::string DecodePatch(const uint8_t* patch, size_t patchSize, const uint8_t* source,
+                        uint64_t sourceSize, const WindowSink& write) {
+  ByteReader in(patch, patchSize);
+  Header header;
+  const std::string fault = ReadHeader(in, header);
+  if (!fault.empty()) return fault;
+  Decoder decoder(source, sourceSize);
+  for (uint64_t window = 0; in.left() > 0; ++window) {
+    const std::string windowFault = decoder.Window(in, header.secondary, write);
+    if (!windowFault.empty()) return "window " + std::to_string(window) + ": " + windowFault;
+  }
+  return "";
+}
+
+std::string PatchSourceSha1(const uint8_t* patch, size_t patchSize) {
+  ByteReader in(patch, patchSize);
+  Header header;
+  const std::string_view mark = kSourceSha1Data;
+  if (!ReadHeader(in, header).empty() || header.appData.substr(0, mark.size()) != mark) return "";
+  return std::string(header.appData.substr(mark.size()));
 }
 
 } // namespace vellisk::patch

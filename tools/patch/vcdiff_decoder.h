@@ -15,4 +15,7 @@ using WindowSink = std::function<bool(const uint8_t* bytes, size_t size)>;
 std::string DecodePatch(const uint8_t* patch, size_t patchSize, const uint8_t* source,
                         uint64_t sourceSize, const WindowSink& write);
 
+// The source's SHA-1 that a patch of ours carries in its header; empty when it carries none.
+std::string PatchSourceSha1(const uint8_t* patch, size_t patchSize);
+
 } // namespace vellisk::patch

@@ -214,11 +214,14 @@ std::string EncodePatch(const uint8_t* source, uint64_t sourceSize, const uint8_
   }
 
   std::string patch(reinterpret_cast<const char*>(kVcdiffMagic), 4);
-  if (used.compress) {
-    patch.push_back(static_cast<char>(kHeaderSecondary));
-    patch.push_back(static_cast<char>(kSecondaryLzma));
-  } else {
-    patch.push_back(0);
+  const bool appData = !options.sourceSha1.empty();
+  patch.push_back(static_cast<char>((used.compress ? kHeaderSecondary : 0) |
+                                    (appData ? kHeaderAppData : 0)));
+  if (used.compress) patch.push_back(static_cast<char>(kSecondaryLzma));
+  if (appData) {
+    const std::string data = kSourceSha1Data + options.sourceSha1;
+    PutVarint(patch, data.size());
+    patch += data;
   }
   for (uint64_t w = 0; w < count; ++w) patch += Assemble(windows[w], delta[w], used.compress);
   return patch;

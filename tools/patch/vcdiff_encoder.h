@@ -14,6 +14,9 @@ struct EncodeOptions {
   int level = 2;
   unsigned threads = 1;
   uint64_t windowSize = uint64_t(4) << 20;
+  // The SHA-1 of the source, carried in the header's application data so that an applier of
+  // ours refuses another original with both hashes; none when empty.
+  std::string sourceSha1;
 };
 
 std::string EncodePatch(const uint8_t* source, uint64_t sourceSize, const uint8_t* target,

@@ -17,6 +17,9 @@ constexpr uint8_t kHeaderAppData = 0x04;   // application data (xdelta3: file na
 
 constexpr uint8_t kSecondaryLzma = 2; // xdelta3's identifier of LZMA (1 is DJW, 16 FGK)
 
+// What our patches carry as application data, before the source's SHA-1 in hexadecimal.
+constexpr char kSourceSha1Data[] = "vellisk-source-sha1:";
+
 // Win_Indicator
 constexpr uint8_t kWindowSource = 0x01;  // the window copies from a segment of the source file
 constexpr uint8_t kWindowTarget = 0x02;  // ... of the target already decoded

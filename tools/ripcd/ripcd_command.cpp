@@ -5,6 +5,7 @@
 #include "discrules/regions.h"
 #include "discrules/table_lines.h"
 #include "tools/cdxa/disc_names.h"
+#include "tools/cdxa/original_image.h"
 #include "tools/ripcd/audio_rip.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
@@ -20,9 +21,11 @@
 #include "tools/ripcd/volume_reader.h"
 #include "tools/system/tool_system.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 namespace vellisk::ripcd {
@@ -190,6 +193,16 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
 int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
         const std::string& programPath, std::ostream& out, std::ostream& err) {
   const auto image = DiscImage::Open(imagePath);
+  // The image's files are hashed while the rip reads them: PATCH makes its patch against them
+  // once it finds them unchanged.
+  std::vector<std::string> imageFiles{image->dataFile()};
+  for (const CueAudioTrack& track : image->facts().audio)
+    if (std::find(imageFiles.begin(), imageFiles.end(), track.file) == imageFiles.end())
+      imageFiles.push_back(track.file);
+  std::string originalFault;
+  std::future<cdxa::OriginalImage> original = std::async(std::launch::async, [&] {
+    return cdxa::RecordOriginal(discrules::SystemPathOf(imagePath), imageFiles, originalFault);
+  });
   RippedVolume volume = ReadVolume(*image);
   RefuseMissingStreams(*image, volume, imagePath);
   const size_t cnf = FindEntry(volume, "SYSTEM.CNF");
@@ -248,6 +261,9 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   for (const SectorAudit::Run& run : audit.runs()) staging.WriteKeptSectors(KeptRunPath(run), run.bytes);
   if (!audio.tracksText.empty()) staging.WriteTracks(audio.tracksText);
   staging.WriteKeep(cdxa::KeptVolumeText(kept));
+  const cdxa::OriginalImage recorded = original.get();
+  if (!originalFault.empty()) throw RipError(originalFault);
+  staging.WriteOriginal(cdxa::OriginalImageText(recorded));
   staging.WriteList(plan.text);
   staging.Commit();
 

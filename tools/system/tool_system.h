@@ -96,6 +96,29 @@ private:
   uint64_t size_ = 0;
 };
 
+// ---- SHA-1 ----
+
+// The SHA-1 of bytes given in pieces, by the system's own implementation (nettle on posix, the
+// Windows cryptography API), as forty lowercase hexadecimal digits.
+class Sha1 {
+public:
+  Sha1();
+  ~Sha1();
+  Sha1(const Sha1&) = delete;
+  Sha1& operator=(const Sha1&) = delete;
+  void Add(const uint8_t* bytes, size_t size);
+  std::string HexDigest(); // once, after the last Add
+
+private:
+  bool Finish(uint8_t (&digest)[20]); // false when the system could not hash
+  struct State;
+  State* state_;
+};
+
+// The SHA-1 of the whole file `path` and its size; empty when it cannot be read (`size` is then
+// what was read).
+std::string Sha1OfFile(const std::string& path, uint64_t& size);
+
 // ---- Output files ----
 
 // Opens `path` for writing in byte mode, created or emptied, as fopen(path, "wb") does; null when
