@@ -43,8 +43,9 @@ protected:
     return disc;
   }
 
-  std::string Xdelta(const Bytes& original, const Bytes& rebuilt) {
+  std::string Xdelta(const Bytes& original, const Bytes& rebuilt, bool compress = true) {
     patch::EncodeOptions options;
+    options.compress = compress;
     options.threads = 4;
     options.windowSize = 1 << 17;
     return patch::EncodePatch(original.data(), original.size(), rebuilt.data(), rebuilt.size(), options);
@@ -74,17 +75,18 @@ TEST_F(DiscPatch, EveryRebuildIsMadeByteForByteFromTheOriginal) {
   struct Case {
     const char* name;
     Bytes rebuilt;
-    size_t most; // bytes the patch may take: the new data and a few per moved sector
+    size_t most; // bytes the plain patch may take: the new data and a few per moved sector
   } cases[] = {
-      {"unchanged", Build(middle, audio), 4000}, // the dates of the build and their sectors' codes
-      {"a file grown in the middle", Build(grown, audio), 12000 + 2000 + 16 * (original.size() / kFrame)},
-      {"a file shrunk", Build(shrunk, audio), 2000 + 16 * (original.size() / kFrame)},
-      {"an audio track replaced", Build(middle, Pattern(40 * kFrame, 6)), 40 * kFrame + 2000},
+      // The build's dates and the codes of their sectors (EDC and ECC, 280 bytes a sector).
+      {"unchanged", Build(middle, audio), 8000},
+      {"a file grown in the middle", Build(grown, audio), 12000 + 4000 + 16 * (original.size() / kFrame)},
+      {"a file shrunk", Build(shrunk, audio), 4000 + 16 * (original.size() / kFrame)},
+      {"an audio track replaced", Build(middle, Pattern(40 * kFrame, 6)), 40 * kFrame + 8000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EXPECT_LT(Xdelta(original, c.rebuilt, false).size(), c.most);
     const std::string delta = Xdelta(original, c.rebuilt);
-    EXPECT_LT(delta.size(), c.most);
     Bytes out;
     EXPECT_EQ(Apply(delta, original, out), "");
     EXPECT_TRUE(out == c.rebuilt);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace vellisk::testing {
@@ -65,8 +66,10 @@ TEST_F(DiscRelease, ThePatchesTurnTheJoinedFilesOfTheOriginalIntoTheDisc) {
               std::string::npos)
         << out.str();
     EXPECT_LT(out.str().find("game1.bin"), out.str().find("game2.bin"));
-    const std::string said = out.str();
-    EXPECT_EQ(ReadBytes("rip/patch.log"), Bytes(said.begin(), said.end()));
+    const Bytes logged = ReadBytes("rip/patch.log");
+    std::string log(logged.begin(), logged.end());
+    log.erase(std::remove(log.begin(), log.end(), '\r'), log.end()); // a text file of the system
+    EXPECT_EQ(log, out.str());
     const Bytes xdelta = ReadBytes("rip/disc.xdelta");
     Bytes made;
     EXPECT_EQ(patch::DecodePatch(xdelta.data(), xdelta.size(), original.data(), original.size(),
