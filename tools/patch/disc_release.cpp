@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace vellisk::patch {
@@ -133,10 +134,7 @@ int Release(const std::string& folder, std::ostream& out, std::ostream& err) {
     std::string description = "Vellisk: " + fs::path(original.image).filename().string();
     if (description.size() > kPpfDescription) description.resize(kPpfDescription);
     const std::string ppf = MakePpf(source.data, disc.data(), disc.size(), description);
-    std::vector<uint8_t> check(source.data, source.data + source.size);
-    problem = ApplyPpf(ppf, check);
-    if (problem.empty() && std::memcmp(check.data(), disc.data(), check.size()) != 0)
-      problem = "it makes another image than " + discPath;
+    problem = CheckPpf(ppf, source.data, disc.data(), disc.size());
     if (problem.empty()) problem = WriteResult(In(folder, kPpfName), ppf);
     if (!problem.empty()) {
       err << "patchcd: no PPF patch: " << problem << "\n";
@@ -169,7 +167,11 @@ int ReleasePatches(const std::string& folder, std::ostream& out, std::ostream& e
   try {
     return Release(folder, log.out(), log.err());
   } catch (const std::exception& failure) {
-    log.err() << "patchcd: " << failure.what() << ": no patch is written\n";
+    log.err() << "patchcd: "
+              << (dynamic_cast<const std::bad_alloc*>(&failure)
+                      ? "the disc and its original do not fit in this program's memory"
+                      : failure.what())
+              << ": no patch is written\n";
     RemoveStale(folder, {kXdeltaName, kPpfName}, log.out());
     return 1;
   }

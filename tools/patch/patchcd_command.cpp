@@ -11,6 +11,7 @@
 #include "tools/system/tool_system.h"
 
 #include <cstring>
+#include <new>
 
 namespace vellisk::patch {
 namespace {
@@ -110,10 +111,17 @@ int RunPatchcd(const std::vector<std::string>& given, std::ostream& out, std::os
   if (!args.empty()) args[0] = given[0];
   if (args.size() == 5 && args[0] == "ppf") args[4] = given[4]; // the description
   const size_t n = args.size();
-  if (n >= 4 && args[0] == "xdelta" && (n == 4 || (n == 5 && args[4] == "--plain")))
-    return MakePatch(args, false, out, err);
-  if ((n == 4 || n == 5) && args[0] == "ppf") return MakePatch(args, true, out, err);
-  if (n == 4 && args[0] == "apply") return Apply(args, out, err);
+  try {
+    if (n >= 4 && args[0] == "xdelta" && (n == 4 || (n == 5 && args[4] == "--plain")))
+      return MakePatch(args, false, out, err);
+    if ((n == 4 || n == 5) && args[0] == "ppf") return MakePatch(args, true, out, err);
+    if (n == 4 && args[0] == "apply") return Apply(args, out, err);
+  } catch (const std::exception& failure) {
+    return Fail(err, std::string(dynamic_cast<const std::bad_alloc*>(&failure)
+                                     ? "the images do not fit in this program's memory"
+                                     : failure.what()) +
+                         ": nothing is written");
+  }
   if ((n == 1 || n == 2) && args[0] == "release") return ReleasePatches(n == 2 ? args[1] : ".", out, err);
   out << kUsage;
   return 1;

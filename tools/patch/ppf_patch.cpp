@@ -51,7 +51,17 @@ std::string MakePpf(const uint8_t* original, const uint8_t* rebuilt, uint64_t si
   return ppf;
 }
 
-std::string ApplyPpf(std::string_view ppf, std::vector<uint8_t>& image) {
+namespace {
+
+struct Record {
+  uint64_t offset;
+  size_t length, data; // `data`: where its bytes stand in the patch
+};
+
+// The records of `ppf` for an image of `size` bytes whose bytes are `image`, in the patch's
+// order, once its header and block check are read; empty when they are, else what is wrong.
+std::string ReadPpf(std::string_view ppf, const uint8_t* image, uint64_t size,
+                    std::vector<Record>& records) {
   if (ppf.size() < kPpfHeaderSize || ppf.substr(0, 5) != kMagic || uint8_t(ppf[5]) != kMethodPpf3)
     return "not a PPF 3.0 patch";
   const uint8_t type = uint8_t(ppf[56]);
@@ -61,17 +71,12 @@ std::string ApplyPpf(std::string_view ppf, std::vector<uint8_t>& image) {
   if (check) {
     if (ppf.size() < at + kPpfBlockCheckSize) return "its block check ends early";
     const uint64_t where = type == kImageBin ? kPpfBlockCheckAt : kGiBlockCheckAt;
-    if (image.size() < where + kPpfBlockCheckSize ||
-        std::memcmp(image.data() + where, ppf.data() + at, kPpfBlockCheckSize) != 0)
+    if (size < where + kPpfBlockCheckSize ||
+        std::memcmp(image + where, ppf.data() + at, kPpfBlockCheckSize) != 0)
       return "the image is not the one the patch was made for: its 1024 bytes at " +
              std::to_string(where) + " differ from the patch's block check";
     at += kPpfBlockCheckSize;
   }
-  struct Record {
-    uint64_t offset;
-    size_t length, data;
-  };
-  std::vector<Record> records;
   while (at < ppf.size()) {
     if (ppf.substr(at, sizeof kFileIdBegin - 1) == kFileIdBegin) break; // the optional text at the end
     if (ppf.size() - at < 9) return "a record's head ends early at byte " + std::to_string(at);
@@ -80,13 +85,40 @@ std::string ApplyPpf(std::string_view ppf, std::vector<uint8_t>& image) {
     const size_t length = uint8_t(ppf[at + 8]);
     at += 9;
     if (ppf.size() - at < length * (undo ? 2 : 1)) return "a record's bytes end early at byte " + std::to_string(at);
-    if (offset > image.size() || length > image.size() - offset)
+    if (offset > size || length > size - offset)
       return "a record writes at " + std::to_string(offset) + ", past the image's " +
-             std::to_string(image.size()) + " bytes";
+             std::to_string(size) + " bytes";
     records.push_back({offset, length, at});
     at += length * (undo ? 2 : 1);
   }
+  return "";
+}
+
+} // namespace
+
+std::string ApplyPpf(std::string_view ppf, std::vector<uint8_t>& image) {
+  std::vector<Record> records;
+  const std::string fault = ReadPpf(ppf, image.data(), image.size(), records);
+  if (!fault.empty()) return fault;
   for (const Record& r : records) std::memcpy(image.data() + r.offset, ppf.data() + r.data, r.length);
+  return "";
+}
+
+std::string CheckPpf(std::string_view ppf, const uint8_t* original, const uint8_t* rebuilt,
+                     uint64_t size) {
+  std::vector<Record> records;
+  const std::string fault = ReadPpf(ppf, original, size, records);
+  if (!fault.empty()) return fault;
+  uint64_t at = 0; // the bytes before it are the rebuilt image's
+  for (const Record& r : records) {
+    if (r.offset < at) return "its records are not in the order of the image";
+    if (CommonLength(original + at, rebuilt + at, r.offset - at) != r.offset - at ||
+        std::memcmp(ppf.data() + r.data, rebuilt + r.offset, r.length) != 0)
+      return "it makes another image, at byte " + std::to_string(at) + " or after";
+    at = r.offset + r.length;
+  }
+  if (CommonLength(original + at, rebuilt + at, size - at) != size - at)
+    return "it makes another image, after byte " + std::to_string(at);
   return "";
 }
 

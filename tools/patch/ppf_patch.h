@@ -24,4 +24,9 @@ std::string MakePpf(const uint8_t* original, const uint8_t* rebuilt, uint64_t si
 // it was (every record is checked before any is written).
 std::string ApplyPpf(std::string_view ppf, std::vector<uint8_t>& image);
 
+// Whether `ppf`, applied to `original`, makes `rebuilt` (both of `size` bytes), found without a
+// copy of either: empty when it does, else what is wrong.
+std::string CheckPpf(std::string_view ppf, const uint8_t* original, const uint8_t* rebuilt,
+                     uint64_t size);
+
 } // namespace vellisk::patch

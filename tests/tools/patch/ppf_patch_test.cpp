@@ -40,6 +40,13 @@ TEST(Ppf, OurReaderAndAnIndependentApplierMakeTheRebuiltImage) {
     Bytes image = original;
     EXPECT_EQ(patch::ApplyPpf(ppf, image), "");
     EXPECT_TRUE(image == rebuilt);
+    // The check without a copy agrees, and tells another image by any byte, changed or not.
+    EXPECT_EQ(patch::CheckPpf(ppf, original.data(), rebuilt.data(), original.size()), "");
+    for (size_t at : {size_t(0), size_t(5009), size_t(20500), size_t(99999)}) {
+      Bytes other = rebuilt;
+      other[at] ^= 0x01;
+      EXPECT_NE(patch::CheckPpf(ppf, original.data(), other.data(), original.size()), "") << at;
+    }
     if (PatchOracles::Available()) {
       SaveBytes("image.bin", original);
       dir.Write("patch.ppf", ppf);
