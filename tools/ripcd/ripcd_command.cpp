@@ -39,10 +39,12 @@ constexpr const char* kUsage =
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
-    "  audio tracks, filelist.txt, and keep.txt with keep\\ (what the file list cannot say, for a\n"
-    "  rebuild byte for byte), ready for a Vellisk build;\n"
+    "  audio tracks, filelist.txt, keep.txt with keep\\ (what the file list cannot say, for a\n"
+    "  rebuild byte for byte) and original.txt (the image's files with their SHA-1, which\n"
+    "  PATCH makes the release's patches against), ready for a Vellisk build;\n"
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
-    "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n"
+    "  stripiso, sectrim and patchcd, and disc.cti) and prints the command that builds the disc\n"
+    "  there.\n"
     "  A FOLDER that holds disc\\, filelist.txt or that LICENSE file already is refused;\n"
     "  --replace replaces them.\n";
 constexpr size_t kMovedShown = 20;
@@ -189,7 +191,8 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   if (!audio.written.empty())
     out << ", " << folder << "audio with " << audio.written.size() << " audio track(s), "
         << folder << "tracks.cti";
-  out << ", " << folder << "keep.txt and " << folder << "filelist.txt\n";
+  out << ", " << folder << "keep.txt, " << folder << "original.txt (the image's files and their "
+      << "SHA-1, for PATCH) and " << folder << "filelist.txt\n";
 }
 
 // The suffix of the running program's file: the programs beside it carry the same.
