@@ -3,6 +3,7 @@
 #include "tools/system/tool_system.h"
 
 #include <filesystem>
+#include <future>
 
 namespace vellisk::cdxa {
 namespace {
@@ -36,14 +37,18 @@ OriginalImage RecordOriginal(const std::string& image, const std::vector<std::st
                              std::string& fault) {
   OriginalImage original{Absolute(image), {}};
   fault.clear();
-  for (const std::string& file : files) {
-    OriginalFile entry{Absolute(file), 0, ""};
-    entry.sha1 = toolsystem::Sha1OfFile(file, entry.size);
-    if (entry.sha1.empty()) {
-      fault = "cannot read \"" + file + "\" to record its SHA-1";
-      return original;
-    }
-    original.files.push_back(entry);
+  // SHA-1 runs through a file on one core: the files of the tracks are hashed side by side.
+  std::vector<std::future<OriginalFile>> hashed;
+  for (const std::string& file : files)
+    hashed.push_back(std::async(std::launch::async, [&file] {
+      OriginalFile entry{Absolute(file), 0, ""};
+      entry.sha1 = toolsystem::Sha1OfFile(file, entry.size);
+      return entry;
+    }));
+  for (size_t i = 0; i < files.size(); ++i) {
+    original.files.push_back(hashed[i].get());
+    if (original.files.back().sha1.empty() && fault.empty())
+      fault = "cannot read \"" + files[i] + "\" to record its SHA-1";
   }
   return original;
 }
