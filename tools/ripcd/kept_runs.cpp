@@ -1,5 +1,6 @@
 #include "tools/ripcd/kept_runs.h"
 
+#include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/ripcd/file_writer.h"
 #include "tools/ripcd/rip_error.h"
@@ -29,6 +30,14 @@ std::vector<KeptRun> KeptRunsOf(const SectorAudit& audit) {
     ++runs.back().count;
   }
   return runs;
+}
+
+uint32_t SystemAreaSectorsOf(const std::vector<KeptRun>& runs) {
+  uint32_t sectors = 0;
+  for (const KeptRun& run : runs)
+    if (run.unnamed && run.first < cdxa::kSystemAreaSectors)
+      sectors += std::min(run.first + run.count, cdxa::kSystemAreaSectors) - run.first;
+  return sectors;
 }
 
 namespace {

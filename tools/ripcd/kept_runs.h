@@ -22,6 +22,9 @@ struct KeptRun {
 // After the audit's Finish, in the order of their sectors.
 std::vector<KeptRun> KeptRunsOf(const SectorAudit& audit);
 
+// Of the runs' sectors, those of the system area (0-15) that its LICENSE file cannot give.
+uint32_t SystemAreaSectorsOf(const std::vector<KeptRun>& runs);
+
 // The path below the rip's folder of a run's file: keep\gap_000123.raw, keep\sector_000456.raw.
 std::string KeptRunPath(const KeptRun& run);
 

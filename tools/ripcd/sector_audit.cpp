@@ -28,9 +28,12 @@ SectorAudit::SectorAudit(const DiscImage& image, const RippedVolume& volume,
   } catch (const std::system_error&) {
     // A system that grants no more threads: the audit runs on those it has, or on this one.
   }
+  // The system area's empty sectors are buildcd's padding, which names nothing: what another
+  // tool put there (the end of a licence mastered as Form 1 data) is kept as a gap, and written
+  // back in place of the padding.
   for (uint32_t n = 0; n < cdxa::kSystemAreaSectors; ++n) {
     const cdxa::BuiltSector built = cdxa::SystemAreaSector(systemAreaBytes, n);
-    Mark(n, {1, built, built});
+    if (built.kind != cdxa::BuiltKind::Empty) Mark(n, {1, built, built});
   }
   Mark(cdxa::kVolumeDescriptorSector, cdxa::DescriptorRun());
   Mark(cdxa::kVolumeDescriptorSector + 1, cdxa::TerminatorRun());
