@@ -20,14 +20,6 @@ SectorAudit::SectorAudit(const DiscImage& image, const RippedVolume& volume,
     : image_(image), expect_(image.facts().sectors, cdxa::kEmptySector),
       named_(image.facts().sectors, false), seen_(image.facts().sectors, false),
       found_(image.facts().sectors, 0) {
-  const unsigned helpers = toolsystem::AvailableProcessors();
-  workers_.reserve(helpers); // so that only a thread's start can fail below
-  try {
-    for (unsigned i = 1; i < helpers && image.facts().raw; ++i)
-      workers_.emplace_back([this] { Work(); });
-  } catch (const std::system_error&) {
-    // A system that grants no more threads: the audit runs on those it has, or on this one.
-  }
   // The system area's empty sectors are buildcd's padding, which names nothing: what another
   // tool put there (the end of a licence mastered as Form 1 data) is kept as a gap, and written
   // back in place of the padding.
@@ -56,13 +48,29 @@ void SectorAudit::MarkFile(const VolumeEntry& entry) {
   }
 }
 
-SectorAudit::~SectorAudit() {
+SectorAudit::~SectorAudit() { StopHelpers(); }
+
+// Started with the first sectors seen, once the rip's own threads run: the helpers are the ones
+// a system short of threads or memory goes without.
+void SectorAudit::StartHelpers() {
+  started_ = true;
+  const unsigned helpers = toolsystem::AvailableProcessors();
+  workers_.reserve(helpers); // so that only a thread's start can fail below
+  try {
+    for (unsigned i = 1; i < helpers; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    // A system that grants no more threads: the audit runs on those it has, or on this one.
+  }
+}
+
+void SectorAudit::StopHelpers() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
   wake_.notify_all();
   for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
 }
 
 void SectorAudit::Work() {
@@ -138,6 +146,7 @@ void SectorAudit::See(uint32_t first, uint32_t count, const uint8_t* raw) {
   for (uint32_t i = 0; i < count && uint64_t(first) + i < seen_.size(); ++i)
     if (!seen_[first + i]) seen_[first + i] = job.judge[i] = any = true;
   if (!any) return;
+  if (!started_) StartHelpers();
   if (workers_.empty()) {
     Judge(job, raw);
     return;
@@ -158,11 +167,13 @@ void SectorAudit::Finish() {
     uint32_t end = first;
     while (end < total && !seen_[end] && end - first < kChunkSectors) ++end;
     if (end == first) break;
+    if (!started_) StartHelpers();
     if (workers_.empty()) image_.Read(first, end - first, raw);
     See(first, end - first, raw.data());
     first = end;
   }
   Drain();
+  StopHelpers(); // their stacks and buffers go before the kept runs are written
 }
 
 } // namespace vellisk::ripcd

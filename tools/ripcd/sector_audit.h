@@ -56,6 +56,8 @@ private:
   };
   void Mark(uint32_t first, const cdxa::BuiltRun& built);
   void Judge(const Job& job, const uint8_t* raw);
+  void StartHelpers();
+  void StopHelpers();
   void Work();
   void Drain(); // waits until every job handed over is judged; throws a worker's failure
   void Forget(uint32_t first, uint32_t count);
@@ -72,7 +74,7 @@ private:
   std::condition_variable wake_, done_;
   std::deque<Job> jobs_;
   unsigned busy_ = 0;
-  bool stop_ = false;
+  bool started_ = false, stop_ = false;
   std::string failure_; // a worker's read that failed, said by Drain
   std::vector<std::thread> workers_;
 };
