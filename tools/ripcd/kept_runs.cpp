@@ -15,10 +15,6 @@ namespace vellisk::ripcd {
 
 namespace fs = std::filesystem;
 
-namespace {
-constexpr uint32_t kChunkSectors = 448; // about 1 MiB a piece
-}
-
 std::vector<KeptRun> KeptRunsOf(const SectorAudit& audit) {
   std::vector<KeptRun> runs;
   for (uint32_t sector = 0; sector < audit.sectors(); ++sector) {
@@ -58,7 +54,7 @@ void WriteKeptRuns(const DiscImage& image, const std::vector<KeptRun>& runs,
   if (runs.empty()) return;
   if (!toolsystem::CreateFolders(staged.string()))
     throw RipError("cannot create the folder " + shown.string());
-  FileWriter writer(size_t(kChunkSectors) * cdxa::kRawSectorSize);
+  FileWriter writer(size_t(kReadSectors) * cdxa::kRawSectorSize);
   toolsystem::PageBuffer raw;
   for (const KeptRun& run : runs) {
     const std::string name = KeptRunName(run);
@@ -75,7 +71,7 @@ void WriteKeptRuns(const DiscImage& image, const std::vector<KeptRun>& runs,
     } ender{writer};
     uint64_t written = 0;
     for (uint32_t done = 0; done < run.count;) {
-      const uint32_t count = std::min(kChunkSectors, run.count - done);
+      const uint32_t count = std::min(kReadSectors, run.count - done);
       image.Read(run.first + done, count, raw);
       const size_t size = size_t(count) * cdxa::kRawSectorSize;
       toolsystem::PageBuffer out = writer.Take(written);

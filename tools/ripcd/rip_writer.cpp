@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kChunkSectors = 448; // about 1 MiB a read
 constexpr uint8_t kEmptySubheader[8] = {0, 0, cdxa::kSubmodeForm2, 0, 0, 0, cdxa::kSubmodeForm2, 0};
 constexpr uint8_t kDataSubheader[8] = {0, 0, cdxa::kSubmodeData, 0, 0, 0, cdxa::kSubmodeData, 0};
 
@@ -47,7 +46,7 @@ uint32_t StreamSectorsOf(const DiscImage& image, const VolumeEntry& entry,
   const uint32_t counted = uint32_t(entry.size / cdxa::kXaSectorSize);
   if (counted >= span || !image.facts().raw) return std::min(counted, span);
   for (uint32_t done = counted; done < span;) {
-    const uint32_t count = std::min(kChunkSectors, span - done);
+    const uint32_t count = std::min(kReadSectors, span - done);
     image.Read(entry.extent + done, count, buffer);
     for (uint32_t i = 0; i < count; ++i) {
       const uint8_t* sector = buffer.data() + size_t(i) * cdxa::kRawSectorSize;
@@ -73,8 +72,8 @@ class Extractor {
 public:
   Extractor(const DiscImage& image, const RipProgress& progress, SectorAudit& audit)
       : image_(image), progress_(progress), audit_(audit),
-        writer_(size_t(kChunkSectors) * cdxa::kXaSectorSize) {
-    raw_.Resize(size_t(kChunkSectors) * image.sectorSize());
+        writer_(size_t(kReadSectors) * cdxa::kXaSectorSize) {
+    raw_.Resize(size_t(kReadSectors) * image.sectorSize());
   }
 
   void Begin(uint64_t total) { total_ = total; }
@@ -107,7 +106,7 @@ public:
     uint64_t written = 0;
     bool plainData = sectors > 0;
     for (uint32_t done = 0; done < sectors;) {
-      const uint32_t count = std::min(kChunkSectors, sectors - done);
+      const uint32_t count = std::min(kReadSectors, sectors - done);
       image_.Read(entry.extent + done, count, raw_);
       toolsystem::PageBuffer out = writer_.Take(written);
       size_t bytes = 0;

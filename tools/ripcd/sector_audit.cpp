@@ -11,10 +11,6 @@
 
 namespace vellisk::ripcd {
 
-namespace {
-constexpr uint32_t kChunkSectors = 448;
-}
-
 SectorAudit::SectorAudit(const DiscImage& image, const RippedVolume& volume,
                          size_t systemAreaBytes)
     : image_(image), expect_(image.facts().sectors, cdxa::kEmptySector),
@@ -165,7 +161,7 @@ void SectorAudit::Finish() {
   for (uint32_t first = 0; first < total;) {
     while (first < total && seen_[first]) ++first;
     uint32_t end = first;
-    while (end < total && !seen_[end] && end - first < kChunkSectors) ++end;
+    while (end < total && !seen_[end] && end - first < kReadSectors) ++end;
     if (end == first) break;
     if (!started_) StartHelpers();
     if (workers_.empty()) image_.Read(first, end - first, raw);
