@@ -78,8 +78,8 @@ class Planner {
 public:
   Planner(const uint8_t* data, size_t size, uint32_t allowed, GrowChoice grow)
       : in_{data, size}, grow_(grow) {
-    const uint32_t wanted = uint32_t(in_.Next()) | uint32_t(in_.Next()) << 8 |
-                            uint32_t(in_.Next() & 0x03) << 16;
+    const uint32_t wanted =
+        uint32_t(in_.Next()) | uint32_t(in_.Next()) << 8 | uint32_t(in_.Next() & 0x03) << 16;
     used_ = wanted & allowed;
   }
 
@@ -90,8 +90,9 @@ public:
     MasteredDisc& disc = game.disc;
     disc.seed = in_.Next();
     baseDate_ = {uint8_t(90 + in_.Next() % 20), 3, 4, 12, 0, 0, 36};
-    disc.order = !Uses(kRecordOrder) ? RecordOrder::Iso
-                                     : (in_.Next() & 1 ? RecordOrder::Plain : RecordOrder::Placement);
+    disc.order = !Uses(kRecordOrder)
+                     ? RecordOrder::Iso
+                     : (in_.Next() & 1 ? RecordOrder::Plain : RecordOrder::Placement);
     PlanFolders(disc);
     const size_t files = 2 + in_.Next() % (Uses(kFullDirectories) ? 80 : 24);
     for (size_t i = 0; i < files; ++i) PlanFile(disc);
@@ -107,8 +108,12 @@ public:
 private:
   RecordDate Date() {
     if (!Uses(kDates)) return baseDate_;
-    return {uint8_t(70 + in_.Next() % 60), uint8_t(1 + in_.Next() % 12), uint8_t(1 + in_.Next() % 28),
-            uint8_t(in_.Next() % 24),       uint8_t(in_.Next() % 60),      uint8_t(in_.Next() % 60),
+    return {uint8_t(70 + in_.Next() % 60),
+            uint8_t(1 + in_.Next() % 12),
+            uint8_t(1 + in_.Next() % 28),
+            uint8_t(in_.Next() % 24),
+            uint8_t(in_.Next() % 60),
+            uint8_t(in_.Next() % 60),
             uint8_t(int8_t(int(in_.Next() % 101) - 48))};
   }
 
@@ -158,7 +163,8 @@ private:
       folder.date = Date();
       folder.xa = Xa(0x8D55, 0);
       if (Uses(kHiddenAssociated) && in_.Next() % 4 == 0) folder.flags |= 0x01;
-      if (Uses(kSpareDirectorySectors) && in_.Next() % 3 == 0) folder.spareSectors = 1 + in_.Next() % 2;
+      if (Uses(kSpareDirectorySectors) && in_.Next() % 3 == 0)
+        folder.spareSectors = 1 + in_.Next() % 2;
       disc.folders.push_back(folder);
       taken_.emplace_back();
     }
@@ -264,8 +270,8 @@ private:
     disc.files.push_back(exe);
     MasteredFile cnf;
     cnf.name = Unique(0, "SYSTEM.CNF");
-    const std::string text = "BOOT = cdrom:\\" + exe.name + ";1\r\nTCB = 4\r\nEVENT = 10\r\n" +
-                             "STACK = 801FFF00\r\n";
+    const std::string text =
+        "BOOT = cdrom:\\" + exe.name + ";1\r\nTCB = 4\r\nEVENT = 10\r\n" + "STACK = 801FFF00\r\n";
     cnf.bytes.assign(text.begin(), text.end());
     cnf.date = Date();
     cnf.xa = Xa(0x0D55, 0);
@@ -328,10 +334,12 @@ private:
       if (i != game.boot && !disc.files[i].bytes.empty() && in_.Next() % 4 != 0) named.push_back(i);
     for (size_t i = named.size(); i > 1; --i) std::swap(named[i - 1], named[in_.Next() % i]);
     if (!Uses(kTableOrder))
-      std::stable_sort(named.begin(), named.end(),
-                       [&](size_t a, size_t b) { return disc.files[a].sector < disc.files[b].sector; });
+      std::stable_sort(named.begin(), named.end(), [&](size_t a, size_t b) {
+        return disc.files[a].sector < disc.files[b].sector;
+      });
     for (const size_t file : named) {
-      if (in_.Next() % 8 == 0) game.table.push_back({SIZE_MAX, 4000u + in_.Next(), 9000u + in_.Next(), 0x21});
+      if (in_.Next() % 8 == 0)
+        game.table.push_back({SIZE_MAX, 4000u + in_.Next(), 9000u + in_.Next(), 0x21});
       const MasteredFile& f = disc.files[file];
       uint8_t check = 0xFF;
       if (!TableStreamName(f.name)) {

@@ -65,11 +65,18 @@ std::string OwnerOf(const PlannedGame& game, uint32_t sector) {
   for (const uint32_t table : {disc.tableL, disc.tableL2, disc.tableM, disc.tableM2})
     if (table != 0 && sector == table) return "path table";
   for (size_t f = 0; f < disc.folders.size(); ++f)
-    if (sector >= disc.folders[f].extent && sector < disc.folders[f].extent + disc.folders[f].sectors)
+    if (sector >= disc.folders[f].extent &&
+        sector < disc.folders[f].extent + disc.folders[f].sectors)
       return "directory \\" + disc.FolderPath(f);
   for (const auto& file : disc.files)
     if (file.Sectors() > 0 && sector >= file.sector && sector < file.sector + file.Sectors())
       return std::string(file.stream ? "stream" : "file") + " \\" + disc.PathOf(file);
+  // A record whose length counts 2336 bytes a sector names more blocks of 2048 than it has.
+  for (const auto& file : disc.files)
+    if (file.Sectors() > 0 && sector >= file.sector &&
+        sector < file.sector + (file.RecordedLength() + 2047) / 2048)
+      return "past the sectors of \\" + disc.PathOf(file) +
+             ", inside the blocks its record's length names";
   return sector < disc.VolumeEnd() ? "sectors that nothing names" : "past the volume";
 }
 
@@ -89,8 +96,8 @@ std::string Differences(const PlannedGame& game, const std::vector<uint8_t>& ori
     const uint32_t sector = uint32_t(at / 2352);
     size_t first = 0;
     while (original[at + first] == rebuilt[at + first]) ++first;
-    text << "  sector " << sector << " (" << OwnerOf(game, sector) << ") differs from byte " << first
-         << "\n";
+    text << "  sector " << sector << " (" << OwnerOf(game, sector) << ") differs from byte "
+         << first << "\n";
   }
   return text.str();
 }
@@ -102,7 +109,8 @@ void Say(const std::string& text) {
 
 // ripcd's summary names what the rip cannot carry, before anything is written.
 bool NamesALoss(const std::string& said) {
-  for (const char* words : {"ripcd: not carried: ", " cannot keep their sectors", "buildcd will refuse"})
+  for (const char* words :
+       {"ripcd: not carried: ", " cannot keep their sectors", "buildcd will refuse"})
     if (said.find(words) != std::string::npos) return true;
   return false;
 }
@@ -156,7 +164,8 @@ void CheckTable(const PlannedGame& game, const fs::path& rip, const std::string&
     if (word[0] == "TABLE" && word.size() >= 3) offset = long(Number(word[1]));
     if (word[0] == "EXE" && word.size() >= 2) exe = word[1];
     if (word[0] == "FILE" && word.size() >= 2) slots.push_back({"FILE", word[1], slots.size()});
-    if (word[0] == "ENTRY") slots.push_back({"ENTRY", word.size() >= 5 ? word[4] : "", slots.size()});
+    if (word[0] == "ENTRY")
+      slots.push_back({"ENTRY", word.size() >= 5 ? word[4] : "", slots.size()});
   }
   if (offset < 0 || exe.empty()) {
     Say("the list has no TABLE line or no EXE line\n");
@@ -184,7 +193,8 @@ void CheckTable(const PlannedGame& game, const fs::path& rip, const std::string&
     const uint32_t sector = Little(executable.data() + at + 4, 3);
     std::error_code error;
     const uint32_t bytes = uint32_t(fs::file_size(NativeIn(rip, slot.path), error));
-    const uint32_t expectedSector = slot.keyword == "FILE" && bytes == 0 ? 0 : file->start & 0xFFFFFF;
+    const uint32_t expectedSector =
+        slot.keyword == "FILE" && bytes == 0 ? 0 : file->start & 0xFFFFFF;
     if (sector != expectedSector || (slot.keyword == "FILE" && length != bytes))
       wrong << "  slot " << slot.index + 1 << " (" << slot.keyword << " " << slot.path << ") holds "
             << length << " bytes at " << sector << "; the image has the file at " << file->start
@@ -193,8 +203,9 @@ void CheckTable(const PlannedGame& game, const fs::path& rip, const std::string&
   Say("table at byte " + std::to_string(offset) + ": " + std::to_string(checked) +
       " slots checked against the rebuilt image\n");
   if (!wrong.str().empty())
-    Finding(game, "after \\" + game.disc.PathOf(game.disc.files[game.grow]) + " grew by " +
-                      std::to_string(game.growBy) + " bytes the table names other places than the image",
+    Finding(game,
+            "after \\" + game.disc.PathOf(game.disc.files[game.grow]) + " grew by " +
+                std::to_string(game.growBy) + " bytes the table names other places than the image",
             wrong.str() + said);
 }
 
@@ -269,7 +280,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int region = RegionOfRip(rip);
   std::string problems = vellisk::testing::BuildGame(rip, vellisk::fuzzing::AppPath(rip), region);
   if (!loss) {
-    if (!problems.empty()) Finding(game, "the rebuild of the unchanged rip failed", problems + said);
+    if (!problems.empty())
+      Finding(game, "the rebuild of the unchanged rip failed", problems + said);
     const auto rebuilt = vellisk::fuzzing::ReadWholeFile(rip / "disc.bin");
     const std::string differ = Differences(game, original, rebuilt);
     if (!differ.empty())

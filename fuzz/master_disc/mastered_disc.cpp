@@ -215,10 +215,12 @@ std::vector<uint8_t> MasteredDisc::DirectoryBytes(size_t f) const {
   const MasteredFolder& parent = folders[folder.parent];
   std::vector<uint8_t> bytes(kBlock, 0);
   size_t at = 0;
-  PutRecord(bytes, at, {std::string(1, '\0'), folder.extent, folder.sectors * uint32_t(kBlock),
-                        folder.flags, &folder.date, folder.xa});
-  PutRecord(bytes, at, {std::string(1, '\1'), parent.extent, parent.sectors * uint32_t(kBlock),
-                        parent.flags, &parent.date, parent.xa});
+  PutRecord(bytes, at,
+            {std::string(1, '\0'), folder.extent, folder.sectors * uint32_t(kBlock), folder.flags,
+             &folder.date, folder.xa});
+  PutRecord(bytes, at,
+            {std::string(1, '\1'), parent.extent, parent.sectors * uint32_t(kBlock), parent.flags,
+             &parent.date, parent.xa});
   for (const Record& entry : entries) PutRecord(bytes, at, entry);
   return bytes;
 }
@@ -251,8 +253,8 @@ std::vector<uint8_t> MasteredDisc::Master() const {
                                           "Sony Computer Entertainment Amer  ica ",
                                           "Sony Computer Entertainment Euro pe   "};
   if (licenceRegion < 3) {
-    const std::string text = std::string("          Licensed  by          ") +
-                             kLicences[licenceRegion];
+    const std::string text =
+        std::string("          Licensed  by          ") + kLicences[licenceRegion];
     std::memcpy(area.data() + 4 * kBlock, text.data(), text.size());
   }
   for (uint32_t s = 0; s < 16; ++s) {
