@@ -61,6 +61,7 @@ struct ListPass {
   // sector where each DIR line with a path placed it.
   std::vector<std::pair<int32_t, std::string>> following{};
   std::map<std::string, int32_t> reserved{};
+  std::vector<FileSlot> fileSlots{}; // the slots that FILE lines filled, since the last HOL line
 };
 
 std::string LineText(const char* keyword, const std::vector<std::string>& arguments) {
@@ -81,6 +82,7 @@ void ApplyHol(ListPass& pass, const std::string& argument) {
   pass.holSeen = true;
   pass.identifier = argument;
   pass.slotLines = 0;
+  pass.fileSlots.clear();
 }
 
 // A game's table where no profile knows it; where one does, the profile's values stay.
@@ -163,7 +165,9 @@ void ResolveFollowing(ListPass& pass) {
 
 void ApplyFile(ListPass& pass, const std::string& argument) {
   ++pass.slotLines;
+  const int32_t at = pass.session.TableFill;
   const EntryOutcome outcome = AddFileEntry(pass.session, argument.c_str());
+  if (pass.session.TableFill != at) pass.fileSlots.push_back({at, argument});
   if (outcome.file == FileFound::Unreadable) pass.notes.unreadable.Note(pass.lineEnd, argument);
   if (outcome.file == FileFound::TooLarge) pass.notes.tooLarge.Note(pass.lineEnd, argument);
   if (!outcome.tableFull) return;
@@ -181,7 +185,7 @@ void ApplyExe(ListPass& pass, const std::string& argument) {
     return;
   }
   ResolveFollowing(pass);
-  WriteExecutableTable(pass.session, argument.c_str());
+  WriteExecutableTable(pass.session, argument.c_str(), pass.fileSlots);
 }
 
 void Ignore(ListPass&, const std::string&) {}

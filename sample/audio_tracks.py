@@ -10,7 +10,10 @@ FRAME = 2352
 
 def track_blocks(path):
     """[(pregap sectors, source as written, line of the block)] of every Track AUDIO block of a
-    description. ValueError names the file and line of anything else."""
+    description: Pregap n, PregapSource PATH, Source PATH, PostGap n and Record PATH lines, as
+    buildcd reads them and ripcd writes them (the frames compared start at a track's INDEX 01, so
+    what fills the pregap and the postgap is read past). ValueError names the file and line of
+    anything else."""
     tracks, current = [], None
     with open(path, "rb") as f:
         text = f.read().decode("latin-1")
@@ -22,6 +25,10 @@ def track_blocks(path):
             current = {"Pregap": "0", "line": number}
         elif current is not None and words[0] in ("Pregap", "Source") and len(words) == 2:
             current[words[0]] = words[1]
+        elif current is not None and words[0] in ("PregapSource", "Record") and len(words) == 2:
+            pass
+        elif current is not None and words[0] == "PostGap" and len(words) == 2 and words[1].isdigit():
+            pass
         elif current is not None and words == ["EndTrack"] and "Source" in current and current["Pregap"].isdigit():
             tracks.append((int(current["Pregap"]), current["Source"], current["line"]))
             current = None

@@ -1,8 +1,10 @@
 // The table and the image agree end to end, with Vellisk's own pieces: Vellisk's walk writes
 // disc.ctl for a tree, a file list written for that tree by the documented rule goes through
 // UpdateEXE into the executable, buildcd and stripiso make the image, and every entry of the
-// executable's table names the start sector and length that the image's directory records give,
-// and marks as a stream exactly the files whose sectors are stream sectors. Both programs walk
+// executable's table names the start sector and length that the image's directory records give.
+// The files whose sectors are stream sectors are disc.ctl's XASource files, and the table marks
+// them as streams; it also marks BSS, ITP, VBS and EMS files, whose sectors are Form 1 data, as a
+// game's table was written. Both programs walk
 // the list by discrules::PlaceLine, whose cases tests/discrules/ holds; this is the one case that
 // shows the whole way.
 #include "builder/control_file.h"
@@ -88,7 +90,7 @@ TEST(Agreement, TheExecutablesTableNamesTheSectorsOfTheImage) {
   dir.Write("disc\\DATA\\ONE.BIN", Pattern(1, 4));
   dir.Write("disc\\MOVIE\\INTRO.STR", testing::MakeStream(45, 5));
   dir.Write("disc\\SOUND\\BGM.XA", testing::MakeStream(8, 6));
-  // Names a table once took for streams, though disc.ctl writes them as Form 1 data.
+  // Streams to the table, Form 1 data to disc.ctl.
   for (const char* extension : {"BSS", "ITP", "VBS", "EMS"})
     dir.Write(std::string("disc\\STILL\\PICTURE.") + extension, Pattern(3000, 8));
   for (int i = 0; i < 40; ++i)
@@ -130,7 +132,14 @@ TEST(Agreement, TheExecutablesTableNamesTheSectorsOfTheImage) {
     EXPECT_EQ(testing::Little32(&executable[table + 8 * i]), entry->size);
     EXPECT_EQ(testing::Little32(&executable[table + 8 * i + 4]) & 0xFFFFFF, entry->start);
     const bool streamSectors = (entry->xaAttributes & (kXaForm2 | kXaInterleaved)) != 0;
-    EXPECT_EQ(executable[table + 8 * i + 7] == 0xFF, streamSectors);
+    const std::string& path = facts.discPaths[i];
+    const std::string extension = path.substr(path.find_last_of('.') + 1);
+    const bool formOneStream =
+        extension == "BSS" || extension == "ITP" || extension == "VBS" || extension == "EMS";
+    EXPECT_EQ(executable[table + 8 * i + 7] == 0xFF, streamSectors || formOneStream);
+    if (formOneStream) {
+      EXPECT_FALSE(streamSectors);
+    }
   }
 }
 
