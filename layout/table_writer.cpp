@@ -48,15 +48,6 @@ bool IsStreamFile(const char* path) {
   return HasExtension(path) && discrules::IsTableStreamExtension(ExtensionOf(path));
 }
 
-// Folder, name and extension joined again, as the table writers name every file. A line without
-// an argument names no file; rebuilt, it would name the root folder, which posix can open. A
-// name without a dot is that name alone: split and joined it would become "NAME\.NAME".
-std::string RebuildPath(const char* path) {
-  if (*path == '\0') return {};
-  if (!HasExtension(path)) return DirectoryOf("%s", path);
-  return FormatString("%s\\%s.%s", DirectoryOf("%s", path).c_str(), NameOf(path).c_str(),
-                      ExtensionOf(path));
-}
 
 uint8_t CheckByteOf(const std::vector<unsigned char>& content) {
   return discrules::CheckByteOf(content.data(), content.size());
@@ -163,6 +154,16 @@ void CheckItsOwnSlots(std::vector<uint8_t>& table, size_t offset,
 }
 
 } // namespace
+
+// Folder, name and extension joined again, as the table writers name every file. A line without
+// an argument names no file; rebuilt, it would name the root folder, which posix can open. A
+// name without a dot is that name alone: split and joined it would become "NAME\.NAME".
+std::string RebuildPath(const char* path) {
+  if (*path == '\0') return {};
+  if (!HasExtension(path)) return DirectoryOf("%s", path);
+  return FormatString("%s\\%s.%s", DirectoryOf("%s", path).c_str(), NameOf(path).c_str(),
+                      ExtensionOf(path));
+}
 
 EntryOutcome AddFileEntry(LayoutSession& session, const char* path) {
   EntryOutcome outcome;

@@ -43,6 +43,10 @@ struct FileSlot {
 void WriteExecutableTable(LayoutSession& session, const char* path,
                           const std::vector<FileSlot>& fileSlots = {});
 
+// A list path as the table writers open it: folder, name and extension joined again ("" for an
+// empty path; a name without a dot is that name alone).
+std::string RebuildPath(const char* path);
+
 // The file's length in bytes, or 0 when it cannot be opened or is 2 GiB or more (no message).
 int32_t FileLength(const char* path);
 
