@@ -10,6 +10,7 @@
 #include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/kept_facts.h"
+#include "tools/ripcd/kit_description.h"
 #include "tools/ripcd/licence_region.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/rip_error.h"
@@ -208,6 +209,7 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
         discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument);
     kit = PlaceBuildKit(programFolder.string(), suffix, folder);
     for (const std::string& kept : kit.kept) out << "ripcd: kept " << kept << " as it was\n";
+    for (const std::string& untaken : UntakenRipFiles(folder)) kit.problems.push_back(untaken);
     for (const std::string& problem : kit.problems)
       err << "ripcd: the folder cannot build yet: " << problem << "\n";
   }
