@@ -16,7 +16,8 @@
 //               2048 bytes, or its sectors of 2336 bytes as a stream file holds them)
 //       check   XOR (the table's check byte rule: every 512th byte, 0xFF for a stream, 0 for an
 //               empty file), ZERO (0 throughout)
-//   NAMES PATH    the next entry of the last TABLEAT line names the file PATH
+//   NAMES PATH    the next entry of the last TABLEAT line names the file PATH; "NAMES -" keeps
+//                 the next entry as it stands (it names no file of the list)
 //
 // Without NAMES lines, the entries of a TABLEAT line name the files of the FILE lines after it, in
 // order. A file's sector is where the list places it (its FILE line, or a DIR line that names it).
@@ -35,6 +36,7 @@ namespace vellisk::discrules {
 
 inline constexpr std::string_view kTableAtKeyword = "TABLEAT";
 inline constexpr std::string_view kNamesKeyword = "NAMES";
+inline constexpr std::string_view kNoFileName = "-";
 
 enum class StartForm { Le32, Le24, Be32, Bcd, Bcd150, Msf, Msf150 };
 enum class LengthForm { None, Bytes, Sectors, StreamSectors };

@@ -50,6 +50,7 @@ void WriteOne(const DescribedTable& table, const std::string& file,
     ShowAppMessage(kTooManyFormat, table.line, form.file.c_str(), int32_t(table.names.size()),
                    int32_t(entries));
   for (uint32_t i = 0; i < entries && i < table.names.size(); ++i) {
+    if (table.names[i] == discrules::kNoFileName) continue; // an entry kept as it stands
     const std::string named = RebuildPath(table.names[i].c_str());
     const auto at = placed.find(named);
     if (at == placed.end()) {
@@ -80,7 +81,8 @@ std::set<std::string> WriteDescribedTables(const std::vector<DescribedTable>& ta
     node.file = RebuildPath(table.form.file.c_str());
     node.table = &table;
     if (table.form.check == discrules::CheckForm::Xor)
-      for (const std::string& name : table.names) node.covers.insert(RebuildPath(name.c_str()));
+      for (const std::string& name : table.names)
+        if (name != discrules::kNoFileName) node.covers.insert(RebuildPath(name.c_str()));
     nodes.push_back(node);
   }
   if (other) {

@@ -136,15 +136,15 @@ TEST_F(DescribedTables, TablesThatCoverEachOthersFilesAreRefusedNamingThem) {
 }
 
 // A line that cannot be read is named by its number and changes nothing; so is what a table
-// cannot be given.
+// cannot be given. An entry of "NAMES -" stays as it is.
 TEST_F(DescribedTables, WhatALineCannotDoIsSaidWithItsNumber) {
   const Bytes a = Pattern(3000, 1);
   dir.Write("CD\\A.DAT", a);
   dir.Write("CD\\SHORT.DAT", Pattern(10, 2));
   Run(ListOf({"SADR 100", "NAMES .\\CD\\A.DAT", "TABLEAT .\\CD\\A.DAT 0 1 8 LE16@0",
               "TABLEAT .\\CD\\SHORT.DAT 8 1 8 LE32@0", "TABLEAT .\\CD\\NONE.DAT 0 1 8 LE32@0",
-              "TABLEAT .\\CD\\A.DAT 0 2 8 LE32@0", "NAMES .\\CD\\ELSEWHERE.DAT",
-              "NAMES .\\CD\\A.DAT", "NAMES .\\CD\\A.DAT", "FILE .\\CD\\A.DAT"}));
+              "TABLEAT .\\CD\\A.DAT 0 3 8 LE32@0", "NAMES .\\CD\\ELSEWHERE.DAT",
+              "NAMES -", "NAMES .\\CD\\A.DAT", "NAMES .\\CD\\A.DAT", "FILE .\\CD\\A.DAT"}));
   EXPECT_EQ(Texts(), (std::vector<std::string>{
                          "line 2: NAMES .\\CD\\A.DAT: no TABLEAT line before it describes a table; "
                          "the line is ignored",
@@ -154,13 +154,13 @@ TEST_F(DescribedTables, WhatALineCannotDoIsSaidWithItsNumber) {
                          "first entry ends at 16; its table is not written",
                          "line 5: TABLEAT .\\CD\\NONE.DAT: the file cannot be read; its table is "
                          "not written",
-                         "line 6: TABLEAT .\\CD\\A.DAT: 3 files named, the table holds 2 entries; "
+                         "line 6: TABLEAT .\\CD\\A.DAT: 4 files named, the table holds 3 entries; "
                          "the others are left out",
                          "line 6: TABLEAT .\\CD\\A.DAT: entry 0 names .\\CD\\ELSEWHERE.DAT, which "
                          "no FILE or DIR line of the list places; the entry is left as it was"}));
-  Bytes expected = a;
-  expected[8] = 100; // entry 1: A.DAT at sector 100
-  std::fill_n(expected.begin() + 9, 3, 0);
+  Bytes expected = a; // entry 1 (NAMES -) kept as it stands
+  expected[16] = 100; // entry 2: A.DAT at sector 100
+  std::fill_n(expected.begin() + 17, 3, 0);
   EXPECT_EQ(dir.Read("CD\\A.DAT"), expected);
   EXPECT_EQ(dir.Read("CD\\SHORT.DAT"), Pattern(10, 2));
 }
