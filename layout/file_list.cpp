@@ -44,6 +44,8 @@ constexpr const char* kBadEntryFormat = "%s; its slot is left 0";
 constexpr const char* kNoTableFormat =
     "EXE %s: no file table for %s: no profile knows it and no TABLE line after its HOL line "
     "describes one; the executable is left as it was";
+constexpr const char* kUnplacedFormat =
+    "LAY %s: no file that can be read (or one of 2 GiB or more): it takes no sectors";
 constexpr const char* kNoHolFormat =
     "EXE %s: no HOL line before it names the game, so there is no file table to write; the "
     "executable is left as it was";
@@ -171,6 +173,15 @@ void ApplyFile(ListPass& pass, const std::string& argument) {
   pass.notes.droppedTable = int32_t(pass.session.Table->size() / kEntrySize);
 }
 
+// A file placed without a table entry: it takes its sectors, and the slots that follow it (ENTRY
+// lines naming it) its sector. One that cannot be read takes none, as on a FILE line, and says so.
+void ApplyLay(ListPass& pass, const std::string& argument) {
+  const int32_t at = pass.session.RunningSector;
+  const FileFound found = PlaceWithoutEntry(pass.session, argument.c_str());
+  pass.reserved[argument] = at;
+  if (found != FileFound::Read) ShowAppMessage(kUnplacedFormat, argument.c_str());
+}
+
 // Without a table there is nothing to write: the executable is not touched at all.
 void ApplyExe(ListPass& pass, const std::string& argument) {
   if (!pass.session.Table || !TablePlaceOf(pass.session)) {
@@ -194,7 +205,7 @@ struct Keyword {
 constexpr Keyword kKeywords[] = {
     {"HOL", ApplyHol},   {"AREA", ApplyArea}, {"SADR", ApplySadr},   {"DIR", ApplyDir},
     {"FILE", ApplyFile}, {"EXE", ApplyExe},   {"TABLE", ApplyTable}, {"ENTRY", ApplyEntry},
-    {"CNF", Ignore},     {"ZNULL", Ignore},
+    {"LAY", ApplyLay}, {"CNF", Ignore},   {"ZNULL", Ignore},
 };
 
 void Interpret(ListPass& pass, const std::string& line) {

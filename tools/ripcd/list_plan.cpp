@@ -76,7 +76,12 @@ public:
         continue;
       }
       if (!ripped_[i].carried || inTable[i]) continue;
-      item.kind = plan_.tableOrder ? discrules::PieceKind::Reserved : discrules::PieceKind::File;
+      item.kind = !plan_.tableOrder ? discrules::PieceKind::File
+                  // A stream rebuilt to its record's length keeps its sectors; any other file
+                  // takes its bytes' sectors and grows as a FILE line's does (the boot file, made
+                  // longer by a translation), moving what follows it.
+                  : KeepsRecordedLength(entry, ripped_[i]) ? discrules::PieceKind::Reserved
+                                                           : discrules::PieceKind::Placed;
       item.span = RebuiltSpan(entry, ripped_[i]);
       (item.span == 0 ? emptyFiles : placed).push_back(item);
     }
@@ -95,7 +100,7 @@ public:
         "; " +
         std::string(
             plan_.tableOrder
-                ? "the files of the game's table in its order, the others as DIR lines of their sectors"
+                ? "the files of the game's table in its order, the others as LAY lines"
                 : "every directory and file in the order of its sectors"));
     Line("HOL " + boot_.identifier);
     // Where the table lies: what the profile says (the line confirms it), or what was found.

@@ -4,9 +4,11 @@
 //
 // With a game table that names the volume's files, a TABLE line after HOL says where it lies, the
 // files it names stand as FILE lines in the table's order, each slot that names no file as an
-// ENTRY line of its values in its place, and every other file as a DIR line that reserves its
-// sectors: UpdateEXE keeps its sectors free without giving it an entry, so the table it writes is
-// the one the image had, slot for slot. Without such a table every file is a FILE line, in sector
+// ENTRY line of its values in its place, and every other file as a LAY line: UpdateEXE places
+// it without giving it an entry, so the table it writes is the one the image had, slot for slot,
+// and a file that grows (the boot file) moves what follows it, in the table and the image alike.
+// A stream whose record gives another length than its ripped bytes keeps its record's sectors
+// with a DIR line. Without such a table every file is a FILE line, in sector
 // order, and the EXE line stands as a comment.
 #pragma once
 #include "tools/ripcd/boot_file.h"
