@@ -58,7 +58,7 @@ public:
     uint8_t* raw = At(sector);
     std::memset(raw, 0, kRaw);
     cdxa::WriteSectorHead(raw, sector, {0, 0, submode, 0});
-    std::memcpy(raw + 24, data, size);
+    if (size != 0) std::memcpy(raw + 24, data, size); // an empty file's data may be null
     cdxa::EncodeForm1(raw);
   }
 
