@@ -110,6 +110,9 @@ std::vector<uint8_t> FileBytes(const fs::path& path) {
 // name along PATH it still finds the programs beside itself and copies them; by a name that
 // names no program it says so and ends with 1, the rip made but no program copied.
 TEST(RipcdWithoutProc, FindsItsFolderByTheNameItWasStartedByOrSaysSo) {
+  // The sanitizers read their options and, at the end, the leak check's threads from /proc:
+  // without it such a build's ripcd fails whatever it did.
+  if (VELLISK_PROGRAMS_SANITIZED) GTEST_SKIP() << "a sanitizer build's programs need /proc";
   TempFolder dir;
   dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
   dir.Write("orig\\disc\\GAME.EXE", Pattern(9000, 1));
