@@ -31,6 +31,7 @@ TEST(BuildKit, CopiesEachPieceWhereTheScriptLooksAndKeepsWhatIsThere) {
   dir.Write("bin\\vellisk.exe", "the program");
   dir.Write("bin\\utility\\buildcd.exe", "buildcd");
   dir.Write("bin\\stripiso.exe", "stripiso"); // beside ripcd, as in a build tree
+  dir.Write("bin\\utility\\patchcd.exe", "patchcd");
   dir.Write("bin\\disc.cti", "the shipped description");
   dir.Write("rip\\disc.cti", "the user's own description");
 
@@ -40,6 +41,7 @@ TEST(BuildKit, CopiesEachPieceWhereTheScriptLooksAndKeepsWhatIsThere) {
   EXPECT_EQ(Read(dir.path() / "rip" / "vellisk.exe"), "the program");
   EXPECT_EQ(Read(dir.path() / "rip" / "utility" / "buildcd.exe"), "buildcd");
   EXPECT_EQ(Read(dir.path() / "rip" / "utility" / "stripiso.exe"), "stripiso");
+  EXPECT_EQ(Read(dir.path() / "rip" / "utility" / "patchcd.exe"), "patchcd");
   EXPECT_EQ(Read(dir.path() / "rip" / "disc.cti"), "the user's own description");
   EXPECT_FALSE(fs::is_symlink(dir.path() / "rip" / "vellisk.exe"));
   EXPECT_EQ(kit.kept, std::vector<std::string>{(dir.path() / "rip" / "disc.cti").string()});
@@ -53,7 +55,7 @@ TEST(BuildKit, CopiesEachPieceWhereTheScriptLooksAndKeepsWhatIsThere) {
 // named, stays until --replace, and is then replaced by the whole program.
 TEST(BuildKit, AProgramThatDiffersFromItsSourceIsNamedAndReplacedWithReplace) {
   TempFolder dir;
-  for (const char* name : {"vellisk", "buildcd", "stripiso", "sectrim", "disc.cti"})
+  for (const char* name : {"vellisk", "buildcd", "stripiso", "sectrim", "patchcd", "disc.cti"})
     dir.Write(std::string("bin\\") + name, std::string("whole ") + name);
   dir.Write("rip\\vellisk", "whole vel");             // cut short
   dir.Write("rip\\utility\\buildcd", "whole buildcd"); // the same: kept
@@ -73,7 +75,8 @@ TEST(BuildKit, AProgramThatDiffersFromItsSourceIsNamedAndReplacedWithReplace) {
   const PlacedKit replaced = PlaceBuildKit(bin, "", rip, true);
   EXPECT_TRUE(replaced.problems.empty());
   EXPECT_EQ(replaced.replaced.size(), 2u);
-  for (const char* name : {"vellisk", "utility/buildcd", "utility/stripiso", "utility/sectrim"})
+  for (const char* name : {"vellisk", "utility/buildcd", "utility/stripiso", "utility/sectrim",
+                           "utility/patchcd"})
     EXPECT_EQ(Read(dir.path() / "rip" / name), "whole " + fs::path(name).filename().string());
 }
 
@@ -81,7 +84,7 @@ TEST(BuildKit, AProgramThatDiffersFromItsSourceIsNamedAndReplacedWithReplace) {
 TEST(BuildKit, ACopyThatTheDiskCannotHoldLeavesNothingOfItself) {
   TempFolder dir;
   dir.Write("bin\\vellisk", Pattern(400 * 1024, 1));
-  for (const char* name : {"buildcd", "stripiso", "sectrim", "disc.cti"})
+  for (const char* name : {"buildcd", "stripiso", "sectrim", "patchcd", "disc.cti"})
     dir.Write(std::string("bin\\") + name, Pattern(3000, 2));
   const std::string bin = (dir.path() / "bin").string();
   fs::create_directories(dir.path() / "small");
@@ -102,7 +105,8 @@ TEST(BuildKit, ACopyThatTheDiskCannotHoldLeavesNothingOfItself) {
   EXPECT_EQ(outcome->find("\nrip/vellisk "), std::string::npos) << *outcome;
   EXPECT_EQ(outcome->find(".ripcd-part"), std::string::npos) << *outcome;
   for (const char* name : {"rip/utility/buildcd 3000", "rip/utility/stripiso 3000",
-                           "rip/utility/sectrim 3000", "rip/disc.cti 3000"})
+                           "rip/utility/sectrim 3000", "rip/utility/patchcd 3000",
+                           "rip/disc.cti 3000"})
     EXPECT_NE(outcome->find(name), std::string::npos) << *outcome;
 }
 

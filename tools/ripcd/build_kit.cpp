@@ -23,7 +23,7 @@ struct KitPiece {
 
 constexpr KitPiece kKit[] = {
     {"vellisk", true, ""},        {"buildcd", true, "utility"}, {"stripiso", true, "utility"},
-    {"sectrim", true, "utility"}, {"disc.cti", false, ""},
+    {"sectrim", true, "utility"}, {"patchcd", true, "utility"}, {"disc.cti", false, ""},
 };
 
 // Where a copy is written until it is whole.

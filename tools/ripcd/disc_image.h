@@ -15,6 +15,10 @@
 
 namespace vellisk::ripcd {
 
+// The sectors of one read of the image (about 1 MiB raw): what the rip reads, judges and writes
+// a piece at a time, whatever the disc holds.
+constexpr uint32_t kReadSectors = 448;
+
 struct ImageFacts {
   std::string describe; // for the summary: "disc.cue, track 1 of disc.bin (raw 2352-byte sectors)"
   bool raw = true;      // 2352-byte sectors; false: 2048-byte blocks of a .iso
@@ -34,6 +38,7 @@ public:
   static std::unique_ptr<DiscImage> Open(const std::string& path);
 
   const ImageFacts& facts() const { return facts_; }
+  const std::string& dataFile() const { return dataFile_; } // in the system's form
   size_t sectorSize() const { return facts_.raw ? cdxa::kRawSectorSize : cdxa::kLogicalBlockSize; }
 
   // Reads `count` whole sectors (sectorSize() bytes each) from `first` on; RipError past the end
@@ -53,6 +58,7 @@ private:
   uint64_t FileOffsetOf(uint32_t sector) const { return offset_ + uint64_t(sector) * sectorSize(); }
 
   std::string path_; // the file that holds the track
+  std::string dataFile_; // the same in the system's form
   toolsystem::FileHandle file_;
   uint64_t offset_ = 0; // of sector 0 in the file
   ImageFacts facts_;

@@ -1,6 +1,7 @@
 #include "tools/ripcd/input_guard.h"
 
 #include "discrules/path_form.h"
+#include "tools/cdxa/original_image.h"
 #include "tools/ripcd/rip_error.h"
 
 #include <system_error>
@@ -14,7 +15,8 @@ namespace {
 // What the printed command does in FOLDER, its current directory: disc.bat runs buildcd (disc.img
 // and the two TOC files, each first as NAME.part), deletes the TOC files, runs stripiso (disc.bin
 // and disc.cue, first as .part) and deletes disc.img and itself; Vellisk writes disc.ctl and
-// disc.bat, the tools disc.log.
+// disc.bat, the tools disc.log; the rip itself writes its list, keep.txt, tracks.cti and
+// original.txt.
 struct Fate {
   const char* names[9];
   const char* what;
@@ -24,7 +26,8 @@ constexpr Fate kRebuild[] = {
     {{"disc.img", "disc.img.part", "QSHEET.TOC", "QSHEET.TOC.part", "CDW900E.TOC",
       "CDW900E.TOC.part", "disc.bin.part", "disc.cue.part", "disc.bat"},
      "which the rebuild there writes and then deletes"},
-    {{"disc.bin", "disc.cue", "disc.log", "disc.ctl", "filelist.txt", "keep.txt", "tracks.cti"},
+    {{"disc.bin", "disc.cue", "disc.log", "disc.ctl", "filelist.txt", "keep.txt", "tracks.cti",
+      cdxa::kOriginalFileName},
      "which the rip or its rebuild writes over"},
 };
 

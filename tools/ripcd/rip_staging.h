@@ -35,8 +35,7 @@ public:
   void WriteLicense(const std::vector<uint8_t>& bytes);
   void WriteTracks(const std::string& text); // tracks.cti
   void WriteKeep(const std::string& text);   // keep.txt
-  // A file of kept raw sectors, `relative` to FOLDER ("keep\gap_000123.raw").
-  void WriteKeptSectors(const std::string& relative, const std::vector<uint8_t>& bytes);
+  void WriteOriginal(const std::string& text); // original.txt
   void WriteList(const std::string& text);
 
   // Puts the pieces in place: the tree, the audio folder, the keep folder, the LICENSE file,

@@ -5,25 +5,32 @@
 #include "discrules/regions.h"
 #include "discrules/table_lines.h"
 #include "tools/cdxa/disc_names.h"
+#include "tools/cdxa/original_image.h"
 #include "tools/ripcd/audio_rip.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/input_guard.h"
 #include "tools/ripcd/kept_facts.h"
+#include "tools/ripcd/kept_runs.h"
+#include "tools/ripcd/kit_description.h"
 #include "tools/ripcd/licence_region.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/ripcd/rip_notes.h"
 #include "tools/ripcd/rip_staging.h"
 #include "tools/ripcd/rip_writer.h"
+#include "tools/ripcd/sector_audit.h"
 #include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
 #include "tools/system/tool_system.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <new>
 #include <optional>
 
 namespace vellisk::ripcd {
@@ -37,10 +44,12 @@ constexpr const char* kUsage =
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
-    "  audio tracks, filelist.txt, and keep.txt with keep\\ (what the file list cannot say, for a\n"
-    "  rebuild byte for byte), ready for a Vellisk build;\n"
+    "  audio tracks, filelist.txt, keep.txt with keep\\ (what the file list cannot say, for a\n"
+    "  rebuild byte for byte) and original.txt (the image's files with their SHA-1, which\n"
+    "  PATCH makes the release's patches against), ready for a Vellisk build;\n"
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
-    "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n"
+    "  stripiso, sectrim and patchcd, and disc.cti) and prints the command that builds the disc\n"
+    "  there.\n"
     "  A FOLDER that holds disc\\, filelist.txt or that LICENSE file already is refused;\n"
     "  --replace replaces them.\n";
 constexpr size_t kMovedShown = 20;
@@ -187,7 +196,8 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   if (!audio.written.empty())
     out << ", " << folder << "audio with " << audio.written.size() << " audio track(s), "
         << folder << "tracks.cti";
-  out << ", " << folder << "keep.txt and " << folder << "filelist.txt\n";
+  out << ", " << folder << "keep.txt, " << folder << "original.txt (the image's files and their "
+      << "SHA-1, for PATCH) and " << folder << "filelist.txt\n";
 }
 
 // The suffix of the running program's file: the programs beside it carry the same.
@@ -209,8 +219,8 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
     kit.problems.push_back("the system does not say where ripcd's own file lies (as without "
                            "/proc), and the name it was started by names no program from the "
                            "current directory or along PATH: no program of the build is copied; "
-                           "copy vellisk, disc.cti and utility with buildcd, stripiso and sectrim "
-                           "into the folder");
+                           "copy vellisk, disc.cti and utility with buildcd, stripiso, sectrim "
+                           "and patchcd into the folder");
   } else if (programPath) {
     const fs::path programFolder = fs::path(*programPath).parent_path();
     const std::string folder =
@@ -219,6 +229,7 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
     for (const std::string& kept : kit.kept) out << "ripcd: kept " << kept << " as it was\n";
     for (const std::string& replaced : kit.replaced)
       out << "ripcd: replaced " << replaced << ", which differed from the program beside ripcd\n";
+    for (const std::string& untaken : UntakenRipFiles(folder)) kit.problems.push_back(untaken);
   }
   for (const std::string& problem : kit.problems)
     err << "ripcd: the folder cannot build yet: " << problem << "\n";
@@ -231,9 +242,23 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
   return kit.problems.empty();
 }
 
+// `need` says what the step under way needs memory for, should an allocation fail.
 int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
-        const std::optional<std::string>& programPath, std::ostream& out, std::ostream& err) {
+        const std::optional<std::string>& programPath, std::ostream& out, std::ostream& err,
+        std::string& need) {
+  need = "to open " + imagePath;
   const auto image = DiscImage::Open(imagePath);
+  // The image's files are hashed while the rip reads them: PATCH makes its patch against them
+  // once it finds them unchanged.
+  std::vector<std::string> imageFiles{image->dataFile()};
+  for (const CueAudioTrack& track : image->facts().audio)
+    if (std::find(imageFiles.begin(), imageFiles.end(), track.file) == imageFiles.end())
+      imageFiles.push_back(track.file);
+  std::string originalFault;
+  std::future<cdxa::OriginalImage> original = std::async(std::launch::async, [&] {
+    return cdxa::RecordOriginal(discrules::SystemPathOf(imagePath), imageFiles, originalFault);
+  });
+  need = "to read the volume of " + imagePath;
   RippedVolume volume = ReadVolume(*image);
   RefuseMissingStreams(*image, volume, imagePath);
   // Said before anything is written: the rip is made, but its rebuild needs the change.
@@ -260,9 +285,10 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
                      discrules::RegionOf(boot.region).systemAreaFile,
                      !image->facts().audio.empty(), replace);
   auto last = std::chrono::steady_clock::now();
+  need = "to rip the files of " + imagePath;
   // Every sector of the track is judged as it is read; those buildcd would write otherwise are
   // kept raw.
-  SectorAudit audit(*image, volume, systemArea.bytes.size() == cdxa::kSystemAreaBlockBytes);
+  SectorAudit audit(*image, volume, systemArea.bytes.size());
   const std::vector<RippedFile> ripped = ExtractFiles(
       *image, volume, staging.tree().string(),
       [&](uint64_t done, uint64_t total) {
@@ -272,11 +298,14 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
         out << "ripcd: " << done << " of " << total << " sectors of files" << std::endl;
       },
       audit);
+  need = "to find the file table in " + boot.bootName;
   // The search compares the check bytes of the files as ripped.
   const bool profile = discrules::GameTableOf(boot.identifier) != nullptr;
   const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
                                    : FindTable(volume, ripped, boot, executable);
+  need = "to plan the file list";
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
+  need = "to rip the audio tracks of " + imagePath;
   std::vector<DaRecord> records;
   for (const VolumeEntry& entry : volume.entries)
     if (entry.audioTrack > 0) records.push_back({entry.audioTrack, "\\" + entry.path, entry.size});
@@ -288,17 +317,25 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
         last = now;
         out << "ripcd: " << done << " of " << total << " frames of audio tracks" << std::endl;
       });
+  need = "to write the rip into " + folder.string();
   staging.WriteLicense(systemArea.bytes);
+  need = "to judge the sectors of " + imagePath;
   audit.Finish();
+  const std::vector<KeptRun> runs = KeptRunsOf(audit);
   KeptSummary keptSummary;
-  const cdxa::KeptVolume kept = GatherKept(*image, volume, ripped, plan, audit, keptSummary.losses);
+  const cdxa::KeptVolume kept = GatherKept(*image, volume, ripped, plan, runs, keptSummary.losses);
   keptSummary.records = kept.records.size();
-  keptSummary.unnamedSectors = audit.unnamedSectors();
-  keptSummary.codeSectors = audit.codeSectors();
-  keptSummary.systemAreaSectors = audit.systemAreaSectors();
-  for (const SectorAudit::Run& run : audit.runs()) staging.WriteKeptSectors(KeptRunPath(run), run.bytes);
+  for (const KeptRun& run : runs)
+    (run.unnamed ? keptSummary.unnamedSectors : keptSummary.codeSectors) += run.count;
+  keptSummary.systemAreaSectors = SystemAreaSectorsOf(runs);
+  need = "to keep the sectors of " + imagePath + " that buildcd would write otherwise";
+  WriteKeptRuns(*image, runs, staging.keep(), folder / "keep");
+  need = "to write the rip into " + folder.string();
   if (!audio.tracksText.empty()) staging.WriteTracks(audio.tracksText);
   staging.WriteKeep(cdxa::KeptVolumeText(kept));
+  const cdxa::OriginalImage recorded = original.get();
+  if (!originalFault.empty()) throw RipError(originalFault);
+  staging.WriteOriginal(cdxa::OriginalImageText(recorded));
   staging.WriteList(plan.text);
   staging.Commit();
 
@@ -324,9 +361,14 @@ int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::
     out << kUsage;
     return 1;
   }
+  std::string need = "to start";
   try {
     return Rip(paths[0], paths.size() > 1 ? paths[1] : std::string(), replace, programPath, out,
-               err);
+               err, need);
+  } catch (const std::bad_alloc&) {
+    // Whatever was staged went as the rip unwound: nothing that looks like a rip stays.
+    err << "ripcd: not enough memory " << need << std::endl;
+    return 1;
   } catch (const std::exception& failure) {
     err << "ripcd: " << failure.what() << std::endl;
     return 1;
