@@ -140,11 +140,12 @@ private:
         unnamed_.push_back({start, sectors, line.line, "DIR " + line.argument});
       else
         PlaceNamed(line, start, sectors);
-    } else if (line.keyword == "FILE") {
+    } else if (line.keyword == "FILE" || line.keyword == discrules::kLayKeyword) {
       const auto file = Find(fileKeys_, line.argument);
       if (file) CheckNotPlaced(*file, line);
       const discrules::LinePlacement placed = Walk(line, file ? layout_.files[*file].size : 0);
-      if (!file) Fail(line.line, "FILE \"" + line.argument + "\" names no file of the tree");
+      if (!file)
+        Fail(line.line, line.keyword + " \"" + line.argument + "\" names no file of the tree");
       PlaceFile(*file, line, uint32_t(placed.first));
     } else if (line.keyword == discrules::kTableKeyword) {
       // The table is the executable's, not the image's: read so that a line UpdateEXE would
@@ -185,7 +186,8 @@ private:
   }
 
   static const std::string& PathOf(const discrules::ListLine& line) {
-    return line.keyword == "FILE" ? line.argument : line.place;
+    return line.keyword == "FILE" || line.keyword == discrules::kLayKeyword ? line.argument
+                                                                              : line.place;
   }
 
   void CheckNotPlaced(size_t index, const discrules::ListLine& line) const {
