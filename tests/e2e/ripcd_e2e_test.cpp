@@ -102,7 +102,7 @@ TEST_F(RipcdE2E, ARippedGameBuildsAgainIntoTheSameSectors) {
 }
 
 // The record named `from` in the directory at `sector` of a raw image takes the name `to`, of the
-// same length; so does the folder's entry in both path tables.
+// same length; so does the folder's entry in the path tables.
 void Rename(std::vector<uint8_t>& image, uint32_t sector, const std::string& from,
             const std::string& to) {
   const size_t records = size_t(sector) * 2352 + 24;
@@ -114,7 +114,10 @@ void Rename(std::vector<uint8_t>& image, uint32_t sector, const std::string& fro
   std::copy(to.begin(), to.end(), image.begin() + std::ptrdiff_t(record + 33));
   if (image[record + 25] & 2) {
     const RawDisc disc(image);
-    for (const uint32_t table : {Little32(disc.Descriptor() + 140), Big32(disc.Descriptor() + 148)}) {
+    for (const uint32_t table :
+         {Little32(disc.Descriptor() + 140), Little32(disc.Descriptor() + 144),
+          Big32(disc.Descriptor() + 148), Big32(disc.Descriptor() + 152)}) {
+      if (table == 0) continue;
       uint8_t* data = image.data() + size_t(table) * 2352 + 24;
       for (size_t at = 0; at + 8 < 2048 && data[at] != 0; at += 8 + data[at] + (data[at] & 1))
         if (std::string(reinterpret_cast<char*>(data + at + 8), data[at]) == from)
