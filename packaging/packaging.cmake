@@ -66,6 +66,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "apart into a folder that Vellisk builds from: an unchanged rip rebuilds byte\n"
        "for byte, and a file made longer moves the files after it, the table\n"
        "following. sectrim strips CD-XA streams to 2336-byte sectors.")
+# cpack installs what was built: its preinstall step would otherwise build every target first,
+# tests and all, where make dist has built the packaged programs alone.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/dist) # cpack -B DIR puts them elsewhere
 set(CPACK_STRIP_FILES ON)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/reproducible.cmake.in ${CMAKE_BINARY_DIR}/package/reproducible.cmake

@@ -6,6 +6,7 @@
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_reader.h"
 #include "tests/tools/same_volume.h"
+#include "tools/system/tool_system.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,8 @@ TEST_F(RipcdE2E, NamesThatWindowsKeepsForDevicesBuildAgain) {
     ASSERT_TRUE(rebuilt.Find(name));
     EXPECT_EQ(rebuilt.ReadFile(*rebuilt.Find(name)), original.ReadFile(*original.Find(name)));
   }
+  // The temporary folder's own removal would open the devices on Windows (COM1 waits).
+  EXPECT_TRUE(toolsystem::RemoveTree((dir.path() / "rip").string()));
 }
 
 } // namespace
