@@ -39,18 +39,28 @@ bool ReadKeepLine(const DescriptionLine& line, KeepReference& reference);
 // the file and line for what cannot be read.
 std::optional<KeptImage> LoadKept(const KeepReference& reference);
 
-// Before the layout: each file the rip wrote as data is a Source, each it wrote as a stream's
-// sectors an XASource, whatever its name made disc.ctl say (while a stream's file still holds
-// whole 2336-byte sectors).
-void ApplyKeptForms(const KeptImage& kept, Entry& root);
+// Before the layout: what is kept of a file holds only while the file holds the bytes the rip
+// wrote (its size, where keep.txt gives it): the rest is dropped here, so a file the user
+// replaced is built by disc.ctl's line and the build's own rules. Each other file the rip wrote
+// as data is a Source, each it wrote as a stream's sectors an XASource, whatever its name made
+// disc.ctl say (while a stream's file still holds whole 2336-byte sectors).
+void ApplyKeptForms(KeptImage& kept, Entry& root);
 
 // Before the file list places the volume: streams that keep their recorded length and sectors.
 void ApplyKeptSizes(const KeptImage& kept, VolumeLayout& layout);
 
-// After the layout: the descriptor, the records and the track's length. Returns what could not
-// be kept, for the build's warnings.
-std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout,
-                                   DiscDescription& disc);
+// After the file list placed the volume, before the records are written: a file of 0 bytes
+// names the sector its record named on the original (it takes none, so nothing moves).
+void ApplyKeptExtents(const KeptImage& kept, VolumeLayout& layout);
+
+// Once the file list has placed the volume: the data track keeps the original's length, moved by
+// what the volume grew or shrank. Before the audio tracks (and the DA records that point at
+// them) are placed after it.
+void ApplyKeptTrack(const KeptImage& kept, const VolumeLayout& layout, DiscDescription& disc);
+
+// After the layout: the descriptor and the records. Returns what could not be kept, for the
+// build's warnings.
+std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout);
 
 // Puts the kept raw sectors into the build's sectors as they are made, in sector order.
 class KeptSectorWriter {
