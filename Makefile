@@ -36,7 +36,7 @@ fuzz: bootstrap
 # the programs they hold are built; cpack packs them without building the rest (the package
 # target would build every test first).
 DIST_PRESETS := native win32
-DIST_TARGETS := vellisk ripcd sectrim buildcd stripiso
+DIST_TARGETS := vellisk ripcd sectrim buildcd stripiso patchcd
 dist: bootstrap
 	@for p in $(DIST_PRESETS); do \
 	  echo "== package $$p"; \

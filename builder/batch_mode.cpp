@@ -40,6 +40,8 @@ constexpr const char* kBuildRefusedBeforeWait =
     "WAIT: nothing to wait for, since the BUILD before it was refused: HOL %s failed";
 constexpr const char* kBuildFailedBeforeWait =
     "WAIT: nothing to wait for, since the BUILD before it started no tools (said above)";
+constexpr const char* kNothingToPatch =
+    "PATCH: no BUILD WAIT before it made a new disc.bin: no patch is made";
 
 std::string UpperCase(std::string text) {
   for (char& c : text)
@@ -59,6 +61,7 @@ struct Batch {
   std::string holFailed;     // the list of the HOL that refused the last BUILD; empty when none
   bool buildRan = false;     // a BUILD came before, whatever became of it
   StartedBuild build;        // the script of the last BUILD, kept for a WAIT or the next BUILD
+  bool built = false;         // the last WAIT found a new disc.bin
 
   std::string Argument(int32_t offset) const {
     return WordAt(position + offset, "%s", commandLine);
@@ -129,7 +132,16 @@ bool RunWait(Batch& batch) {
       ShowAppMessage("%s", batch.buildRan ? kBuildFailedBeforeWait : kNoBuildToWaitFor);
     return true;
   }
-  return !WaitForBuild(batch.build);
+  batch.built = WaitForBuild(batch.build);
+  return !batch.built;
+}
+
+bool RunPatch(Batch& batch) {
+  if (!batch.built) {
+    ShowAppMessage("%s", kNothingToPatch);
+    return true;
+  }
+  return !MakePatches();
 }
 
 bool RunXa(Batch& batch) {
@@ -160,10 +172,10 @@ struct KeywordRow {
   bool (*action)(Batch&);
 };
 
-// Tested in this order. WAIT is our own: the others run their tools and return.
+// Tested in this order. WAIT and PATCH are our own: the others run their tools and return.
 constexpr KeywordRow kKeywords[] = {
-    {"AREA", RunArea}, {"BASE", RunBase}, {"BUILD", RunBuild},
-    {"XA", RunXa},     {"HOL", RunHol},   {"WAIT", RunWait},
+    {"AREA", RunArea}, {"BASE", RunBase}, {"BUILD", RunBuild}, {"XA", RunXa},
+    {"HOL", RunHol},   {"WAIT", RunWait}, {"PATCH", RunPatch},
 };
 
 const KeywordRow* KeywordOf(const std::string& word) {

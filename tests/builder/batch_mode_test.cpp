@@ -244,6 +244,7 @@ TEST_F(BatchMode, StatusIsOneWhenAStepFailedAndBuildWaitsForAGoodTable) {
         {"Vellisk", "WAIT: nothing to wait for, since the BUILD before it was refused: "
                     "HOL .\\gone.txt failed"}},
        0},
+      {"PATCH", true, 1, {{"Vellisk", "PATCH: no BUILD WAIT before it made a new disc.bin: no patch is made"}}, 0},
       {"nothing here", true, 1, {{"Vellisk", kBatchUsage}}, 0},
   };
   for (const Case& c : cases) {

@@ -33,6 +33,7 @@ public:
   static std::unique_ptr<DiscImage> Open(const std::string& path);
 
   const ImageFacts& facts() const { return facts_; }
+  const std::string& dataFile() const { return dataFile_; } // in the system's form
   size_t sectorSize() const { return facts_.raw ? cdxa::kRawSectorSize : cdxa::kLogicalBlockSize; }
 
   // Reads `count` whole sectors (sectorSize() bytes each) from `first` on; RipError past the end
@@ -52,6 +53,7 @@ private:
   uint64_t FileOffsetOf(uint32_t sector) const { return offset_ + uint64_t(sector) * sectorSize(); }
 
   std::string path_; // the file that holds the track
+  std::string dataFile_; // the same in the system's form
   toolsystem::FileHandle file_;
   uint64_t offset_ = 0; // of sector 0 in the file
   ImageFacts facts_;

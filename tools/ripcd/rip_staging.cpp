@@ -2,6 +2,7 @@
 
 #include "discrules/path_form.h"
 #include "tools/cdxa/kept_volume.h"
+#include "tools/cdxa/original_image.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/system/tool_system.h"
 
@@ -46,6 +47,7 @@ RipStaging::RipStaging(fs::path folder, std::string shown, std::string systemAre
   if (audio && Exists(folder_ / "audio")) there.push_back("a folder audio");
   if (Exists(folder_ / "tracks.cti")) there.push_back("tracks.cti");
   if (Exists(folder_ / cdxa::kKeepFileName)) there.push_back(cdxa::kKeepFileName);
+  if (Exists(folder_ / cdxa::kOriginalFileName)) there.push_back(cdxa::kOriginalFileName);
   if (Exists(folder_ / "keep")) there.push_back(IsFolder(folder_ / "keep") ? "a folder keep" : "a file keep");
   if (Exists(folder_ / "filelist.txt")) there.push_back("filelist.txt");
   if (Exists(license) && !IsFolder(license)) there.push_back("a file LICENSE");
@@ -134,6 +136,11 @@ void RipStaging::WriteTracks(const std::string& text) {
 
 void RipStaging::WriteKeep(const std::string& text) {
   Write(staging_ / cdxa::kKeepFileName, folder_ / cdxa::kKeepFileName,
+        std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void RipStaging::WriteOriginal(const std::string& text) {
+  Write(staging_ / cdxa::kOriginalFileName, folder_ / cdxa::kOriginalFileName,
         std::vector<uint8_t>(text.begin(), text.end()));
 }
 

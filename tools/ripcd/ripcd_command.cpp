@@ -5,6 +5,7 @@
 #include "discrules/regions.h"
 #include "discrules/table_lines.h"
 #include "tools/cdxa/disc_names.h"
+#include "tools/cdxa/original_image.h"
 #include "tools/ripcd/audio_rip.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
@@ -22,9 +23,11 @@
 #include "tools/system/tool_system.h"
 #include "version.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 namespace vellisk::ripcd {
@@ -39,10 +42,12 @@ constexpr const char* kUsage =
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
-    "  audio tracks, filelist.txt, and keep.txt with keep\\ (what the file list cannot say, for a\n"
-    "  rebuild byte for byte), ready for a Vellisk build;\n"
+    "  audio tracks, filelist.txt, keep.txt with keep\\ (what the file list cannot say, for a\n"
+    "  rebuild byte for byte) and original.txt (the image's files with their SHA-1, which\n"
+    "  PATCH makes the release's patches against), ready for a Vellisk build;\n"
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
-    "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n"
+    "  stripiso, sectrim and patchcd, and disc.cti) and prints the command that builds the disc\n"
+    "  there.\n"
     "  A FOLDER that holds disc\\, filelist.txt or that LICENSE file already is refused;\n"
     "  --replace replaces them.\n";
 constexpr size_t kMovedShown = 20;
@@ -189,7 +194,8 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   if (!audio.written.empty())
     out << ", " << folder << "audio with " << audio.written.size() << " audio track(s), "
         << folder << "tracks.cti";
-  out << ", " << folder << "keep.txt and " << folder << "filelist.txt\n";
+  out << ", " << folder << "keep.txt, " << folder << "original.txt (the image's files and their "
+      << "SHA-1, for PATCH) and " << folder << "filelist.txt\n";
 }
 
 // The suffix of the running program's file: the programs beside it carry the same.
@@ -226,6 +232,16 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
 int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
         const std::string& programPath, std::ostream& out, std::ostream& err) {
   const auto image = DiscImage::Open(imagePath);
+  // The image's files are hashed while the rip reads them: PATCH makes its patch against them
+  // once it finds them unchanged.
+  std::vector<std::string> imageFiles{image->dataFile()};
+  for (const CueAudioTrack& track : image->facts().audio)
+    if (std::find(imageFiles.begin(), imageFiles.end(), track.file) == imageFiles.end())
+      imageFiles.push_back(track.file);
+  std::string originalFault;
+  std::future<cdxa::OriginalImage> original = std::async(std::launch::async, [&] {
+    return cdxa::RecordOriginal(discrules::SystemPathOf(imagePath), imageFiles, originalFault);
+  });
   RippedVolume volume = ReadVolume(*image);
   RefuseMissingStreams(*image, volume, imagePath);
   // Said before anything is written: the rip is made, but its rebuild needs the change.
@@ -288,6 +304,9 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   for (const SectorAudit::Run& run : audit.runs()) staging.WriteKeptSectors(KeptRunPath(run), run.bytes);
   if (!audio.tracksText.empty()) staging.WriteTracks(audio.tracksText);
   staging.WriteKeep(cdxa::KeptVolumeText(kept));
+  const cdxa::OriginalImage recorded = original.get();
+  if (!originalFault.empty()) throw RipError(originalFault);
+  staging.WriteOriginal(cdxa::OriginalImageText(recorded));
   staging.WriteList(plan.text);
   staging.Commit();
 
