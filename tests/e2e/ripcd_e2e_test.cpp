@@ -218,7 +218,7 @@ TEST_F(RipcdE2E, PatchWritesThePatchesOfTheRebuildAgainstTheRippedImage) {
     const ProgramRun run = RunProgram(rip / ("vellisk" + suffix_), patch, rip);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
-    for (const Box& box : run.boxes) EXPECT_EQ(box.caption, "") << box.text; // the start time
+    EXPECT_TRUE(run.boxes.empty()); // the start time is printed with WAIT on the line
     ASSERT_TRUE(fs::is_regular_file(rip / "disc.xdelta"));
     ASSERT_TRUE(fs::is_regular_file(rip / "disc.ppf"));
     appliesToTheOriginal("disc.xdelta");
@@ -244,8 +244,9 @@ TEST_F(RipcdE2E, PatchWritesThePatchesOfTheRebuildAgainstTheRippedImage) {
     const ProgramRun run = RunProgram(rip / ("vellisk" + suffix_), patch, rip);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
-    ASSERT_EQ(run.boxes.size(), 2u);
-    EXPECT_EQ(run.boxes[1].text.rfind("PATCH made no new disc.xdelta in ", 0), 0u) << run.boxes[1].text;
+    // The start time is printed, not shown, with WAIT on the line: the one box is PATCH's.
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].text.rfind("PATCH made no new disc.xdelta in ", 0), 0u) << run.boxes[0].text;
     EXPECT_FALSE(fs::exists(rip / "disc.xdelta"));
     const std::vector<uint8_t> log = Bytes(rip / "patch.log");
     EXPECT_NE(std::string(log.begin(), log.end()).find("changed since it was ripped: its SHA-1 is "),
