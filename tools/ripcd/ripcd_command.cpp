@@ -11,6 +11,7 @@
 #include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/kept_facts.h"
+#include "tools/ripcd/kept_runs.h"
 #include "tools/ripcd/kit_description.h"
 #include "tools/ripcd/licence_region.h"
 #include "tools/ripcd/list_plan.h"
@@ -18,6 +19,7 @@
 #include "tools/ripcd/rip_notes.h"
 #include "tools/ripcd/rip_staging.h"
 #include "tools/ripcd/rip_writer.h"
+#include "tools/ripcd/sector_audit.h"
 #include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
 #include "tools/system/tool_system.h"
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <new>
 #include <optional>
 
 namespace vellisk::ripcd {
@@ -229,8 +232,10 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
   return kit.problems.empty();
 }
 
+// `need` says what the step under way needs memory for, should an allocation fail.
 int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
-        const std::string& programPath, std::ostream& out, std::ostream& err) {
+        const std::string& programPath, std::ostream& out, std::ostream& err, std::string& need) {
+  need = "to open " + imagePath;
   const auto image = DiscImage::Open(imagePath);
   // The image's files are hashed while the rip reads them: PATCH makes its patch against them
   // once it finds them unchanged.
@@ -242,6 +247,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   std::future<cdxa::OriginalImage> original = std::async(std::launch::async, [&] {
     return cdxa::RecordOriginal(discrules::SystemPathOf(imagePath), imageFiles, originalFault);
   });
+  need = "to read the volume of " + imagePath;
   RippedVolume volume = ReadVolume(*image);
   RefuseMissingStreams(*image, volume, imagePath);
   // Said before anything is written: the rip is made, but its rebuild needs the change.
@@ -265,9 +271,10 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
                      discrules::RegionOf(boot.region).systemAreaFile,
                      !image->facts().audio.empty(), replace);
   auto last = std::chrono::steady_clock::now();
+  need = "to rip the files of " + imagePath;
   // Every sector of the track is judged as it is read; those buildcd would write otherwise are
   // kept raw.
-  SectorAudit audit(*image, volume, systemArea.bytes.size() == cdxa::kSystemAreaBlockBytes);
+  SectorAudit audit(*image, volume, systemArea.bytes.size());
   const std::vector<RippedFile> ripped = ExtractFiles(
       *image, volume, staging.tree().string(),
       [&](uint64_t done, uint64_t total) {
@@ -277,11 +284,14 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
         out << "ripcd: " << done << " of " << total << " sectors of files" << std::endl;
       },
       audit);
+  need = "to find the file table in " + boot.bootName;
   // The search compares the check bytes of the files as ripped.
   const bool profile = discrules::GameTableOf(boot.identifier) != nullptr;
   const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
                                    : FindTable(volume, ripped, boot, executable);
+  need = "to plan the file list";
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
+  need = "to rip the audio tracks of " + imagePath;
   std::vector<DaRecord> records;
   for (const VolumeEntry& entry : volume.entries)
     if (entry.audioTrack > 0) records.push_back({entry.audioTrack, "\\" + entry.path, entry.size});
@@ -293,15 +303,20 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
         last = now;
         out << "ripcd: " << done << " of " << total << " frames of audio tracks" << std::endl;
       });
+  need = "to write the rip into " + folder.string();
   staging.WriteLicense(systemArea.bytes);
+  need = "to judge the sectors of " + imagePath;
   audit.Finish();
+  const std::vector<KeptRun> runs = KeptRunsOf(audit);
   KeptSummary keptSummary;
-  const cdxa::KeptVolume kept = GatherKept(*image, volume, ripped, plan, audit, keptSummary.losses);
+  const cdxa::KeptVolume kept = GatherKept(*image, volume, ripped, plan, runs, keptSummary.losses);
   keptSummary.records = kept.records.size();
-  keptSummary.unnamedSectors = audit.unnamedSectors();
-  keptSummary.codeSectors = audit.codeSectors();
-  keptSummary.systemAreaSectors = audit.systemAreaSectors();
-  for (const SectorAudit::Run& run : audit.runs()) staging.WriteKeptSectors(KeptRunPath(run), run.bytes);
+  for (const KeptRun& run : runs)
+    (run.unnamed ? keptSummary.unnamedSectors : keptSummary.codeSectors) += run.count;
+  keptSummary.systemAreaSectors = SystemAreaSectorsOf(runs);
+  need = "to keep the sectors of " + imagePath + " that buildcd would write otherwise";
+  WriteKeptRuns(*image, runs, staging.keep(), folder / "keep");
+  need = "to write the rip into " + folder.string();
   if (!audio.tracksText.empty()) staging.WriteTracks(audio.tracksText);
   staging.WriteKeep(cdxa::KeptVolumeText(kept));
   const cdxa::OriginalImage recorded = original.get();
@@ -337,9 +352,14 @@ int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::
     out << kUsage;
     return 1;
   }
+  std::string need = "to start";
   try {
     return Rip(paths[0], paths.size() > 1 ? paths[1] : std::string(), replace, programPath, out,
-               err);
+               err, need);
+  } catch (const std::bad_alloc&) {
+    // Whatever was staged went as the rip unwound: nothing that looks like a rip stays.
+    err << "ripcd: not enough memory " << need << std::endl;
+    return 1;
   } catch (const std::exception& failure) {
     err << "ripcd: " << failure.what() << std::endl;
     return 1;
