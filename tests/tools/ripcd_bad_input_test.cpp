@@ -123,6 +123,26 @@ TEST_P(RipRefuses, WithAMessageAndNothingLeftThatLooksFinished) {
 INSTANTIATE_TEST_SUITE_P(Images, RipRefuses, ::testing::ValuesIn(kBadImages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Asked for on their own, the usage and the version are answers with status 0; beside an image,
+// or with no image, the command line is wrong.
+TEST(RipcdCommand, HelpAndVersionAnswerWithStatusZero) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    const char* begins;
+  };
+  const Case cases[] = {{{"--help"}, 0, "usage: ripcd [--replace] IMAGE [FOLDER]\n"},
+                        {{"--version"}, 0, "ripcd "},
+                        {{}, 1, "usage: ripcd"},
+                        {{"--help", "game.cue"}, 1, "usage: ripcd"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments[0]);
+    std::ostringstream out, err;
+    EXPECT_EQ(ripcd::RunRipcd(c.arguments, out, err), c.status);
+    EXPECT_EQ(out.str().rfind(c.begins, 0), 0u) << out.str();
+  }
+}
+
 // orig\disc.cue and orig\disc.bin: a game of a boot file alone.
 void BuildBootOnlyGame(const TempFolder& dir) {
   dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");

@@ -43,8 +43,11 @@ std::optional<std::string> ReadText(const std::string& path, std::string& proble
 }
 
 // One spelling for every path of a file: absolute, normal, with the links of its folders
-// followed, so ".\disc\A.BIN" of the list meets "C:\game\disc\A.BIN" of disc.ctl.
-std::string KeyOf(const fs::path& path) {
+// followed, so ".\disc\A.BIN" of the list meets "C:\game\disc\A.BIN" of disc.ctl. A path
+// through a name that Windows keeps for a device ("disc\PRN") is made absolute in its file form
+// first: the system's own would name the device, "\\.\PRN", whatever folder it stands in.
+std::string KeyOf(const fs::path& given) {
+  const fs::path path(toolsystem::FilePathForm(given.string()));
   std::error_code failed;
   fs::path full = fs::weakly_canonical(fs::absolute(path, failed), failed);
   if (failed) full = fs::absolute(path, failed).lexically_normal();

@@ -24,6 +24,7 @@
 #include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
 #include "tools/system/tool_system.h"
+#include "version.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +42,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ripcd [--replace] IMAGE [FOLDER]\n"
+    "       ripcd --help | --version\n"
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
@@ -355,6 +357,11 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
 
 int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
              const std::optional<std::string>& programPath) {
+  // Asked for, the usage and the version are answers, not a wrong command line.
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "--version")) {
+    out << (arguments[0] == "--help" ? kUsage : "ripcd " VELLISK_VERSION_TEXT "\n");
+    return 0;
+  }
   std::vector<std::string> paths;
   bool replace = false;
   for (const std::string& argument : arguments) {
