@@ -32,10 +32,18 @@ bench: configure
 fuzz: bootstrap
 	$(FRESH) scripts/fuzz
 
-# What a user installs: the Windows zip and the Debian package (packaging/packaging.cmake).
-dist: build
-	$(FRESH) cmake --build --preset native --target package
-	$(FRESH) cmake --build --preset win32 --target package
+# What a user installs: the Windows zip and the Debian package (packaging/packaging.cmake). Only
+# the programs they hold are built; cpack packs them without building the rest (the package
+# target would build every test first).
+DIST_PRESETS := native win32
+DIST_TARGETS := vellisk ripcd sectrim buildcd stripiso patchcd
+dist: bootstrap
+	@for p in $(DIST_PRESETS); do \
+	  echo "== package $$p"; \
+	  $(FRESH) cmake --preset $$p >/dev/null && \
+	  $(FRESH) cmake --build --preset $$p -j $(JOBS) --target $(DIST_TARGETS) && \
+	  (cd build/$$p && $(FRESH) cpack --config CPackConfig.cmake) || exit 1; \
+	done
 	@ls build/native/dist/*.deb build/win32/dist/*.zip
 
 clean:

@@ -34,7 +34,12 @@ constexpr const char* kXaNotStarted = "XA: %s could not be started";
 // that does not describe them: it boots, and breaks where the game first reads a changed file.
 constexpr const char* kBuildAfterFailedHol =
     "BUILD: the disc is not built, since the game's table was not written as HOL %s asks: %s";
-constexpr const char* kNothingToWait = "WAIT: no BUILD before it started the tools";
+// What a WAIT that has no script to wait for says, by what the BUILD before it did.
+constexpr const char* kNoBuildToWaitFor = "WAIT: no BUILD before it started the tools";
+constexpr const char* kBuildRefusedBeforeWait =
+    "WAIT: nothing to wait for, since the BUILD before it was refused: HOL %s failed";
+constexpr const char* kBuildFailedBeforeWait =
+    "WAIT: nothing to wait for, since the BUILD before it started no tools (said above)";
 constexpr const char* kNothingToPatch =
     "PATCH: no BUILD WAIT before it made a new disc.bin: no patch is made";
 
@@ -48,10 +53,15 @@ struct Batch {
   LayoutSession& session;
   const char* commandLine;
   int32_t position = 0;
-  bool waitFollows = false; // a WAIT stands at a later keyword position
-  std::string holFailure;   // the failing HOL's list and its last message; empty when none
-  StartedBuild build;       // the script of the last BUILD, kept for a WAIT
-  bool built = false;       // the last WAIT found a new disc.bin
+  bool waitFollows = false;  // a WAIT stands at a later keyword position
+  bool buildFollows = false; // so does a BUILD
+  bool waitOnLine = false;   // a WAIT stands anywhere: the console is where the user looks
+  std::string holFailure;    // the failing HOL's list and its last message; empty when none
+  std::string holList;       // the list of the last HOL
+  std::string holFailed;     // the list of the HOL that refused the last BUILD; empty when none
+  bool buildRan = false;     // a BUILD came before, whatever became of it
+  StartedBuild build;        // the script of the last BUILD, kept for a WAIT or the next BUILD
+  bool built = false;         // the last WAIT found a new disc.bin
 
   std::string Argument(int32_t offset) const {
     return WordAt(position + offset, "%s", commandLine);
@@ -85,24 +95,41 @@ bool RunBase(Batch& batch) {
   const int32_t seconds = int32_t((v % kFramesPerMinute) / kFramesPerSecond) + session.AreaSecond;
   const int32_t frames = int32_t(v % kFramesPerSecond) + session.AreaFrame;
   const std::string time = FormatString("%02d:%02d:%02d", minutes, seconds, frames);
-  ShowMessage("", "Start Time %s", time.c_str());
+  // A box would stop the run until it is answered, while the user waits in the console.
+  if (batch.waitOnLine)
+    PrintMessage("Start Time %s", time.c_str());
+  else
+    ShowMessage("", "Start Time %s", time.c_str());
   return refused;
 }
 
 bool RunBuild(Batch& batch) {
+  batch.buildRan = true;
+  batch.holFailed.clear();
+  // Two scripts of one folder must not run at once: they write and delete the same disc.ctl,
+  // disc.img and disc.bat, and a WAIT would see only the last. The earlier one ends first.
+  if (batch.build.script) {
+    platform::WaitForChild(batch.build.script);
+    batch.build.script = 0;
+  }
   if (!batch.holFailure.empty()) {
     ShowAppMessage("%s", batch.holFailure.c_str());
+    batch.holFailed = batch.holList;
     return true;
   }
   const int32_t before = BoxesShown().count;
   SetAreaTime(batch.session, discrules::kBuildAreaTime);
-  BuildCD(batch.session, batch.waitFollows ? &batch.build : nullptr);
+  const bool keep = batch.waitFollows || batch.buildFollows;
+  BuildCD(batch.session, keep ? &batch.build : nullptr, batch.commandLine);
   return ShownSince(before);
 }
 
 bool RunWait(Batch& batch) {
   if (!batch.build.script) {
-    ShowAppMessage("%s", kNothingToWait);
+    if (!batch.holFailed.empty())
+      ShowAppMessage(kBuildRefusedBeforeWait, batch.holFailed.c_str());
+    else
+      ShowAppMessage("%s", batch.buildRan ? kBuildFailedBeforeWait : kNoBuildToWaitFor);
     return true;
   }
   batch.built = WaitForBuild(batch.build);
@@ -133,6 +160,7 @@ bool RunHol(Batch& batch) {
   UpdateEXE(list.c_str(), batch.session);
   // A later HOL that succeeds writes the table again, and BUILD may go on.
   batch.holFailure.clear();
+  batch.holList = list;
   if (!ShownSince(before)) return false;
   batch.holFailure =
       FormatString(kBuildAfterFailedHol, list.c_str(), BoxesShown().lastText.c_str());
@@ -175,15 +203,18 @@ int RunBatch(const char* commandLine) {
     ShowAppMessage("%s", kBatchUsage);
     return 1;
   }
-  Batch batch{*gLayoutSession, commandLine, 0, false, {}, {}, false};
+  Batch batch{*gLayoutSession, commandLine};
+  const KeywordRow* wait = KeywordOf("WAIT");
+  const KeywordRow* build = KeywordOf("BUILD");
+  batch.waitOnLine = std::find(found.begin(), found.end(), wait) != found.end();
   bool failed = false;
   for (batch.position = 0; batch.position < kKeywordPositions; ++batch.position) {
     const std::string word = UpperCase(WordAt(batch.position, "%s", commandLine));
     const KeywordRow* row = KeywordOf(word);
     if (!row) continue;
-    const KeywordRow* wait = KeywordOf("WAIT");
-    batch.waitFollows =
-        std::find(found.begin() + batch.position + 1, found.end(), wait) != found.end();
+    const auto later = found.begin() + batch.position + 1;
+    batch.waitFollows = std::find(later, found.end(), wait) != found.end();
+    batch.buildFollows = std::find(later, found.end(), build) != found.end();
     failed = row->action(batch) || failed;
   }
   return failed ? 1 : 0;

@@ -34,6 +34,17 @@ constexpr const char* kNoStripper = "The utility folder %s lacks %s: nothing is 
 constexpr const char* kOtherRegion =
     "AREA %s takes the system area from .\\LICENSE\\%s, which is not there; .\\LICENSE\\%s "
     "is, the system area of %s: use AREA %s. Nothing is built";
+// The tree and the script belong beside the program; an installed program (a package's folder,
+// C:\Vellisk) has no tree there, and a build would describe nothing or leave its script among
+// the program's files. The program that a rip carries builds it.
+constexpr const char* kNoDiscFolder =
+    "The program's folder %s holds no disc folder, so there is no tree to build: nothing is "
+    "built. %s";
+constexpr const char* kRunTheRipsProgram =
+    "This folder holds a rip with its own copy of the program: run %s";
+constexpr const char* kRunInARip =
+    "Build in the folder that ripcd made, with the copy of the program that it put there: run the "
+    "command that ripcd printed";
 constexpr const char* kNotStarted = "%s could not be started: the disc is not built";
 // The script runs in the current directory, so its log and its image are there.
 constexpr const char* kLogPath = ".\\disc.log";
@@ -82,22 +93,45 @@ bool SystemAreaOfTheRegion(const LayoutSession& session) {
 }
 
 std::string UtilityFolder() {
-  return FormatString("%s\\%s", platform::CurrentDirectory().c_str(), kUtilityFolder);
+  return platform::MessagePath(
+      FormatString("%s\\%s", platform::CurrentDirectory().c_str(), kUtilityFolder));
+}
+
+std::string ProgramName() {
+  const std::string program = platform::ProgramFilePath();
+  return program.substr(program.rfind('\\') + 1);
+}
+
+// True when the tree `root` is there; otherwise says what to run instead: the copy of the program
+// in the current directory with the same words, where that directory holds a rip.
+bool DiscFolderThere(const std::string& folder, const std::string& root, std::string_view words) {
+  if (platform::FolderIdentity(root)) return true;
+  const std::string copy = FormatString(".\\%s", ProgramName().c_str());
+  const bool ripHere = platform::FolderIdentity(".\\disc") && platform::ProgramFileAt(copy);
+  std::string hint = kRunInARip;
+  if (ripHere) {
+    std::string command = platform::MessagePath(copy);
+    if (!words.empty()) command += " " + std::string(words);
+    hint = FormatString(kRunTheRipsProgram, command.c_str());
+  }
+  ShowAppMessage(kNoDiscFolder, platform::MessagePath(folder).c_str(), hint.c_str());
+  return false;
 }
 
 } // namespace
 
-int BuildCD(LayoutSession& session, StartedBuild* kept) {
+int BuildCD(LayoutSession& session, StartedBuild* kept, std::string_view words) {
   const std::string folder = ProgramFolderOf(session);
   if (folder.empty()) {
     ShowAppMessage("%s", kNoProgramFolder);
     return 0;
   }
+  const std::string root = FormatString("%s\\%s", folder.c_str(), "disc");
+  if (!DiscFolderThere(folder, root, words)) return 0;
   if (!SystemAreaOfTheRegion(session)) return 0;
   const std::string tools = MissingTools({"buildcd", "stripiso"});
   if (!tools.empty()) ShowAppMessage(kNoBuildTools, UtilityFolder().c_str(), tools.c_str());
 
-  const std::string root = FormatString("%s\\%s", folder.c_str(), "disc");
   // buildcd would build from an older disc.ctl, or from the lines a cut one kept.
   if (!WriteControlFile(root.c_str(), session).written) return 0;
 
@@ -132,7 +166,7 @@ int BuildCD(LayoutSession& session, StartedBuild* kept) {
   } else {
     started = LaunchHidden(command) != 0;
   }
-  if (!started) ShowAppMessage(kNotStarted, scriptPath.c_str());
+  if (!started) ShowAppMessage(kNotStarted, platform::MessagePath(scriptPath).c_str());
   return 0;
 }
 
@@ -164,7 +198,8 @@ bool WaitForBuild(StartedBuild& build) {
   const bool log = PrintLogSince(kLogPath, build.logBefore);
   const std::optional<uint64_t> image = platform::WrittenStamp(kImagePath);
   if (image && image != build.imageBefore) return true;
-  ShowAppMessage(log ? kNoImage : kNoLog, platform::CurrentDirectory().c_str());
+  ShowAppMessage(log ? kNoImage : kNoLog,
+                 platform::MessagePath(platform::CurrentDirectory()).c_str());
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vellisk {
 
@@ -19,8 +20,10 @@ struct StartedBuild {
 };
 
 // Writes disc.ctl and the program folder's disc.bat, and starts the script hidden; with `kept`,
-// the script is kept there to be waited for. A script that cannot be started is said. Returns 0.
-int BuildCD(LayoutSession& session, StartedBuild* kept = nullptr);
+// the script is kept there to be waited for. A script that cannot be started is said. A program
+// folder without the tree "disc" builds nothing and writes nothing: the message says what to run,
+// with `words` (the batch command line) where the current directory holds a rip. Returns 0.
+int BuildCD(LayoutSession& session, StartedBuild* kept = nullptr, std::string_view words = {});
 
 // Waits for the script of `build` to end, then copies what the tools wrote to disc.log to
 // standard output (a log of an earlier build is not theirs). True when the script made a new

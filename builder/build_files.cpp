@@ -16,7 +16,7 @@ bool CloseBuildFile(std::FILE* file, const std::string& path) {
   const bool failed = std::ferror(file) != 0;
   if (std::fclose(file) == 0 && !failed) return true;
   platform::RemoveFileAt(path);
-  ShowAppMessage(kCutFile, path.c_str());
+  ShowAppMessage(kCutFile, platform::MessagePath(path).c_str());
   return false;
 }
 

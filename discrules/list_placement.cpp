@@ -149,7 +149,8 @@ LinePlacement PlaceLine(ListWalk& walk, const PlacementPolicy& policy, const Lis
   facts.firstFreeSector = bounds.firstFreeSector;
   if (keyword == "SADR") return PlaceStart(walk, policy, bounds, facts);
   if (keyword == "DIR") return PlaceDir(walk, policy, bounds, facts);
-  if (keyword == "FILE") return PlaceSectors(walk, policy, bounds, facts, SectorsFor(fileBytes));
+  if (keyword == "FILE" || keyword == kLayKeyword)
+    return PlaceSectors(walk, policy, bounds, facts, SectorsFor(fileBytes));
   return {};
 }
 

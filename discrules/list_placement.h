@@ -3,6 +3,8 @@
 //   SADR s   the start sector becomes s, and the running sector with it
 //   DIR n    the running sector moves by (n * 64 + 2047) / 2048
 //   FILE     the file lies at the running sector, which moves past its (bytes + 2047) / 2048
+//   LAY      the same for a file that takes no entry of the game's table (SYSTEM.CNF, the boot
+//            file): it grows as a FILE line's file does, and what follows it moves
 //
 // UpdateEXE writes the game's table from it and buildcd lays the image out by it, so the table
 // names the image's sectors by construction. Lines that the arithmetic reads in more than one
@@ -27,6 +29,9 @@ enum class ListCase {
   PastTheDisc,       // a line that reaches beyond the last sector the disc can address
 };
 inline constexpr int kListCaseCount = 6;
+
+// The keyword of a file placed without a table entry: ours, as TABLE and ENTRY are.
+inline constexpr std::string_view kLayKeyword = "LAY";
 
 enum class Response {
   Take,   // the line does what the arithmetic says (NumberPast32Bits has none: it is skipped)
@@ -83,8 +88,8 @@ struct LinePlacement {
   int32_t sectors = 0; // Sectors: how many the running sector moved by
 };
 
-// Walks one line: SADR and DIR read their number from `argument`, FILE takes `fileBytes` (the
-// caller measures the file); any other keyword places nothing (TABLE and ENTRY describe the
+// Walks one line: SADR and DIR read their number from `argument`, FILE and LAY take
+// `fileBytes` (the caller measures the file); any other keyword places nothing (TABLE and ENTRY describe the
 // game's table, table_lines.h: neither moves the running sector under either policy). A refused line leaves `walk` as it
 // was.
 LinePlacement PlaceLine(ListWalk& walk, const PlacementPolicy& policy, const ListBounds& bounds,

@@ -1,6 +1,7 @@
 #include "discrules/list_writing.h"
 
 #include "discrules/list_arithmetic.h"
+#include "discrules/list_placement.h"
 #include "discrules/table_lines.h"
 
 namespace vellisk::discrules {
@@ -21,6 +22,8 @@ std::string PieceLine(const ListPiece& piece) {
     return "DIR " + std::to_string(count) + " " + piece.path;
   }
   case PieceKind::File: return "FILE " + piece.path;
+  case PieceKind::Placed:
+    return std::string(kLayKeyword) + " " + piece.path + " ; a file without a table entry";
   case PieceKind::Reserved:
     return "DIR " + std::to_string(DirCountOfSectors(piece.sectors)) + " " + piece.path +
            " ; a file without a table entry";

@@ -13,7 +13,9 @@ namespace vellisk::discrules {
 enum class PieceKind {
   Directory, // "DIR n PATH": the directory's records, or what reserves its sectors exactly
   File,      // "FILE PATH": a file that takes an entry of the game's table
-  Reserved,  // "DIR n PATH": a file whose sectors are kept free without a table entry
+  Placed,    // "LAY PATH": a file without a table entry, taking the sectors of its bytes
+  Reserved,  // "DIR n PATH": a file whose sectors are kept free without a table entry (a stream
+             // whose record gives a length other than its bytes)
   Entry,     // "ENTRY LENGTH SECTOR CHECK [PATH]": a slot of the game's table that names no file,
              // or (PATH) one whose sector follows the DIR line of PATH
 };

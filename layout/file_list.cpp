@@ -50,6 +50,8 @@ constexpr const char* kNoTableFormat =
 constexpr const char* kBadNumberedLineFormat = "line %d: %s; the line is ignored";
 constexpr const char* kNamesWithoutTableFormat =
     "line %d: NAMES %s: no TABLEAT line before it describes a table; the line is ignored";
+constexpr const char* kUnplacedFormat =
+    "LAY %s: no file that can be read (or one of 2 GiB or more): it takes no sectors";
 constexpr const char* kNoHolFormat =
     "EXE %s: no HOL line before it names the game, so there is no file table to write; the "
     "executable is left as it was";
@@ -239,6 +241,16 @@ void MeasureAgain(ListPass& pass, const std::set<std::string>& written) {
   }
 }
 
+// A file placed without a table entry: it takes its sectors, and the slots that follow it (ENTRY
+// lines naming it) its sector. One that cannot be read takes none, as on a FILE line, and says so.
+void ApplyLay(ListPass& pass, const std::string& argument) {
+  const int32_t at = pass.session.RunningSector;
+  const FileFound found = PlaceWithoutEntry(pass.session, argument.c_str());
+  pass.reserved[argument] = at;
+  pass.placed[RebuildPath(argument.c_str())] = at;
+  if (found != FileFound::Read) ShowAppMessage(kUnplacedFormat, argument.c_str());
+}
+
 // Without a table there is nothing to write: the executable is not touched at all. The tables
 // that TABLEAT lines describe are written with it, each after those in the files it covers.
 void ApplyExe(ListPass& pass, const std::string& argument) {
@@ -272,7 +284,8 @@ struct Keyword {
 constexpr Keyword kKeywords[] = {
     {"HOL", ApplyHol},   {"AREA", ApplyArea}, {"SADR", ApplySadr},   {"DIR", ApplyDir},
     {"FILE", ApplyFile}, {"EXE", ApplyExe},   {"TABLE", ApplyTable}, {"ENTRY", ApplyEntry},
-    {"TABLEAT", ApplyTableAt}, {"NAMES", ApplyNames}, {"CNF", Ignore}, {"ZNULL", Ignore},
+    {"TABLEAT", ApplyTableAt}, {"NAMES", ApplyNames}, {"LAY", ApplyLay},
+    {"CNF", Ignore},           {"ZNULL", Ignore},
 };
 
 void Interpret(ListPass& pass, const std::string& line) {

@@ -101,17 +101,29 @@ Measured Measure(const std::string& path, discrules::CheckRule rule) {
   return file;
 }
 
-// The file lies where the list's walk puts it, as SADR and DIR lines move it.
-FileFound BuildEntry(LayoutSession& session, const std::string& path) {
+// The file lies where the list's walk puts it, as SADR and DIR lines move it; with `entry`, its
+// table entry is built there. A file without an entry is only measured: no check byte is read.
+FileFound PlaceFile(LayoutSession& session, const std::string& path, discrules::TableEntry* entry) {
   const std::optional<discrules::TablePlace> place = TablePlaceOf(session);
-  const Measured file = Measure(path, place ? place->check : discrules::CheckRule::Xor);
+  const discrules::CheckRule rule = !entry  ? discrules::CheckRule::Zero
+                                    : place ? place->check
+                                            : discrules::CheckRule::Xor;
+  const Measured file = Measure(path, rule);
   discrules::ListWalk walk{session.StartSector, session.RunningSector};
+  const std::string_view keyword = entry ? std::string_view("FILE") : discrules::kLayKeyword;
   const discrules::LinePlacement placed =
-      discrules::PlaceLine(walk, discrules::kTolerantPolicy, {}, "FILE", path, file.length);
+      discrules::PlaceLine(walk, discrules::kTolerantPolicy, {}, keyword, path, file.length);
   session.RunningSector = walk.runningSector;
-  // The check byte is 0 for an empty file: nothing to combine.
-  discrules::PutEntry(session.Entry, discrules::EntryOf(file.length, placed.first, file.check));
+  if (entry) *entry = discrules::EntryOf(file.length, placed.first, file.check);
   return file.found;
+}
+
+FileFound BuildEntry(LayoutSession& session, const std::string& path) {
+  discrules::TableEntry entry{};
+  const FileFound found = PlaceFile(session, path, &entry);
+  // The check byte is 0 for an empty file: nothing to combine.
+  discrules::PutEntry(session.Entry, entry);
+  return found;
 }
 
 // Entry goes into the next slot of the table, when there is one (a HOL line made it) and the game
@@ -163,6 +175,10 @@ std::string RebuildPath(const char* path) {
   if (!HasExtension(path)) return DirectoryOf("%s", path);
   return FormatString("%s\\%s.%s", DirectoryOf("%s", path).c_str(), NameOf(path).c_str(),
                       ExtensionOf(path));
+}
+
+FileFound PlaceWithoutEntry(LayoutSession& session, const char* path) {
+  return PlaceFile(session, RebuildPath(path), nullptr);
 }
 
 EntryOutcome AddFileEntry(LayoutSession& session, const char* path) {

@@ -24,6 +24,10 @@ struct EntryOutcome {
 // TABLE line). The check byte follows the table's rule.
 EntryOutcome AddFileEntry(LayoutSession& session, const char* path);
 
+// A LAY line: the file lies at RunningSector, which moves past it as after a FILE line, and no
+// entry is built or stored. What it found, as for a FILE line.
+FileFound PlaceWithoutEntry(LayoutSession& session, const char* path);
+
 // An ENTRY line: the values go into Entry and the next slot as they stand, and RunningSector does
 // not move (they name no file the list places). False when the table had no room left.
 bool AddRawEntry(LayoutSession& session, const discrules::TableEntry& entry);

@@ -26,19 +26,52 @@ else()
   endforeach()
   install(FILES ${CMAKE_BINARY_DIR}/package/README.txt DESTINATION share/doc/vellisk)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/vellisk RENAME copyright)
+  set(VELLISK_MAINTAINER "Vellisk developers <developers@vellisk.example.org>")
+  # Debian's documents are compressed with gzip -9n: no name and no time stamp, so the same text
+  # gives the same bytes. A native package's changelog is changelog.gz.
+  function(vellisk_gzipped source target)
+    configure_file(${source} ${CMAKE_BINARY_DIR}/package/${target} @ONLY)
+    execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/package/${target}
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "gzip could not compress ${target}")
+    endif()
+  endfunction()
+  set(VERSION ${PROJECT_VERSION})
+  vellisk_gzipped(${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog)
+  install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz DESTINATION share/doc/vellisk)
+  foreach(program vellisk ripcd sectrim buildcd stripiso)
+    vellisk_gzipped(${CMAKE_CURRENT_LIST_DIR}/man/${program}.1 ${program}.1)
+    install(FILES ${CMAKE_BINARY_DIR}/package/${program}.1.gz DESTINATION share/man/man1)
+  endforeach()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_PACKAGE_NAME vellisk)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  # Debian's section for programs that read and write the file systems of other systems.
+  set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the Vellisk developers")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLISK_MAINTAINER}")
 endif()
 set(CPACK_PACKAGE_NAME vellisk)
 set(CPACK_PACKAGE_VENDOR "the Vellisk developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Rebuilds PlayStation CD images after a game's files have changed, its file table with them")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rebuild PlayStation CD images after a game's files changed")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Vellisk lays a PlayStation game's files out from a plain-text file list,\n"
+       "writes the file table into the game's boot executable, and builds the CD\n"
+       "image with its own disc tools, buildcd and stripiso.\n"
+       "\n"
+       "ripcd takes a disc image (a cue sheet with raw tracks, a raw .bin or a .iso)\n"
+       "apart into a folder that Vellisk builds from: an unchanged rip rebuilds byte\n"
+       "for byte, and a file made longer moves the files after it, the table\n"
+       "following. sectrim strips CD-XA streams to 2336-byte sectors.")
+# cpack installs what was built: its preinstall step would otherwise build every target first,
+# tests and all, where make dist has built the packaged programs alone.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/dist) # cpack -B DIR puts them elsewhere
 set(CPACK_STRIP_FILES ON)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/reproducible.cmake.in ${CMAKE_BINARY_DIR}/package/reproducible.cmake
+               @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package/reproducible.cmake)
 include(CPack)

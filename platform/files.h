@@ -8,6 +8,10 @@
 
 namespace vellisk::platform {
 
+// A path in the form the system writes it, for a message: with slashes on posix, as it is on
+// Windows.
+std::string MessagePath(const std::string& path);
+
 // fopen with the given stdio mode ("rb", "wb", "wb+", ...), or null. Only regular files open: a
 // folder, a FIFO or a device is refused as a failed open, without waiting for a writer or reader
 // at the other end, so nothing blocks or reads without end.

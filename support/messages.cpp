@@ -2,6 +2,8 @@
 
 #include "platform/boxes.h"
 
+#include <cstdio>
+
 namespace vellisk {
 
 namespace {
@@ -25,6 +27,15 @@ void ShowMessage(const char* caption, const char* format, ...) {
   const std::string text = FormatStringV(format, args);
   va_end(args);
   Show(caption ? caption : "", text);
+}
+
+void PrintMessage(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const std::string text = FormatStringV(format, args);
+  va_end(args);
+  std::fprintf(stdout, "%s\n", text.c_str());
+  std::fflush(stdout);
 }
 
 int ShowAppMessage(const char* format, ...) {

@@ -13,6 +13,9 @@ inline constexpr const char* kFailFormat = "%s Fail!";
 
 // Shows the formatted text under `caption` and waits until the box is closed.
 void ShowMessage(const char* caption, const char* format, ...) VELLISK_PRINTF(2, 3);
+// Writes the formatted text as a line on standard output, where a box would stop the run: the
+// user reads the outcome in the console. It counts as no box.
+void PrintMessage(const char* format, ...) VELLISK_PRINTF(1, 2);
 // Shows the formatted text under the product caption; always returns 1.
 int ShowAppMessage(const char* format, ...) VELLISK_PRINTF(1, 2);
 

@@ -8,8 +8,9 @@
 //   splits into the stripper and the two argument words as they were, each BUILD starts the
 //   quoted script path, but a BUILD after a HOL of the same run may instead be refused (the HOL
 //   failed), with one box that says so for each one refused;
-// - one "Start Time" box per BASE, with the time worked out here while no file list has had a say,
-//   and otherwise only the program's own failure messages under its caption;
+// - one "Start Time" box per BASE, with the time worked out here while no file list has had a say
+//   (none where a WAIT stands at one of the 20 positions: the time is printed then), and otherwise
+//   only the program's own failure messages under its caption;
 // - the status is 1 exactly when a box under the program's caption was shown; a line without a
 //   keyword shows the usage alone;
 // - after a BUILD that ran, disc.bat holds the six lines for the region AREA chose before the last
@@ -129,6 +130,11 @@ bool KnownFailure(const std::string& text) {
                     "HOL ",
                     0) == 0 ||
          text == "WAIT: no BUILD before it started the tools" ||
+         text == "WAIT: nothing to wait for, since the BUILD before it started no tools (said "
+                 "above)" ||
+         (text.rfind("WAIT: nothing to wait for, since the BUILD before it was refused: HOL ",
+                     0) == 0 &&
+          has(" failed")) ||
          text.rfind("The tools made no new disc.bin in ", 0) == 0 ||
          text == "PATCH: no BUILD WAIT before it made a new disc.bin: no patch is made" ||
          text.rfind("PATCH made no new disc.xdelta in ", 0) == 0;
@@ -155,10 +161,12 @@ Expected Predict(const std::vector<std::string>& words) {
   int32_t startSector = 0;
   bool predictable = true; // until a file list may change the sectors or the area time
   bool afterHol = false;   // a HOL came before in this run
+  bool waitOnLine = false; // the start times are printed, not shown
   for (size_t p = 0; p < 20; ++p) {
     const std::string keyword = Upper(word(p));
     for (const char* known : {"AREA", "BASE", "BUILD", "XA", "HOL", "WAIT", "PATCH"})
       expected.keyword = expected.keyword || keyword == known;
+    waitOnLine = waitOnLine || keyword == "WAIT";
   }
   if (!expected.keyword) return expected;
   for (size_t p = 0; p < 20; ++p) {
@@ -175,7 +183,8 @@ Expected Predict(const std::vector<std::string>& words) {
       const long long value = std::strtoll(argument.c_str(), &end, 10);
       const bool number = end != argument.c_str();
       if (number && errno == 0 && value >= 0 && value <= INT32_MAX) startSector = int32_t(value);
-      expected.startTimes.push_back(predictable ? StartTime(startSector, area) : std::string());
+      if (!waitOnLine)
+        expected.startTimes.push_back(predictable ? StartTime(startSector, area) : std::string());
     } else if (keyword == "BUILD") {
       // A refused BUILD leaves the area time as it was; after a HOL nothing is predicted anyway.
       SetAreaTimeModel(area, 0, 24, 0);

@@ -142,6 +142,7 @@ bool KnownMessage(const std::string& text) {
           Has(text, " is no sector number of 32 bits: the start sector stays ")) ||
          (text.rfind("DIR ", 0) == 0 &&
           EndsWith(text, " is no count of 32 bits: nothing is reserved")) ||
+         (text.rfind("LAY ", 0) == 0 && EndsWith(text, ": it takes no sectors")) ||
          DropMessage(text) || TableMessage(text) || DescribedTableMessage(text) ||
          Has(text, ": the table's entry for this executable cannot carry its check byte, ") ||
          (text.find(" is too short for the file table: ") != std::string::npos &&

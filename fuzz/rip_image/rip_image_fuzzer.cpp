@@ -102,7 +102,7 @@ bool Exists(const fs::path& path) {
   return fs::exists(path, ignored);
 }
 
-// Every path of filelist.txt's DIR, FILE and EXE lines names what the rip wrote.
+// Every path of filelist.txt's DIR, FILE, LAY and EXE lines names what the rip wrote.
 void CheckList(const fs::path& out) {
   const auto bytes = vellisk::fuzzing::ReadWholeFile(out / "filelist.txt");
   std::istringstream lines(std::string(bytes.begin(), bytes.end()));
@@ -111,9 +111,8 @@ void CheckList(const fs::path& out) {
     std::istringstream words(line.substr(0, line.find(';')));
     std::string keyword, argument, place;
     words >> keyword >> argument >> place;
-    const std::string path = keyword == "DIR"                        ? place
-                             : keyword == "FILE" || keyword == "EXE" ? argument
-                                                                     : "";
+    const bool named = keyword == "FILE" || keyword == "LAY" || keyword == "EXE";
+    const std::string path = keyword == "DIR" ? place : named ? argument : "";
     if (path.empty()) continue;
     FUZZ_CHECK(path.rfind(".\\disc", 0) == 0);
     fs::path native = out;

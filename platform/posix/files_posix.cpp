@@ -30,6 +30,8 @@ int DescriptorOf(std::FILE* stream) { return fileno(stream); }
 
 } // namespace
 
+std::string MessagePath(const std::string& path) { return SystemPath(path); }
+
 // fopen() would open a folder here for reading, where the Win32 run-time refuses it, and would
 // wait on a FIFO until a writer came (or read a device without end). The open does not block and
 // the type is checked on the open descriptor, so what is checked is what is read; only then does

@@ -1,10 +1,14 @@
 #include "platform/files.h"
 
-#include <windows.h>
+#include "platform/win32/long_paths_win32.h"
+
+#include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -25,12 +29,57 @@ namespace {
 
 HANDLE HandleOf(std::FILE* stream) { return HANDLE(_get_osfhandle(_fileno(stream))); }
 
+// fopen's work for a path in the long form, which the run-time does not take: the access,
+// creation and descriptor flags of a stdio mode, and a stream over the handle (the end is a twin
+// of toolsystem::StreamOfHandle, which this layer does not see).
+std::FILE* OpenLongForm(const std::string& path, const char* mode) {
+  const bool plus = std::strchr(mode, '+') != nullptr;
+  DWORD access = 0, creation = 0;
+  int flags = _O_BINARY;
+  switch (mode[0]) {
+  case 'r':
+    access = GENERIC_READ | (plus ? GENERIC_WRITE : 0);
+    creation = OPEN_EXISTING;
+    flags |= plus ? _O_RDWR : _O_RDONLY;
+    break;
+  case 'w':
+    access = GENERIC_WRITE | (plus ? GENERIC_READ : 0);
+    creation = CREATE_ALWAYS;
+    flags |= plus ? _O_RDWR : _O_WRONLY;
+    break;
+  case 'a':
+    access = GENERIC_WRITE | (plus ? GENERIC_READ : 0);
+    creation = OPEN_ALWAYS;
+    flags |= (plus ? _O_RDWR : _O_WRONLY) | _O_APPEND;
+    break;
+  default: errno = EINVAL; return nullptr;
+  }
+  const HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+  if (fd == -1) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, mode);
+  if (!file) _close(fd);
+  return file;
+}
+
 } // namespace
+
+std::string MessagePath(const std::string& path) { return path; }
 
 // The run-time refuses a folder itself; a device name (NUL, CON, COM1) or a pipe opens, and a
 // console or a pipe would be read without end. What is not a file on a disk is refused.
 std::FILE* OpenStream(const std::string& path, const char* mode) {
-  std::FILE* file = std::fopen(path.c_str(), mode);
+  const std::string form = FilePathForm(path);
+  std::FILE* file =
+      IsLongForm(form) ? OpenLongForm(form, mode) : std::fopen(path.c_str(), mode);
   if (!file) return nullptr;
   if (GetFileType(HandleOf(file)) != FILE_TYPE_DISK) {
     std::fclose(file);
@@ -60,8 +109,9 @@ void MoveReadStream(std::FILE* stream, long offset) {
 // The system resolves every link of a path when it opens it; the name it opened is the target.
 std::string FinalTarget(const std::string& path) {
   const HANDLE file =
-      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      CreateFileA(FilePathForm(path).c_str(), 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return path;
   char buffer[MAX_PATH * 2];
   const DWORD length = GetFinalPathNameByHandleA(file, buffer, sizeof(buffer),
@@ -70,14 +120,17 @@ std::string FinalTarget(const std::string& path) {
   if (length == 0 || length >= sizeof(buffer)) return path;
   std::string target(buffer, length);
   // The name comes back in its long form, "\\?\C:\..." (or "\\?\UNC\server\..."), which the
-  // 8-bit file functions of the run-time do not take.
-  if (target.rfind("\\\\?\\UNC\\", 0) == 0) return "\\" + target.substr(7);
-  if (target.rfind("\\\\?\\", 0) == 0) return target.substr(4);
-  return target;
+  // 8-bit file functions of the run-time do not take; a name that is a device's keeps it.
+  std::string plain = target;
+  if (target.rfind("\\\\?\\UNC\\", 0) == 0)
+    plain = "\\" + target.substr(7);
+  else if (IsLongForm(target))
+    plain = target.substr(4);
+  return FilePathForm(plain) == plain ? plain : target;
 }
 
 bool SomethingAt(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesA(FilePathForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // ReplaceFileA keeps the replaced file's attributes, owner and access lists; only further hard
@@ -113,7 +166,9 @@ bool RewriteInPlace(std::FILE* file, const unsigned char* data, size_t size) {
   return FlushFileBuffers(handle) != FALSE;
 }
 
-bool ReplaceFileWith(const std::string& source, const std::string& target) {
+bool ReplaceFileWith(const std::string& sourcePath, const std::string& targetPath) {
+  const std::string source = FilePathForm(sourcePath);
+  const std::string target = FilePathForm(targetPath);
   const DWORD attributes = GetFileAttributesA(target.c_str());
   // ReplaceFileA needs a file to replace; a new target is moved into place. Some file systems lack
   // it, and Wine's moves the file without its attributes: the move does the same in one step, and
@@ -128,7 +183,9 @@ bool ReplaceFileWith(const std::string& source, const std::string& target) {
   return true;
 }
 
-bool RemoveFileAt(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
+bool RemoveFileAt(const std::string& path) {
+  return DeleteFileA(FilePathForm(path).c_str()) != FALSE;
+}
 
 bool FlushToDisk(std::FILE* stream) {
   if (std::fflush(stream) != 0) return false;
@@ -137,7 +194,7 @@ bool FlushToDisk(std::FILE* stream) {
 
 bool ProgramFileAt(const std::string& path) {
   for (const std::string& name : {path, path + ".exe"}) {
-    const DWORD attributes = GetFileAttributesA(name.c_str());
+    const DWORD attributes = GetFileAttributesA(FilePathForm(name).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
       return true;
   }
@@ -146,7 +203,7 @@ bool ProgramFileAt(const std::string& path) {
 
 std::optional<uint64_t> WrittenStamp(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA facts{};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &facts) ||
+  if (!GetFileAttributesExA(FilePathForm(path).c_str(), GetFileExInfoStandard, &facts) ||
       (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return std::nullopt;
   return (uint64_t(facts.ftLastWriteTime.dwHighDateTime) << 32) |

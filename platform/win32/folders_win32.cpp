@@ -1,5 +1,7 @@
 #include "platform/folders.h"
 
+#include "platform/win32/long_paths_win32.h"
+
 #include <windows.h>
 #include <shlobj.h>
 
@@ -33,7 +35,7 @@ void CreateFolderChain(const std::string& folder) {
 
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& pattern) {
   WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  HANDLE find = FindFirstFileA(FilePathForm(pattern).c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return std::nullopt;
   std::vector<FolderEntry> entries;
   do {
@@ -47,7 +49,7 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& pattern) {
 // junctions to the folder they name.
 std::optional<std::string> FolderIdentity(const std::string& folder) {
   HANDLE handle =
-      CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      CreateFileA(FilePathForm(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info;

@@ -2,6 +2,7 @@
 
 #include "layout/layout_session.h"
 #include "layout/records.h"
+#include "platform/files.h"
 #include "support/line_reader.h"
 #include "support/records.h"
 #include "tests/builder/print_box.h"
@@ -156,6 +157,7 @@ TEST_F(BatchMode, KeywordsActInCommandLineOrder) {
     session.AreaMinute = c.before.area.minute;
     session.AreaSecond = c.before.area.second;
     session.AreaFrame = c.before.area.frame;
+    dir.Write("disc\\SYSTEM.CNF", "cnf");
 
     RunBatch(c.line.c_str());
 
@@ -225,7 +227,8 @@ TEST_F(BatchMode, StatusIsOneWhenAStepFailedAndBuildWaitsForAGoodTable) {
        false,
        1,
        {{"Vellisk",
-         Script().substr(1, Script().size() - 2) + " could not be started: the disc is not built"}},
+         platform::MessagePath(Script().substr(1, Script().size() - 2)) +
+             " could not be started: the disc is not built"}},
        1},
       {"XA in out",
        false,
@@ -233,6 +236,14 @@ TEST_F(BatchMode, StatusIsOneWhenAStepFailedAndBuildWaitsForAGoodTable) {
        {{"Vellisk", "XA: .\\utility\\sectrim \"in\" \"out\" could not be started"}},
        1},
       {"WAIT", true, 1, {{"Vellisk", "WAIT: no BUILD before it started the tools"}}, 0},
+      {"HOL .\\gone.txt BUILD WAIT",
+       true,
+       1,
+       {{"Vellisk", "UpdateEXE() Fail!"},
+        {"Vellisk", refusal},
+        {"Vellisk", "WAIT: nothing to wait for, since the BUILD before it was refused: "
+                    "HOL .\\gone.txt failed"}},
+       0},
       {"PATCH", true, 1, {{"Vellisk", "PATCH: no BUILD WAIT before it made a new disc.bin: no patch is made"}}, 0},
       {"nothing here", true, 1, {{"Vellisk", kBatchUsage}}, 0},
   };
@@ -257,6 +268,42 @@ TEST_F(BatchMode, WaitWaitsForTheScriptOfTheBuildBeforeIt) {
   EXPECT_EQ(Recorded().waits, std::vector<intptr_t>{1});
   ASSERT_EQ(Recorded().boxes.size(), 1u);
   EXPECT_EQ(Recorded().boxes[0].text.rfind("The tools made no new disc.bin in ", 0), 0u);
+}
+
+// A WAIT after a BUILD whose script could not start has nothing to wait for, and says that this
+// BUILD, said above, is why.
+TEST_F(BatchMode, WaitAfterABuildThatStartedNothingSaysSo) {
+  dir.Write("disc\\SYSTEM.CNF", "cnf");
+  Recorded().startSucceeds = false;
+  EXPECT_EQ(RunBatch("BUILD WAIT"), 1);
+  ASSERT_EQ(Recorded().boxes.size(), 2u);
+  EXPECT_EQ(Recorded().boxes[1].text,
+            "WAIT: nothing to wait for, since the BUILD before it started no tools (said above)");
+}
+
+// A second BUILD waits for the first one's script before it writes disc.ctl and disc.bat again;
+// the last is kept only for a WAIT.
+TEST_F(BatchMode, SecondBuildWaitsForTheFirstScript) {
+  dir.Write("disc\\SYSTEM.CNF", "cnf");
+  struct Case {
+    const char* line;
+    std::vector<intptr_t> waits;
+  };
+  const Case cases[] = {{"BUILD BUILD", {1}}, {"BUILD BUILD WAIT", {1, 2}}, {"BUILD", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Recorded().Clear();
+    dir.Write("disc.bin", "");
+    RunBatch(c.line);
+    EXPECT_EQ(Recorded().waits, c.waits);
+  }
+}
+
+// With a WAIT on the line the start time is printed, not shown: no box stops the run.
+TEST_F(BatchMode, WithWaitTheStartTimeIsNoBox) {
+  EXPECT_EQ(RunBatch("BASE 5 WAIT"), 1);
+  EXPECT_EQ(Recorded().boxes,
+            (std::vector<Box>{{"Vellisk", "WAIT: no BUILD before it started the tools"}}));
 }
 
 TEST(SetArea, UpperCasesItsCopyAndKnowsThreeNames) {

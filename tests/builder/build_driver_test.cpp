@@ -2,6 +2,8 @@
 
 #include "discrules/word_rules.h"
 #include "layout/layout_session.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "shell/records.h"
 #include "tests/builder/print_box.h"
 #include "tests/harness/recording_ui.h"
@@ -38,6 +40,7 @@ protected:
     session.SystemLink = &facts;
     for (const char* tool : {"buildcd", "stripiso", "sectrim"})
       dir.WriteProgram(std::string("utility\\") + tool);
+    dir.Write("Program Folder\\disc\\SYSTEM.CNF", "cnf");
   }
   const std::string& Program() const { return *facts.ProgramFolder; }
   TempFolder dir;
@@ -112,13 +115,44 @@ TEST_F(BuildDriver, WritesTheSixLinesAndStartsTheScriptByItsQuotedPath) {
   }
 }
 
-TEST_F(BuildDriver, MissingTreeStillWritesAndStartsTheScript) {
+// Without the tree beside the program (an installed program, started where a rip lies) a build
+// would describe nothing, or leave an earlier disc.ctl for buildcd: nothing is written or started,
+// and the message says what to run instead.
+TEST_F(BuildDriver, MissingTreeBuildsNothingAndSaysWhatToRun) {
+  fs::remove_all(dir.path() / "Program Folder" / "disc");
   dir.Write("disc.ctl", "earlier");
-  BuildCD(session);
-  EXPECT_EQ(Text(dir.Read("disc.ctl")), "earlier");
-  EXPECT_TRUE(dir.Exists("Program Folder\\disc.bat"));
-  EXPECT_EQ(Recorded().starts.size(), 1u);
-  EXPECT_TRUE(Recorded().boxes.empty());
+  const std::string head = "The program's folder " + platform::MessagePath(Program()) +
+                           " holds no disc folder, so there is no tree to build: nothing is "
+                           "built. ";
+  struct Case {
+    bool tree, program; // in the current directory
+    std::string hint;
+  };
+  const std::string name = platform::ProgramFilePath().substr(
+      platform::ProgramFilePath().rfind('\\') + 1);
+  const Case cases[] = {
+      {false, false,
+       "Build in the folder that ripcd made, with the copy of the program that it put there: run "
+       "the command that ripcd printed"},
+      {true, false,
+       "Build in the folder that ripcd made, with the copy of the program that it put there: run "
+       "the command that ripcd printed"},
+      {true, true,
+       "This folder holds a rip with its own copy of the program: run " +
+           platform::MessagePath(".\\" + name) + " AREA EU BUILD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    Recorded().Clear();
+    fs::current_path(dir.path());
+    if (c.tree) dir.Write("disc\\SYSTEM.CNF", "cnf");
+    if (c.program) dir.WriteProgram(name);
+    BuildCD(session, nullptr, "AREA EU BUILD");
+    EXPECT_EQ(Recorded().boxes, (std::vector<Box>{{"Vellisk", head + c.hint}}));
+    EXPECT_TRUE(Recorded().starts.empty());
+    EXPECT_EQ(Text(dir.Read("disc.ctl")), "earlier");
+    EXPECT_FALSE(dir.Exists("Program Folder\\disc.bat"));
+  }
 }
 
 TEST_F(BuildDriver, UnwritableScriptIsReportedAndNothingStarts) {
@@ -172,7 +206,8 @@ TEST_F(BuildDriver, ControlFileCutShortByAFullDiskIsRemovedAndNothingStarts) {
     return Outcome(dir, {"current\\disc.ctl", "Program Folder\\disc.bat"});
   });
   if (!said) GTEST_SKIP() << "this system lets no test make a disk of its own";
-  EXPECT_EQ(*said, "Vellisk: .\\disc.ctl could not be written whole (is the disk full?): it is "
+  EXPECT_EQ(*said, "Vellisk: " + platform::MessagePath(".\\disc.ctl") +
+                       " could not be written whole (is the disk full?): it is "
                    "removed and the disc is not built\n0 started");
 }
 
@@ -186,8 +221,8 @@ TEST_F(BuildDriver, ScriptCutShortByAFullDiskIsRemovedAndNotStarted) {
     return Outcome(dir, {"disc.ctl", "Program Folder\\disc.bat"});
   });
   if (!said) GTEST_SKIP() << "this system lets no test make a disk of its own";
-  EXPECT_EQ(*said, "Vellisk: " + Program() +
-                       "\\disc.bat could not be written whole (is the disk full?): it is removed "
+  EXPECT_EQ(*said, "Vellisk: " + platform::MessagePath(Program() + "\\disc.bat") +
+                       " could not be written whole (is the disk full?): it is removed "
                        "and the disc is not built\n0 started, disc.ctl is there");
 }
 
@@ -217,7 +252,7 @@ TEST_F(BuildDriver, WithoutAProgramFolderNothingIsBuiltAndTheUserIsTold) {
 // The script and the stripper run hidden; a tool missing from the utility folder is named, and
 // the build goes on as before (the script is still written and started).
 TEST_F(BuildDriver, AToolMissingFromTheUtilityFolderIsNamed) {
-  const std::string utility = dir.AppPath() + "\\utility";
+  const std::string utility = platform::MessagePath(dir.AppPath() + "\\utility");
   fs::remove(dir.path() / "utility" / "stripiso");
   BuildCD(session);
   EXPECT_EQ(Recorded().boxes,

@@ -15,12 +15,14 @@ namespace {
 constexpr ListBounds kBounds{22, 449850};
 
 // Each line's placement as "first+sectors", skips and the refusal with their messages, and the
-// start and running sectors at the end. A FILE line's argument is its file's length in bytes.
+// start and running sectors at the end. A FILE or LAY line's argument is its file's length in
+// bytes.
 std::string Trace(const PlacementPolicy& policy, const std::string& list, ListWalk walk,
                   const ListBounds& bounds = kBounds) {
   std::string trace;
   for (const ListLine& line : SplitListText(list)) {
-    const int64_t bytes = line.keyword == "FILE" ? std::stoll(line.argument) : 0;
+    const bool file = line.keyword == "FILE" || line.keyword == kLayKeyword;
+    const int64_t bytes = file ? std::stoll(line.argument) : 0;
     const LinePlacement placed =
         PlaceLine(walk, policy, bounds, line.keyword, line.argument, bytes);
     if (placed.response == Response::Refuse)
@@ -51,6 +53,11 @@ const Case kCases[] = {
      "SADR 22\rDIR 0\rDIR 1\rDIR 32\rDIR 33\r",
      {},
      "22+0 22+1 23+1 24+2 end 22/26",
+     ""},
+    {"a LAY line takes its file's sectors as a FILE line does",
+     "SADR 22\rLAY 4097\rFILE 1\rLAY 0\rFILE 2048\r",
+     {},
+     "22+3 25+1 26+0 26+1 end 22/27",
      ""},
     {"a length fills whole sectors",
      "SADR 22\rFILE 1\rFILE 2048\rFILE 2049\rFILE 2147483647\r",

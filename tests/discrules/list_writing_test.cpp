@@ -30,7 +30,8 @@ std::map<std::string, int32_t> Walked(const std::string& text,
         PlaceLine(walk, kStrictPolicy, ListBounds{22, 449850}, line.keyword, line.argument,
                   bytes == fileBytes.end() ? 0 : bytes->second);
     EXPECT_NE(placed.response, Response::Refuse) << placed.message;
-    if (line.keyword == "FILE") landed[line.argument] = placed.first;
+    if (line.keyword == "FILE" || line.keyword == kLayKeyword)
+      landed[line.argument] = placed.first;
     if (line.keyword == "DIR" && !line.place.empty()) landed[line.place] = placed.first;
   }
   return landed;
@@ -45,6 +46,9 @@ ListPiece File(const char* path, int32_t sector, int32_t sectors) {
 ListPiece Reserved(const char* path, int32_t sector, int32_t sectors) {
   return {PieceKind::Reserved, path, sector, sectors, 0};
 }
+ListPiece Placed(const char* path, int32_t sector, int32_t sectors) {
+  return {PieceKind::Placed, path, sector, sectors, 0};
+}
 ListPiece Entry(uint32_t length, uint32_t sector, uint8_t check) {
   return {PieceKind::Entry, "", 0, 0, 0, {length, sector, check}};
 }
@@ -54,7 +58,8 @@ TEST(WriteListLines, WritesDirectoriesFilesAndGapsAsAUserWould) {
       WriteListLines(22, {Directory(".\\disc", 22, 1, 6), Directory(".\\disc\\MANY", 23, 2, 42),
                           Directory(".\\disc\\WIDE", 25, 3, 40), File(".\\disc\\A.BIN", 30, 3),
                           File(".\\disc\\EMPTY.DAT", 0, 0), Entry(5000, 900, 0x3C),
-                          Reserved(".\\disc\\B.BIN", 33, 1), File(".\\disc\\C.BIN", 35, 1)});
+                          Reserved(".\\disc\\B.BIN", 33, 1), File(".\\disc\\C.BIN", 35, 1),
+                          Placed(".\\disc\\D.EXE", 36, 2)});
   EXPECT_EQ(Joined(list.lines), "SADR 22\r\n"
                                 "DIR 6 .\\disc\r\n"
                                 "DIR 42 .\\disc\\MANY\r\n"
@@ -65,7 +70,8 @@ TEST(WriteListLines, WritesDirectoriesFilesAndGapsAsAUserWould) {
                                 "ENTRY 5000 900 0x3C ; names no file of the image\r\n"
                                 "DIR 32 .\\disc\\B.BIN ; a file without a table entry\r\n"
                                 "DIR 32 ; 1 free sector\r\n"
-                                "FILE .\\disc\\C.BIN\r\n");
+                                "FILE .\\disc\\C.BIN\r\n"
+                                "LAY .\\disc\\D.EXE ; a file without a table entry\r\n");
   EXPECT_EQ(list.gaps, 2);
   EXPECT_TRUE(list.moved.empty());
 }
@@ -94,12 +100,18 @@ TEST(WriteListLines, WalkedAgainEveryPieceLandsOnItsSector) {
        {Directory(".\\disc", 22, 1, 5), File(".\\disc\\GREW.BIN", 23, 4),
         File(".\\disc\\NEXT.BIN", 25, 2), File(".\\disc\\AFTER.BIN", 30, 1)},
        {2}},
+      {"a file without a table entry that grew over the next",
+       22,
+       {Directory(".\\disc", 22, 1, 5), Placed(".\\disc\\BOOT.EXE", 23, 4),
+        File(".\\disc\\NEXT.BIN", 25, 2), Placed(".\\disc\\CNF", 30, 1)},
+       {2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::map<std::string, int64_t> bytes;
     for (const ListPiece& piece : c.pieces)
-      if (piece.kind == PieceKind::File) bytes[piece.path] = int64_t(piece.sectors) * 2048 - 100;
+      if (piece.kind == PieceKind::File || piece.kind == PieceKind::Placed)
+        bytes[piece.path] = int64_t(piece.sectors) * 2048 - 100;
     const WrittenList list = WriteListLines(c.start, c.pieces);
     const std::map<std::string, int32_t> landed = Walked(Joined(list.lines), bytes);
 

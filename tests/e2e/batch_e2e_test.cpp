@@ -190,10 +190,58 @@ TEST_F(BatchE2E, BuildTwiceTogglesTheAreaTimeAndBuildsBothTimes) {
   EXPECT_EQ(run.boxes,
             (std::vector<Box>{{"", "Start Time 00:24:00"}, {"", "Start Time 00:00:00"}}));
   EXPECT_TRUE(dir.Exists("disc.ctl"));
-  // The two scripts share one file name and run side by side, so which of them gets how far is
-  // up to the system; one of them deletes the script in the end.
-  ASSERT_TRUE(WaitUntil([&] { return !dir.Exists("disc.bat") && dir.Exists("buildcd.log"); }));
+  ASSERT_TRUE(WaitUntil([&] { return ScriptDone() && Log("stripiso").size() == 2; }));
   EXPECT_EQ(Log("buildcd")[0].rfind("buildcd|-e1|-i|-l|-m|-zjp|disc.cti|", 0), 0u);
+}
+
+// The two scripts share their files and one folder: the second starts when the first has ended,
+// so each tool sees what its own script left, and WAIT waits for the last with nothing running
+// beside it.
+TEST_F(BatchE2E, SecondBuildStartsWhenTheFirstScriptHasEnded) {
+  dir.Write("disc\\SYSTEM.CNF", "cnf");
+  const ProgramRun run = Run("BUILD BUILD WAIT");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_FALSE(dir.Exists("disc.bat"));
+  EXPECT_TRUE(ScriptDone());
+  const std::string tools = "disc.cti|present: disc.ctl disc.bat";
+  EXPECT_EQ(Log("buildcd"),
+            (std::vector<std::string>{"buildcd|-e1|-i|-l|-m|-zjp|" + tools,
+                                      "buildcd|-e1|-i|-l|-m|-zjp|" + tools + " disc.bin"}));
+  EXPECT_EQ(Log("stripiso"),
+            (std::vector<std::string>{
+                "stripiso|s|2352|disc.img|.\\disc.bin|present: disc.ctl disc.bat disc.img",
+                "stripiso|s|2352|disc.img|.\\disc.bin|present: disc.ctl disc.bat disc.img "
+                "disc.bin"}));
+}
+
+// The tree and the script belong beside the program: a program folder without "disc" (an
+// installed program started in a rip) builds nothing, leaves no file, and says what to run.
+TEST_F(BatchE2E, ProgramFolderWithoutADiscFolderBuildsNothingAndSaysWhatToRun) {
+  dir.Write("disc\\SYSTEM.CNF", "cnf");
+  const std::string installed = dir.AppPath() + "\\installed";
+  std::string shown = installed;
+  if (suffix_.empty()) std::replace(shown.begin(), shown.end(), '\\', '/');
+  const std::string head = "The program's folder " + shown +
+                           " holds no disc folder, so there is no tree to build: nothing is "
+                           "built. ";
+  const ProgramRun elsewhere = Run("BUILD WAIT", "installed");
+  EXPECT_EQ(elsewhere.exitCode, 1);
+  ASSERT_FALSE(elsewhere.boxes.empty());
+  EXPECT_EQ(elsewhere.boxes[0].text,
+            head + "Build in the folder that ripcd made, with the copy of the program that it put "
+                   "there: run the command that ripcd printed");
+
+  // With the rip's own copy here, the message names it and the words to give it.
+  fs::copy_file(built_, dir.path() / ("vellisk" + suffix_));
+  const ProgramRun inRip = Run("AREA JP BUILD", "installed");
+  EXPECT_EQ(inRip.exitCode, 1);
+  const std::string copy = suffix_.empty() ? "./vellisk" : ".\\vellisk.exe";
+  EXPECT_EQ(inRip.boxes, (std::vector<Box>{{"Vellisk", head + "This folder holds a rip with its "
+                                                              "own copy of the program: run " +
+                                                              copy + " AREA JP BUILD"}}));
+  for (const char* left : {"disc.ctl", "disc.bat", "installed\\disc.bat", "installed\\disc.ctl"})
+    EXPECT_FALSE(dir.Exists(left)) << left;
 }
 
 TEST_F(BatchE2E, XaTakesTheNextTwoWordsAndBuildIsStillAKeyword) {
@@ -265,8 +313,22 @@ TEST_F(BatchE2E, WaitEndsWithTheScriptAndItsOutcome) {
                               {"Vellisk", "BUILD: the disc is not built, since the game's table "
                                           "was not written as HOL .\\missing.txt asks: "
                                           "UpdateEXE() Fail!"},
-                              {"Vellisk", "WAIT: no BUILD before it started the tools"}}));
+                              {"Vellisk", "WAIT: nothing to wait for, since the BUILD before "
+                                          "it was refused: HOL .\\missing.txt failed"}}));
   EXPECT_FALSE(dir.Exists("disc.ctl"));
+}
+
+// With WAIT the user watches the console: the start time is printed there, and no box stops the
+// run until it is answered. Without WAIT it stays a box.
+TEST_F(BatchE2E, WithWaitTheStartTimeIsPrintedAndNoBox) {
+  dir.Write("disc\\SYSTEM.CNF", "cnf");
+  const ProgramRun waited = Run("BASE 4650 BUILD WAIT");
+  EXPECT_EQ(waited.exitCode, 0);
+  EXPECT_TRUE(waited.boxes.empty());
+  EXPECT_NE(waited.output.find("Start Time 01:02:00\n"), std::string::npos) << waited.output;
+  const ProgramRun shown = Run("BASE 4650");
+  EXPECT_EQ(shown.boxes, (std::vector<Box>{{"", "Start Time 01:02:00"}}));
+  EXPECT_EQ(shown.output.find("Start Time"), std::string::npos);
 }
 
 TEST_F(BatchE2E, EmptyCommandLineWithoutAWindowSystemExplainsBatchMode) {

@@ -13,6 +13,7 @@ struct ProgramRun {
   bool finished = false; // ended on its own within the time allowed
   int exitCode = -1;
   std::vector<Box> boxes;
+  std::string output; // what it wrote to standard output, line ends as "\n"
 };
 
 // `program` started with `arguments` after its name, with `folder` as current directory.

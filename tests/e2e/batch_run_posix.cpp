@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -46,13 +47,14 @@ ProgramRun RunProgram(const fs::path& program, const std::string& arguments,
 
   // A file, not a pipe: the started script inherits standard error and outlives the program.
   const fs::path errors = folder / "vellisk.stderr";
+  const fs::path output = folder / "vellisk.stdout";
   ProgramRun run;
   const pid_t child = fork();
   if (child < 0) return run;
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
     RedirectTo(STDIN_FILENO, "/dev/null", O_RDONLY);
-    RedirectTo(STDOUT_FILENO, "/dev/null", O_WRONLY);
+    RedirectTo(STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC);
     RedirectTo(STDERR_FILENO, errors, O_WRONLY | O_CREAT | O_TRUNC);
     execv(argv[0], argv.data());
     _exit(127);
@@ -71,6 +73,8 @@ ProgramRun RunProgram(const fs::path& program, const std::string& arguments,
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream in(errors);
   for (std::string line; std::getline(in, line);) run.boxes.push_back(BoxOfLine(line));
+  std::ifstream printed(output, std::ios::binary);
+  run.output.assign(std::istreambuf_iterator<char>(printed), {});
   return run;
 }
 

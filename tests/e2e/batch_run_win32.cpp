@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -23,12 +24,21 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
-HANDLE Start(const std::wstring& commandLine, const fs::path& folder) {
+// `output`, when given, is inherited as the child's standard output.
+HANDLE Start(const std::wstring& commandLine, const fs::path& folder,
+             HANDLE output = INVALID_HANDLE_VALUE) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
+  const bool redirected = output != INVALID_HANDLE_VALUE;
+  if (redirected) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = output;
+    startup.hStdError = INVALID_HANDLE_VALUE;
+  }
   PROCESS_INFORMATION process{};
   std::wstring line = commandLine;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, redirected, 0, nullptr,
                       folder.wstring().c_str(), &startup, &process))
     return nullptr;
   CloseHandle(process.hThread);
@@ -62,6 +72,7 @@ ProgramRun RunProgram(const fs::path& program, const std::string& arguments,
   const fs::path log = folder / "boxwatch.log";
   const fs::path ready = log.wstring() + L".ready";
   const fs::path stop = log.wstring() + L".stop";
+  const fs::path printed = folder / "vellisk.stdout";
   std::error_code ignored;
   for (const auto& path : {log, ready, stop}) fs::remove(path, ignored);
 
@@ -70,7 +81,12 @@ ProgramRun RunProgram(const fs::path& program, const std::string& arguments,
                          folder);
   if (!watcher) return run;
   if (WaitForFile(ready, std::chrono::seconds(30))) {
-    if (HANDLE vellisk = Start(L"\"" + program.wstring() + L"\" " + Wide(arguments), folder)) {
+    SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
+    const HANDLE output = CreateFileW(printed.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                      &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE vellisk = Start(L"\"" + program.wstring() + L"\" " + Wide(arguments), folder, output);
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+    if (vellisk) {
       run.finished = Finish(vellisk, kAllowedMs);
       DWORD code = 0;
       if (run.finished && GetExitCodeProcess(vellisk, &code)) run.exitCode = int(code);
@@ -88,6 +104,10 @@ ProgramRun RunProgram(const fs::path& program, const std::string& arguments,
     if (tab == std::string::npos) continue;
     run.boxes.push_back({line.substr(0, tab), line.substr(tab + 1)});
   }
+  std::ifstream out(printed, std::ios::binary);
+  run.output.assign(std::istreambuf_iterator<char>(out), {});
+  for (size_t at = run.output.find("\r\n"); at != std::string::npos; at = run.output.find("\r\n", at))
+    run.output.erase(at, 1);
   return run;
 }
 

@@ -80,7 +80,7 @@ protected:
       const std::string relative = fs::relative(entry.path(), dir.path()).generic_string();
       if (!entry.is_regular_file() || relative.rfind("prog/", 0) == 0 ||
           relative.rfind("utility/", 0) == 0 || relative == "disc.ctl" ||
-          relative.rfind("vellisk.stderr", 0) == 0 || relative.rfind("boxwatch", 0) == 0)
+          relative.rfind("vellisk.std", 0) == 0 || relative.rfind("boxwatch", 0) == 0)
         continue;
       files[relative] = dir.Read(relative);
     }
@@ -249,9 +249,13 @@ TEST_F(FaultE2E, DiscCtlCutShortByAFullDiskIsReportedAndNothingStarts) {
     const FileSizeLimit full(300); // less than disc.ctl's head, more than the box's line
     run = Run("BUILD");
   }
+  // The path as the system writes it.
+  const std::string control =
+      program_.extension() == ".exe" ? ".\\disc.ctl" : "./disc.ctl";
   EXPECT_EQ(run.boxes,
-            (std::vector<Box>{{"Vellisk", ".\\disc.ctl could not be written whole (is the disk "
-                                          "full?): it is removed and the disc is not built"}}));
+            (std::vector<Box>{{"Vellisk", control + " could not be written whole (is the disk "
+                                                    "full?): it is removed and the disc is not "
+                                                    "built"}}));
   EXPECT_FALSE(dir.Exists("disc.ctl"));
   EXPECT_FALSE(dir.Exists("prog\\disc.bat"));
 }

@@ -6,6 +6,7 @@
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_reader.h"
 #include "tests/tools/same_volume.h"
+#include "tools/system/tool_system.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,77 @@ TEST_F(RipcdE2E, ARippedGameBuildsAgainIntoTheSameSectors) {
   EXPECT_EQ(Little32(&executable[0x87654 + 4]) & 0xFFFFFF, rebuilt.Find("/ZETA/Z1.BIN")->start);
 }
 
+// The record named `from` in the directory at `sector` of a raw image takes the name `to`, of the
+// same length; so does the folder's entry in the path tables.
+void Rename(std::vector<uint8_t>& image, uint32_t sector, const std::string& from,
+            const std::string& to) {
+  const size_t records = size_t(sector) * 2352 + 24;
+  size_t record = 0;
+  for (size_t at = records; at < records + 2048 - 33 && image[at] != 0; at += image[at])
+    if (std::string(reinterpret_cast<char*>(&image[at + 33]), image[at + 32]).rfind(from, 0) == 0)
+      record = at;
+  ASSERT_NE(record, 0u) << from;
+  std::copy(to.begin(), to.end(), image.begin() + std::ptrdiff_t(record + 33));
+  if (image[record + 25] & 2) {
+    const RawDisc disc(image);
+    for (const uint32_t table :
+         {Little32(disc.Descriptor() + 140), Little32(disc.Descriptor() + 144),
+          Big32(disc.Descriptor() + 148), Big32(disc.Descriptor() + 152)}) {
+      if (table == 0) continue;
+      uint8_t* data = image.data() + size_t(table) * 2352 + 24;
+      for (size_t at = 0; at + 8 < 2048 && data[at] != 0; at += 8 + data[at] + (data[at] & 1))
+        if (std::string(reinterpret_cast<char*>(data + at + 8), data[at]) == from)
+          std::copy(to.begin(), to.end(), data + at + 8);
+    }
+  }
+}
+
+// A disc whose files bear names that Windows keeps for devices (AUX.DAT, COM1.TXT, a folder PRN
+// with NUL.BIN) rips and builds again into the same sectors: the program's walk, its file list
+// and the tools take each for the file it is, under Windows as elsewhere.
+TEST_F(RipcdE2E, NamesThatWindowsKeepsForDevicesBuildAgain) {
+  dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\SLUS_007.47;1\r\n");
+  dir.Write("orig\\disc\\SLUS_007.47", Pattern(600000, 1));
+  dir.Write("orig\\disc\\AUW.DAT", Pattern(5000, 2));
+  dir.Write("orig\\disc\\COM0.TXT", Pattern(3000, 3));
+  dir.Write("orig\\disc\\PRM\\NUK.BIN", Pattern(40000, 4));
+  dir.Write("orig\\LICENSE\\LICENSEA.DAT", Pattern(12 * 2336, 5));
+  dir.Write("orig\\filelist.txt",
+            "HOL SLUS00747\r\nSADR 22\r\nDIR 6\r\nDIR 5\r\nFILE .\\disc\\AUW.DAT\r\n"
+            "FILE .\\disc\\PRM\\NUK.BIN\r\nFILE .\\disc\\COM0.TXT\r\nEXE .\\disc\\SLUS_007.47\r\n");
+  Equip(dir.path() / "orig");
+  Build(dir.path() / "orig");
+  std::vector<uint8_t> image = Bytes(dir.path() / "orig" / "disc.bin");
+  {
+    const RawDisc built(image);
+    const uint32_t root = Little32(built.Descriptor() + 158);
+    const uint32_t folder = built.Find("/PRM")->start;
+    Rename(image, folder, "NUK.BIN", "NUL.BIN");
+    Rename(image, root, "AUW.DAT", "AUX.DAT");
+    Rename(image, root, "COM0.TXT", "COM1.TXT");
+    Rename(image, root, "PRM", "PRN");
+  }
+  std::ofstream(dir.path() / "game.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+
+  const ProgramRun rip = RunProgram(bin_ / ("ripcd" + suffix_), "game.bin rip", dir.path());
+  ASSERT_TRUE(rip.finished);
+  ASSERT_EQ(rip.exitCode, 0);
+  Build(dir.path() / "rip");
+
+  const RawDisc original(image);
+  const RawDisc rebuilt(Bytes(dir.path() / "rip" / "disc.bin"));
+  ASSERT_TRUE(original.Find("/PRN/NUL.BIN"));
+  ExpectSameVolume(original, rebuilt);
+  for (const char* name : {"/AUX.DAT", "/COM1.TXT", "/PRN/NUL.BIN"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(rebuilt.Find(name));
+    EXPECT_EQ(rebuilt.ReadFile(*rebuilt.Find(name)), original.ReadFile(*original.Find(name)));
+  }
+  // The temporary folder's own removal would open the devices on Windows (COM1 waits).
+  EXPECT_TRUE(toolsystem::RemoveTree((dir.path() / "rip").string()));
+}
+
 // After the rebuild, PATCH writes the patches of the new disc.bin against the image ripcd took
 // apart: each gives the rebuilt disc when applied to the original (by patchcd apply in both
 // builds, by Debian's xdelta3 in the native one), the PPF only where the size was kept; an
@@ -146,7 +218,7 @@ TEST_F(RipcdE2E, PatchWritesThePatchesOfTheRebuildAgainstTheRippedImage) {
     const ProgramRun run = RunProgram(rip / ("vellisk" + suffix_), patch, rip);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
-    for (const Box& box : run.boxes) EXPECT_EQ(box.caption, "") << box.text; // the start time
+    EXPECT_TRUE(run.boxes.empty()); // the start time is printed with WAIT on the line
     ASSERT_TRUE(fs::is_regular_file(rip / "disc.xdelta"));
     ASSERT_TRUE(fs::is_regular_file(rip / "disc.ppf"));
     appliesToTheOriginal("disc.xdelta");
@@ -172,8 +244,9 @@ TEST_F(RipcdE2E, PatchWritesThePatchesOfTheRebuildAgainstTheRippedImage) {
     const ProgramRun run = RunProgram(rip / ("vellisk" + suffix_), patch, rip);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
-    ASSERT_EQ(run.boxes.size(), 2u);
-    EXPECT_EQ(run.boxes[1].text.rfind("PATCH made no new disc.xdelta in ", 0), 0u) << run.boxes[1].text;
+    // The start time is printed, not shown, with WAIT on the line: the one box is PATCH's.
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].text.rfind("PATCH made no new disc.xdelta in ", 0), 0u) << run.boxes[0].text;
     EXPECT_FALSE(fs::exists(rip / "disc.xdelta"));
     const std::vector<uint8_t> log = Bytes(rip / "patch.log");
     EXPECT_NE(std::string(log.begin(), log.end()).find("changed since it was ripped: its SHA-1 is "),

@@ -5,7 +5,7 @@ vellisk_test(NAME ripcd_e2e_tests
           ${CMAKE_CURRENT_LIST_DIR}/batch_run_${VELLISK_SYSTEM}.cpp
           ${VELLISK_ROOT}/tests/tools/disc_reader.cpp
           ${VELLISK_ROOT}/tests/tools/same_volume.cpp
-  LIBS vellisk_test_support
+  LIBS vellisk_test_support vellisk_tool_system # RemoveTree, for names that are devices on Windows
   LABELS display)
 target_include_directories(ripcd_e2e_tests PRIVATE ${VELLISK_ROOT})
 target_compile_definitions(ripcd_e2e_tests PRIVATE VELLISK_DISC_CTI="${VELLISK_ROOT}/tools/buildcd/disc.cti")

@@ -370,6 +370,22 @@ TEST_F(ListedTable, WhatTheLinesCannotDoIsSaid) {
   EXPECT_EQ(Slice(Slots(), 0, 8), (Bytes{1, 0, 0, 0, 2, 0, 0, 3}));
 }
 
+// A LAY line places its file as a FILE line does but takes no slot: the files after it follow
+// its length, and an ENTRY line naming it its sector. One naming no file moves nothing and says so.
+TEST_F(SmallTable, ALayLineMovesTheFilesAfterItAndTakesNoSlot) {
+  Run(ListOf({"HOL SLPS01513", "SADR 100", "LAY .\\CD\\C.BIN", "FILE .\\CD\\A.BIN",
+              "ENTRY 5 0 0x11 .\\CD\\C.BIN", "LAY .\\CD\\NONE.BIN", "FILE .\\CD\\B.BIN",
+              "EXE .\\CD\\SLPS_015.13"}));
+  EXPECT_EQ(Recorded().boxes,
+            (std::vector<Box>{{"Vellisk", "LAY .\\CD\\NONE.BIN: no file that can be read (or one "
+                                          "of 2 GiB or more): it takes no sectors"}}));
+  Bytes expected = EntryFor('A', 103);
+  for (const Bytes& slot : {Bytes{5, 0, 0, 0, 100, 0, 0, 0x11}, EntryFor('B', 104)})
+    expected.insert(expected.end(), slot.begin(), slot.end());
+  EXPECT_EQ(Slice(TableWritten(), 0, 24), expected);
+  EXPECT_EQ(session.RunningSector, 106);
+}
+
 TEST_F(SmallTable, AProfileKeepsItsTableAndATableLineOnlyConfirmsIt) {
   Run(ListOf({"HOL SLPS01513", "TABLE 0x2822C 49 XOR", "SADR 100", "FILE .\\CD\\A.BIN",
               "EXE .\\CD\\SLPS_015.13"}));

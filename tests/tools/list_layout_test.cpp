@@ -78,6 +78,16 @@ TEST_F(ListLayout, EveryLinePlacesWhatItNamesAndTheRestFollowsTheList) {
   EXPECT_EQ(disc.Find("/MANY")->size, 3u * 2048) << "the whole reservation";
 }
 
+// Where a DIR line would refuse a file longer than its reservation, a LAY line gives it what
+// it takes and moves what follows.
+TEST_F(ListLayout, ALayLineGivesItsFileItsSectorsWhateverItsLength) {
+  ASSERT_EQ(Build("SADR 22\r\nLAY .\\disc\\DATA\\A.BIN\r\nFILE .\\disc\\C.BIN\r\n"), 0)
+      << err.str();
+  const RawDisc disc(ReadBytes("disc.bin"));
+  EXPECT_EQ(disc.Find("/DATA/A.BIN")->start, 22u);
+  EXPECT_EQ(disc.Find("/C.BIN")->start, 25u);
+}
+
 TEST_F(ListLayout, WhatCannotBePlacedIsRefusedWithItsLine) {
   const struct {
     const char* list;
@@ -85,6 +95,10 @@ TEST_F(ListLayout, WhatCannotBePlacedIsRefusedWithItsLine) {
   } cases[] = {
       {"SADR 22\r\nFILE .\\disc\\NOPE.BIN\r\n",
        "filelist.txt:2: FILE \".\\disc\\NOPE.BIN\" names no file of the tree"},
+      {"SADR 22\r\nLAY .\\disc\\NOPE.BIN\r\n",
+       "filelist.txt:2: LAY \".\\disc\\NOPE.BIN\" names no file of the tree"},
+      {"SADR 22\r\nLAY .\\disc\\C.BIN\r\nFILE .\\disc\\C.BIN\r\n",
+       "filelist.txt:3: \".\\disc\\C.BIN\" is placed twice; line 2 placed it first"},
       {"SADR 40\r\nFILE .\\disc\\C.BIN\r\nSADR 41\r\nFILE .\\disc\\DATA\\A.BIN\r\n",
        "filelist.txt:4: \".\\disc\\DATA\\A.BIN\" would lie at sector 41, where \".\\disc\\C.BIN\" (line 2) lies"},
       {"SADR 22\r\nDIR 3 .\\disc\\MANY\r\n",

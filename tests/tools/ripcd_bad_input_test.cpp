@@ -5,6 +5,7 @@
 #include "tests/tools/disc_fixture.h"
 #include "tests/tools/disc_reader.h"
 #include "tests/tools/game_build.h"
+#include "tools/ripcd/ripcd_command.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace vellisk::testing {
 namespace {
@@ -121,12 +123,37 @@ TEST_P(RipRefuses, WithAMessageAndNothingLeftThatLooksFinished) {
 INSTANTIATE_TEST_SUITE_P(Images, RipRefuses, ::testing::ValuesIn(kBadImages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RipRefuses, AFolderThatHoldsADiscFolderAlready) {
-  TempFolder dir;
+// Asked for on their own, the usage and the version are answers with status 0; beside an image,
+// or with no image, the command line is wrong.
+TEST(RipcdCommand, HelpAndVersionAnswerWithStatusZero) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    const char* begins;
+  };
+  const Case cases[] = {{{"--help"}, 0, "usage: ripcd [--replace] IMAGE [FOLDER]\n"},
+                        {{"--version"}, 0, "ripcd "},
+                        {{}, 1, "usage: ripcd"},
+                        {{"--help", "game.cue"}, 1, "usage: ripcd"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments[0]);
+    std::ostringstream out, err;
+    EXPECT_EQ(ripcd::RunRipcd(c.arguments, out, err), c.status);
+    EXPECT_EQ(out.str().rfind(c.begins, 0), 0u) << out.str();
+  }
+}
+
+// orig\disc.cue and orig\disc.bin: a game of a boot file alone.
+void BuildBootOnlyGame(const TempFolder& dir) {
   dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
   dir.Write("orig\\disc\\GAME.EXE", Pattern(9000, 1));
   dir.Write("orig\\LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
   ASSERT_EQ(BuildGame(dir.path() / "orig", dir.AppPath() + "\\orig", 0), "");
+}
+
+TEST(RipRefuses, AFolderThatHoldsADiscFolderAlready) {
+  TempFolder dir;
+  ASSERT_NO_FATAL_FAILURE(BuildBootOnlyGame(dir));
   dir.Write("out\\disc\\MINE.TXT", "the user's");
   std::string said;
   EXPECT_EQ(Rip("orig/disc.cue", "out", said), 1);
@@ -134,6 +161,21 @@ TEST(RipRefuses, AFolderThatHoldsADiscFolderAlready) {
   const std::string mine = "the user's";
   EXPECT_EQ(dir.Read("out\\disc\\MINE.TXT"), Image(mine.begin(), mine.end()));
   EXPECT_FALSE(dir.Exists("out\\filelist.txt"));
+}
+
+// Where the system cannot say where ripcd lies, the rip is whole but the programs of the build
+// are not beside it: said, with status 1, and the printed command still ends the output.
+TEST(RipBuildKit, WithoutItsOwnFileTheRipSaysSoAndEndsWith1) {
+  TempFolder dir;
+  ASSERT_NO_FATAL_FAILURE(BuildBootOnlyGame(dir));
+  std::ostringstream out, err;
+  EXPECT_EQ(ripcd::RunRipcd({"orig/disc.cue", "out"}, out, err, std::string()), 1);
+  EXPECT_NE(err.str().find("ripcd: the folder cannot build yet: the system does not say where "
+                           "ripcd's own file lies"),
+            std::string::npos)
+      << err.str();
+  EXPECT_TRUE(dir.Exists("out\\filelist.txt"));
+  EXPECT_NE(out.str().find("filelist.txt BUILD WAIT\n"), std::string::npos) << out.str();
 }
 
 // A one-file cue sheet whose second track's pregap holds sound: the pregap is kept as a file of

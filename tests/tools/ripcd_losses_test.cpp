@@ -178,8 +178,7 @@ const LossCase kCases[] = {
      {}, 0,
      {"every file and directory keeps its sector",
       "4 names that Windows keeps for devices, written as files: \\COM1.TXT, \\PRN, \\AUX.DAT, "
-      "\\PRN\\NUL.BIN; "
-      "Vellisk under Windows cannot read them yet, so rebuild on another system"},
+      "\\PRN\\NUL.BIN"},
      {"not carried"},
      [](const TempFolder& dir) {
        std::vector<std::string> names;

@@ -91,6 +91,19 @@ void ExpectTableNamesTheImage(const RawDisc& disc, const std::vector<uint8_t>& t
   }
 }
 
+// Every file and directory that lay after sector `grown` lies `by` sectors further on; the rest
+// where it was.
+void ExpectMovedAfter(const RawDisc& original, const RawDisc& rebuilt, uint32_t grown,
+                      uint32_t by) {
+  for (const DiscEntry& entry : original.List()) {
+    SCOPED_TRACE(entry.path);
+    const DiscEntry* again = rebuilt.Find(entry.path);
+    ASSERT_NE(again, nullptr);
+    if (entry.size == 0) continue;
+    EXPECT_EQ(again->start, entry.start > grown ? entry.start + by : entry.start);
+  }
+}
+
 class RipRoundTrip : public ::testing::Test {
 protected:
   // The region follows the identifier: SLUS is North America; GAMEEXE none, so Japan.
@@ -143,20 +156,43 @@ TEST_F(RipRoundTrip, AFileMadeLongerMovesWhatFollowsItByTheArithmeticAndTheTable
 
   const RawDisc original(ReadBytes("orig/disc.bin"));
   const RawDisc rebuilt(ReadBytes("rip/disc.bin"));
-  const uint32_t grown = original.Find("/ZETA/Z1.BIN")->start;
-  for (const DiscEntry& entry : original.List()) {
-    SCOPED_TRACE(entry.path);
-    const DiscEntry* again = rebuilt.Find(entry.path);
-    ASSERT_NE(again, nullptr);
-    if (entry.size == 0) continue;
-    EXPECT_EQ(again->start, entry.start > grown ? entry.start + 3 : entry.start);
-  }
+  ExpectMovedAfter(original, rebuilt, original.Find("/ZETA/Z1.BIN")->start, 3);
   EXPECT_EQ(rebuilt.Find("/ZETA/Z1.BIN")->size, 11144u);
   const std::vector<uint8_t> table = TableOf(rebuilt, "/SLUS_007.47");
   ExpectTableNamesTheImage(rebuilt, table, FileLines("rip/filelist.txt"));
   // The entry that names no file keeps its slot and values.
   EXPECT_EQ(std::vector<uint8_t>(&table[40], &table[48]),
             (std::vector<uint8_t>{0xA0, 0x0F, 0, 0, 0x28, 0x23, 0, 0x21}));
+}
+
+// SYSTEM.CNF and the boot file before the files of the table, as discs have them; the boot file
+// made longer (code added, as translations do) takes its new sectors, and what follows it moves
+// in the image and in the table alike.
+TEST_F(RipRoundTrip, ABootFileMadeLongerMovesWhatFollowsItAndTheTableFollows) {
+  region_ = 1;
+  WriteGame(dir, "SLUS_007.47", false, "LICENSEA.DAT");
+  std::string list = kOriginalList;
+  const std::string after = "DIR 3 .\\disc\\ZETA\r\n";
+  list.insert(list.find(after) + after.size(),
+              "DIR 1 .\\disc\\SYSTEM.CNF\r\nDIR 9376 .\\disc\\SLUS_007.47\r\n"); // 293 sectors
+  dir.Write("orig\\filelist.txt", list);
+  ASSERT_EQ(BuildGame(dir.path() / "orig", dir.AppPath() + "\\orig", region_), "");
+  RipAndRebuild();
+  EXPECT_NE(said.find("every file and directory keeps its sector"), std::string::npos) << said;
+  EXPECT_NE(ReadText("rip/filelist.txt").find("LAY .\\disc\\SLUS_007.47"), std::string::npos);
+  const RawDisc original(ReadBytes("orig/disc.bin"));
+  EXPECT_EQ(ReadBytes("rip/disc.bin"), ReadBytes("orig/disc.bin"));
+
+  std::ofstream(dir.path() / "rip" / "disc" / "SLUS_007.47", std::ios::binary | std::ios::app)
+      << std::string(3 * 2048, 'x'); // 600000 -> 606144 bytes: 293 -> 296 sectors
+  ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", region_), "");
+  const RawDisc rebuilt(ReadBytes("rip/disc.bin"));
+  const uint32_t grown = original.Find("/SLUS_007.47")->start;
+  ASSERT_LT(grown, original.Find("/ZETA/Z1.BIN")->start);
+  ExpectMovedAfter(original, rebuilt, grown, 3);
+  EXPECT_EQ(rebuilt.Find("/SLUS_007.47")->size, 606144u);
+  ExpectTableNamesTheImage(rebuilt, TableOf(rebuilt, "/SLUS_007.47"),
+                           FileLines("rip/filelist.txt"));
 }
 
 TEST_F(RipRoundTrip, FilesThatCannotKeepTheirSectorsAreNamedAndTheTableStillNamesTheImage) {

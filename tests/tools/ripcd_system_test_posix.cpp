@@ -1,6 +1,7 @@
 // What the system can hand ripcd that no image is (a FIFO, a device), a disk that fills while the
-// rip is written, and memory that runs out (posix: a FIFO of the test's own, /dev/zero, a small
-// tmpfs, a limit on the address space of a child process).
+// rip is written, memory that runs out, and no record of ripcd's own file (posix: a FIFO of the
+// test's own, /dev/zero, a small tmpfs, a limit on the address space of a child process, a tmpfs
+// over /proc).
 #include "tests/harness/small_disk.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/game_build.h"
@@ -16,10 +17,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace vellisk::testing {
 namespace {
@@ -183,6 +188,64 @@ TEST(RipOutOfMemory, NamesWhatNeededTheMemoryAndLeavesNothing) {
     EXPECT_TRUE(made);
   }
   EXPECT_TRUE(sawMemory);
+}
+
+std::vector<uint8_t> FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// ripcd as the shell starts it where the system keeps no record of the running file (/proc
+// hidden under a disk of the test's own, as in a chroot or a container): by a path or a bare
+// name along PATH it still finds the programs beside itself and copies them; by a name that
+// names no program it says so and ends with 1, the rip made but no program copied.
+TEST(RipcdWithoutProc, FindsItsFolderByTheNameItWasStartedByOrSaysSo) {
+  // The sanitizers read their options and, at the end, the leak check's threads from /proc:
+  // without it such a build's ripcd fails whatever it did.
+  if (kAddressSanitizer) GTEST_SKIP() << "a sanitizer build's programs need /proc";
+  TempFolder dir;
+  dir.Write("orig\\disc\\SYSTEM.CNF", "BOOT = cdrom:\\GAME.EXE;1\r\n");
+  dir.Write("orig\\disc\\GAME.EXE", Pattern(9000, 1));
+  dir.Write("orig\\LICENSE\\LICENSEJ.DAT", std::vector<uint8_t>(32768));
+  ASSERT_EQ(BuildGame(dir.path() / "orig", dir.AppPath() + "\\orig", 0), "");
+  const fs::path bin = VELLISK_PROGRAM_FOLDER;
+  const std::string ripcd = (bin / "ripcd").string();
+  struct Case {
+    const char* folder;
+    std::string command; // bash's, in the test's folder
+    int status;
+    bool copied;
+  };
+  const Case kCases[] = {
+      {"by-path", "'" + ripcd + "' orig/disc.bin by-path", 0, true},
+      {"by-name", "PATH='" + bin.string() + "':/usr/bin:/bin ripcd orig/disc.bin by-name", 0, true},
+      {"unknown", "exec -a nowhere/ripcd '" + ripcd + "' orig/disc.bin unknown", 1, false},
+  };
+  const std::string folder = dir.path().string();
+  const auto outcome = OnSmallDisk("/proc", 64, [&] {
+    if (::chdir(folder.c_str()) != 0) return "cannot enter " + folder;
+    std::string said = fs::exists("/proc/self/exe") ? "/proc is there\n" : "";
+    for (const Case& c : kCases) {
+      const std::string out = std::string(c.folder) + ".out";
+      const int run = std::system(("bash -c \"" + c.command + "\" >" + out + " 2>&1").c_str());
+      const int status = WIFEXITED(run) ? WEXITSTATUS(run) : -1;
+      const std::vector<uint8_t> printed = FileBytes(out);
+      const std::string text(printed.begin(), printed.end());
+      const fs::path rip(c.folder);
+      const bool copied = fs::exists(rip / "vellisk") &&
+                          FileBytes(rip / "vellisk") == FileBytes(bin / "vellisk") &&
+                          fs::exists(rip / "utility" / "buildcd");
+      if (status != c.status || copied != c.copied || !fs::exists(rip / "filelist.txt"))
+        said += std::string(c.folder) + ": status " + std::to_string(status) + ", " +
+                (copied ? "" : "not ") + "copied:\n" + text;
+      if (!c.copied && text.find("ripcd: the folder cannot build yet: the system does not say "
+                                 "where ripcd's own file lies") == std::string::npos)
+        said += std::string(c.folder) + ": not said:\n" + text;
+    }
+    return said;
+  });
+  if (!outcome) GTEST_SKIP() << "this system lets no test hide /proc";
+  EXPECT_EQ(*outcome, "");
 }
 
 } // namespace

@@ -43,8 +43,11 @@ std::optional<std::string> ReadText(const std::string& path, std::string& proble
 }
 
 // One spelling for every path of a file: absolute, normal, with the links of its folders
-// followed, so ".\disc\A.BIN" of the list meets "C:\game\disc\A.BIN" of disc.ctl.
-std::string KeyOf(const fs::path& path) {
+// followed, so ".\disc\A.BIN" of the list meets "C:\game\disc\A.BIN" of disc.ctl. A path
+// through a name that Windows keeps for a device ("disc\PRN") is made absolute in its file form
+// first: the system's own would name the device, "\\.\PRN", whatever folder it stands in.
+std::string KeyOf(const fs::path& given) {
+  const fs::path path(toolsystem::FilePathForm(given.string()));
   std::error_code failed;
   fs::path full = fs::weakly_canonical(fs::absolute(path, failed), failed);
   if (failed) full = fs::absolute(path, failed).lexically_normal();
@@ -140,11 +143,12 @@ private:
         unnamed_.push_back({start, sectors, line.line, "DIR " + line.argument});
       else
         PlaceNamed(line, start, sectors);
-    } else if (line.keyword == "FILE") {
+    } else if (line.keyword == "FILE" || line.keyword == discrules::kLayKeyword) {
       const auto file = Find(fileKeys_, line.argument);
       if (file) CheckNotPlaced(*file, line);
       const discrules::LinePlacement placed = Walk(line, file ? layout_.files[*file].size : 0);
-      if (!file) Fail(line.line, "FILE \"" + line.argument + "\" names no file of the tree");
+      if (!file)
+        Fail(line.line, line.keyword + " \"" + line.argument + "\" names no file of the tree");
       PlaceFile(*file, line, uint32_t(placed.first));
     } else if (line.keyword == discrules::kTableKeyword) {
       // The table is the executable's, not the image's: read so that a line UpdateEXE would
@@ -185,7 +189,8 @@ private:
   }
 
   static const std::string& PathOf(const discrules::ListLine& line) {
-    return line.keyword == "FILE" ? line.argument : line.place;
+    return line.keyword == "FILE" || line.keyword == discrules::kLayKeyword ? line.argument
+                                                                              : line.place;
   }
 
   void CheckNotPlaced(size_t index, const discrules::ListLine& line) const {

@@ -5,6 +5,7 @@
 #include "tools/ripcd/rip_error.h"
 #include "tools/system/tool_system.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -168,6 +169,8 @@ CueDisc PlaceCueTracks(const std::string& cuePath, const std::string& text) {
   for (size_t i = 0; i < tracks.size(); ++i) {
     const CueTrack& track = tracks[i];
     const PlacedFile& file = files.Of(track, disc.notes);
+    if (std::find(disc.files.begin(), disc.files.end(), file.system) == disc.files.end())
+      disc.files.push_back(file.system);
     const CueTrack* next = i + 1 < tracks.size() && tracks[i + 1].fileLine == track.fileLine
                                ? &tracks[i + 1]
                                : nullptr;

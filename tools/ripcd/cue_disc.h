@@ -39,6 +39,7 @@ struct CueDisc {
   std::vector<CueAudioTrack> audio;
   unsigned otherTracks = 0;      // data tracks after the first: not carried
   std::vector<std::string> notes; // files read from outside the cue sheet's folder
+  std::vector<std::string> files; // every file the sheet names, in the system's form, once
 };
 
 // `cuePath` as given on the command line, `text` its content.

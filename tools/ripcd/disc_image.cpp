@@ -91,6 +91,7 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
     image->facts_.audio = std::move(cue.audio);
     image->facts_.otherTracks = cue.otherTracks;
     image->facts_.notes = std::move(cue.notes);
+    image->facts_.trackFiles = std::move(cue.files);
     fromCue = true;
   }
   image->path_ = trackFile;

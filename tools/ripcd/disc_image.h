@@ -26,6 +26,7 @@ struct ImageFacts {
   std::vector<CueAudioTrack> audio; // the cue sheet's audio tracks, ripped as WAV files
   unsigned otherTracks = 0;         // data tracks after the first: not carried
   std::vector<std::string> notes;   // for the summary: where the cue sheet's files were found
+  std::vector<std::string> trackFiles; // every file the cue sheet names (none for a lone image)
   // Sectors after the data track in its file that no track names (audio): of a raw .bin alone,
   // or of a cue sheet whose data track is the last it names in that file.
   uint32_t sectorsAfterTrack = 0;

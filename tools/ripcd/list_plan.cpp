@@ -78,11 +78,14 @@ public:
       }
       if (!ripped_[i].carried || inTable[i]) continue;
       // A stream that keeps its recorded length takes the record's sectors, which a FILE line
-      // would count from its file's bytes: a DIR line keeps them, and in sector order its slot is
-      // an ENTRY line of the record's length that follows that line.
+      // would count from its file's bytes: a DIR line keeps them, and without the table's order
+      // its slot is an ENTRY line of the record's length that follows that line. Any other file
+      // takes its bytes' sectors and grows as a FILE line's does (the boot file, made longer by a
+      // translation), moving what follows it: outside the table's files it is a LAY line.
       const bool keepsRecord = KeepsRecordedLength(entry, ripped_[i]);
-      item.kind = plan_.tableOrder || keepsRecord ? discrules::PieceKind::Reserved
-                                                  : discrules::PieceKind::File;
+      item.kind = keepsRecord         ? discrules::PieceKind::Reserved
+                  : plan_.tableOrder ? discrules::PieceKind::Placed
+                                     : discrules::PieceKind::File;
       item.slot = !plan_.tableOrder && keepsRecord && table_.present;
       item.span = RebuiltSpan(entry, ripped_[i]);
       (item.span == 0 ? emptyFiles : placed).push_back(item);
@@ -102,7 +105,7 @@ public:
         "; " +
         std::string(
             plan_.tableOrder
-                ? "the files of the game's table in its order, the others as DIR lines of their sectors"
+                ? "the files of the game's table in its order, the others as LAY lines"
                 : "every directory and file in the order of its sectors"));
     Line("HOL " + boot_.identifier);
     // Where the table lies: what the profile says (the line confirms it), or what was found.

@@ -4,12 +4,14 @@
 //
 // With a game table that names the volume's files, a TABLE line after HOL says where it lies, the
 // files it names stand as FILE lines in the table's order, each slot that names no file as an
-// ENTRY line of its values in its place, and every other file as a DIR line that reserves its
-// sectors: UpdateEXE keeps its sectors free without giving it an entry, so the table it writes is
-// the one the image had, slot for slot. Without such a table every file is a FILE line, in sector
-// order (and the EXE line stands as a comment when no table place is known), but a stream that
-// keeps its recorded length: a DIR line of its record's sectors and, with a table place, an ENTRY
-// line of its record that follows that line, so the walk counts the sectors the image gives it.
+// ENTRY line of its values in its place, and every other file as a LAY line: UpdateEXE places
+// it without giving it an entry, so the table it writes is the one the image had, slot for slot,
+// and a file that grows (the boot file) moves what follows it, in the table and the image alike.
+// Without such a table every file is a FILE line, in sector order (and the EXE line stands as a
+// comment when no table place is known). Either way a stream that keeps its recorded length is a
+// DIR line of its record's sectors and, without the table's order but with a table place, an
+// ENTRY line of its record that follows that line, so the walk counts the sectors the image
+// gives it.
 #pragma once
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/volume_reader.h"

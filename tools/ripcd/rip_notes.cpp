@@ -48,8 +48,8 @@ RipNotes VolumeNotes(const DiscImage& image, const RippedVolume& volume) {
         "the " + std::to_string(image.facts().sectorsAfterTrack) +
         " sectors after the data track (no sector header: audio); ripped with a cue sheet that "
         "names them as tracks, they would be");
-  // Written as files everywhere (through the long form on Windows), but the program's own walk
-  // and file list on Windows take them for the devices.
+  // Written as files everywhere, on Windows through the long form, as the program and the tools
+  // read them there.
   std::vector<std::string> devices;
   for (const VolumeEntry& entry : volume.entries)
     if (!entry.name.empty() && toolsystem::IsDeviceName(entry.name))
@@ -57,9 +57,7 @@ RipNotes VolumeNotes(const DiscImage& image, const RippedVolume& volume) {
   if (!devices.empty())
     notes.remarks.push_back(
         std::to_string(devices.size()) +
-        " names that Windows keeps for devices, written as files: " + Names(devices) +
-        "; Vellisk under Windows cannot read them yet, so rebuild on another "
-        "system");
+        " names that Windows keeps for devices, written as files: " + Names(devices));
   // keep.txt carries a version from 2 to 9, which takes the place of buildcd's "1"; buildcd
   // writes no other.
   std::vector<std::string> versions;

@@ -10,6 +10,7 @@
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/disc_image.h"
+#include "tools/ripcd/input_guard.h"
 #include "tools/ripcd/kept_facts.h"
 #include "tools/ripcd/kept_runs.h"
 #include "tools/ripcd/kit_description.h"
@@ -23,6 +24,7 @@
 #include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
 #include "tools/system/tool_system.h"
+#include "version.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +42,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ripcd [--replace] IMAGE [FOLDER]\n"
+    "       ripcd --help | --version\n"
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
@@ -206,26 +209,36 @@ std::string ProgramSuffix(const std::string& programPath) {
 }
 
 // The programs beside ripcd go into the rip, and the rebuild is printed as the shell it was
-// started from runs it: one command from the rip to a built disc. False when a piece is missing.
+// started from runs it: one command from the rip to a built disc. WAIT makes its status the
+// build's, and shows the tools' log in the console (without it, 0 says only that the hidden script
+// was started). False when a piece is missing.
 bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, const ListPlan& plan,
                   bool tableKnown, const std::string& folderArgument,
-                  const std::string& programPath) {
-  const std::string suffix = ProgramSuffix(programPath);
+                  const std::optional<std::string>& programPath, bool replace) {
+  const std::string suffix = ProgramSuffix(programPath.value_or(""));
   PlacedKit kit;
-  if (!programPath.empty()) {
-    const fs::path programFolder = fs::path(programPath).parent_path();
+  if (programPath && programPath->empty()) {
+    kit.problems.push_back("the system does not say where ripcd's own file lies (as without "
+                           "/proc), and the name it was started by names no program from the "
+                           "current directory or along PATH: no program of the build is copied; "
+                           "copy vellisk, disc.cti and utility with buildcd, stripiso, sectrim "
+                           "and patchcd into the folder");
+  } else if (programPath) {
+    const fs::path programFolder = fs::path(*programPath).parent_path();
     const std::string folder =
         discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument);
-    kit = PlaceBuildKit(programFolder.string(), suffix, folder);
+    kit = PlaceBuildKit(programFolder.string(), suffix, folder, replace);
     for (const std::string& kept : kit.kept) out << "ripcd: kept " << kept << " as it was\n";
+    for (const std::string& replaced : kit.replaced)
+      out << "ripcd: replaced " << replaced << ", which differed from the program beside ripcd\n";
     for (const std::string& untaken : UntakenRipFiles(folder)) kit.problems.push_back(untaken);
-    for (const std::string& problem : kit.problems)
-      err << "ripcd: the folder cannot build yet: " << problem << "\n";
   }
+  for (const std::string& problem : kit.problems)
+    err << "ripcd: the folder cannot build yet: " << problem << "\n";
   const std::vector<std::string> words = {"AREA", discrules::RegionOf(boot.region).areaWord,
                                           "BASE", std::to_string(plan.startSector),
                                           "HOL",  ".\\filelist.txt",
-                                          "BUILD"};
+                                          "BUILD", "WAIT"};
   // Without a table the rebuild cannot tell the game where its files went.
   if (!tableKnown)
     out << "ripcd: no table of the game's files is known, so the rebuild writes none: a file made "
@@ -238,7 +251,8 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
 
 // `need` says what the step under way needs memory for, should an allocation fail.
 int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
-        const std::string& programPath, std::ostream& out, std::ostream& err, std::string& need) {
+        const std::optional<std::string>& programPath, std::ostream& out, std::ostream& err,
+        std::string& need) {
   need = "to open " + imagePath;
   const auto image = DiscImage::Open(imagePath);
   // The image's files are hashed while the rip reads them: PATCH makes its patch against them
@@ -271,6 +285,9 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   if (licence) boot.region = *licence;
 
   const fs::path folder(discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument));
+  RefuseFolderOverInputs(RipInputs(imagePath, image->facts().trackFiles), folder,
+                         ShownFolder(folderArgument),
+                         discrules::RegionOf(boot.region).systemAreaFile);
   RipStaging staging(folder, folderArgument.empty() ? std::string(".") : folderArgument,
                      discrules::RegionOf(boot.region).systemAreaFile,
                      !image->facts().audio.empty(), replace);
@@ -331,13 +348,20 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
 
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, notes,
                keptSummary, audio, ShownFolder(folderArgument));
-  return PrintRebuild(out, err, boot, plan, table.present, folderArgument, programPath) ? 0 : 1;
+  return PrintRebuild(out, err, boot, plan, table.present, folderArgument, programPath, replace)
+             ? 0
+             : 1;
 }
 
 } // namespace
 
 int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-             const std::string& programPath) {
+             const std::optional<std::string>& programPath) {
+  // Asked for, the usage and the version are answers, not a wrong command line.
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "--version")) {
+    out << (arguments[0] == "--help" ? kUsage : "ripcd " VELLISK_VERSION_TEXT "\n");
+    return 0;
+  }
   std::vector<std::string> paths;
   bool replace = false;
   for (const std::string& argument : arguments) {

@@ -186,8 +186,11 @@ bool RemoveTree(const std::string& path);
 // Puts `temporary` in the place of `target` (one folder) in one step.
 bool ReplaceWith(const std::string& temporary, const std::string& target);
 
-// The full path of the running program file, links resolved; empty when the system cannot say.
-std::string OwnProgramPath();
+// The full path of the running program file, links resolved; empty when it cannot be found.
+// `invokedAs` is the name the program was started by (argv[0]): where the system keeps no record
+// of the running file (posix without /proc: a chroot, a container), the file is found from it as
+// the shell found it, a name with a slash from the current directory, a bare name along PATH.
+std::string OwnProgramPath(const std::string& invokedAs);
 
 // ---- The system's shell ----
 

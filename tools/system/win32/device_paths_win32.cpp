@@ -1,26 +1,14 @@
 #include "tools/system/tool_system.h"
 
+#include "discrules/device_names.h"
+
 #include <windows.h>
 
-#include <vector>
+#include <optional>
 
 namespace vellisk::toolsystem {
 
 namespace {
-
-std::vector<std::string> PartsOf(const std::string& path) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : path + "\\") {
-    if (c != '\\' && c != '/') {
-      part += c;
-    } else {
-      parts.push_back(part);
-      part.clear();
-    }
-  }
-  return parts;
-}
 
 // The long form of any path: a path that names a device's name somewhere is FilePathForm's,
 // any other is made absolute first.
@@ -59,27 +47,13 @@ bool RemoveLong(const std::string& path) {
 
 } // namespace
 
-// GetFullPathName turns a device's name into "\\.\AUX", so only the part before the first such
-// name is made absolute; the rest is appended as it stands (the long form takes no "." or "..").
 std::string FilePathForm(const std::string& path) {
-  if (path.rfind("\\\\", 0) == 0) return path; // long, device or network form already
-  const std::vector<std::string> parts = PartsOf(path);
-  size_t device = 0;
-  while (device < parts.size() && !IsDeviceName(parts[device])) ++device;
-  if (device == parts.size()) return path;
-  std::string head;
-  for (size_t i = 0; i < device; ++i) head += parts[i] + "\\";
-  if (head.empty()) head = ".\\";
-  char full[MAX_PATH + 1];
-  const DWORD length = GetFullPathNameA(head.c_str(), sizeof(full), full, nullptr);
-  if (length == 0 || length >= sizeof(full)) return path;
-  std::string result = "\\\\?\\" + std::string(full, length);
-  for (size_t i = device; i < parts.size(); ++i) {
-    if (parts[i].empty() || parts[i] == ".") continue;
-    if (result.back() != '\\') result += '\\';
-    result += parts[i];
-  }
-  return result;
+  return discrules::DeviceSafeForm(path, [](const std::string& head) -> std::optional<std::string> {
+    char full[MAX_PATH + 1];
+    const DWORD length = GetFullPathNameA(head.c_str(), sizeof(full), full, nullptr);
+    if (length == 0 || length >= sizeof(full)) return std::nullopt;
+    return std::string(full, length);
+  });
 }
 
 // Each folder from the top down is made where it is missing; the drive and the folders that are

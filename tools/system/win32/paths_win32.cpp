@@ -16,7 +16,8 @@ bool ReplaceWith(const std::string& temporary, const std::string& target) {
   return MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-std::string OwnProgramPath() {
+// Windows always knows the module's file.
+std::string OwnProgramPath(const std::string&) {
   char path[MAX_PATH + 1] = {};
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
   return length == 0 || length >= sizeof(path) ? std::string() : std::string(path, length);
