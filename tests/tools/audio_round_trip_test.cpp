@@ -105,7 +105,7 @@ TEST_F(AudioRoundTrip, EveryTrackComesBackByteForByteInOneFileAndOneFilePerTrack
     ExpectSameTracks(original, ReadAudioDisc(rip + "/disc.cue"));
     StripPerTrack(rip);
     ExpectSameTracks(original, ReadAudioDisc(rip + "/disc.cue"));
-    EXPECT_TRUE(dir.Exists(rip + "\\disc (Track 0" + std::to_string(c.shape.size() + 1) + ").bin"));
+    EXPECT_TRUE(dir.Exists(rip + "\\disc (Track " + std::to_string(c.shape.size() + 1) + ").bin"));
   }
 }
 
@@ -155,17 +155,17 @@ TEST_F(AudioRoundTrip, AReplacedTrackOfAnotherLengthMovesTheLaterTracksInTheCueA
 TEST_F(AudioRoundTrip, APerTrackStripOfNoImageRemovesTheTrackFilesOfAnEarlierOne) {
   MakeRipAndRebuild("src", {{150, 30, 2}, {0, 20, 3}}, false, "rip");
   StripPerTrack("rip");
-  ASSERT_TRUE(dir.Exists("rip\\disc (Track 03).bin"));
+  ASSERT_TRUE(dir.Exists("rip\\disc (Track 3).bin"));
   dir.Write("rip\\disc.img", "no image");
   fs::current_path("rip");
   std::ostringstream out, err;
   EXPECT_EQ(stripiso::RunStripiso({"-tracks", "s", "2352", "disc.img", "disc.bin"}, out, err), 1);
   fs::current_path(dir.path());
-  EXPECT_NE(err.str().find("disc (Track 01).bin and disc (Track 02).bin and disc (Track 03).bin"),
+  EXPECT_NE(err.str().find("disc (Track 1).bin and disc (Track 2).bin and disc (Track 3).bin"),
             std::string::npos)
       << err.str();
-  for (const char* name : {"disc.cue", "disc (Track 01).bin", "disc (Track 02).bin",
-                           "disc (Track 03).bin"})
+  for (const char* name : {"disc.cue", "disc (Track 1).bin", "disc (Track 2).bin",
+                           "disc (Track 3).bin"})
     EXPECT_FALSE(dir.Exists(std::string("rip\\") + name)) << name;
 }
 

@@ -26,7 +26,8 @@ constexpr const char* kUsage =
     "       stripiso -tracks s 2352 IMAGE OUTPUT\n"
     "  Writes every track of IMAGE (disc.img of buildcd) to OUTPUT as raw 2352-byte sectors from\n"
     "  sector 0, and a cue sheet beside it with the extension .cue. With -tracks each track goes\n"
-    "  to a file of its own, \"OUTPUT (Track 01)\" and so on, and the cue sheet names each.\n";
+    "  to a file of its own, \"OUTPUT (Track 1)\" and so on (\"(Track 01)\" from ten tracks), and\n"
+    "  the cue sheet names each.\n";
 constexpr const char* kTemporarySuffix = ".part";
 
 // An image that cannot give the sectors: the outputs of an earlier build are then removed, so
@@ -174,9 +175,11 @@ int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
       facts = ReadImage(imagePath);
     } catch (const NoImage& failure) {
       std::vector<std::string> earlier = {outputPath, cuePath};
-      if (perTrack) // the track files of an earlier build, as many as a disc can have
-        for (int number = 1; number <= 99; ++number)
-          earlier.push_back(TrackFileName(outputPath, number));
+      if (perTrack) // the track files of an earlier build, as many as a disc can have, named
+        for (int number = 1; number <= 99; ++number) { // as on a disc of few tracks or of many
+          if (number < 10) earlier.push_back(TrackFileName(outputPath, number, 1));
+          earlier.push_back(TrackFileName(outputPath, number, 99));
+        }
       const std::string removed = RemoveEarlierOutputs(earlier);
       if (removed.empty()) throw;
       throw std::runtime_error(std::string(failure.what()) + "; removed " + removed +
@@ -187,7 +190,8 @@ int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
     // sheet, before any of them replaces its target.
     std::vector<std::string> targets;
     if (perTrack)
-      for (const TrackSpan& span : spans) targets.push_back(TrackFileName(outputPath, span.number));
+      for (const TrackSpan& span : spans)
+        targets.push_back(TrackFileName(outputPath, span.number, int(spans.size())));
     else
       targets.push_back(outputPath);
     for (const std::string& target : targets) RefuseFolder(target);
