@@ -1,6 +1,7 @@
 #include "tools/ripcd/rip_staging.h"
 
 #include "discrules/path_form.h"
+#include "tools/cdxa/dump_hashes.h"
 #include "tools/cdxa/kept_volume.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/system/tool_system.h"
@@ -48,6 +49,7 @@ RipStaging::RipStaging(fs::path folder, std::string shown, std::string systemAre
   if (Exists(folder_ / cdxa::kKeepFileName)) there.push_back(cdxa::kKeepFileName);
   if (Exists(folder_ / "keep")) there.push_back(IsFolder(folder_ / "keep") ? "a folder keep" : "a file keep");
   if (Exists(folder_ / "filelist.txt")) there.push_back("filelist.txt");
+  if (Exists(folder_ / cdxa::kHashesFileName)) there.push_back(cdxa::kHashesFileName);
   if (Exists(license) && !IsFolder(license)) there.push_back("a file LICENSE");
   else if (Exists(license / systemAreaFile_)) there.push_back("LICENSE\\" + systemAreaFile_);
   if (!there.empty() && !replace) {
@@ -152,6 +154,11 @@ void RipStaging::WriteList(const std::string& text) {
         std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+void RipStaging::WriteHashes(const std::string& text) {
+  Write(staging_ / cdxa::kHashesFileName, folder_ / cdxa::kHashesFileName,
+        std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 void RipStaging::Commit() {
   // The renames that put back what was moved, done in reverse on a failure: each moves what
   // stands at `target` now back to `staged`, where it stood.
@@ -187,6 +194,7 @@ void RipStaging::Commit() {
   moveAside(folder_ / "tracks.cti");
   moveAside(folder_ / cdxa::kKeepFileName);
   moveAside(folder_ / "keep");
+  moveAside(folder_ / cdxa::kHashesFileName);
   if (Exists(keep())) pieces_.insert(pieces_.begin() + 1, {keep(), folder_ / "keep"});
   if (Exists(audio())) pieces_.insert(pieces_.begin() + 1, {audio(), folder_ / "audio"});
   if (!Exists(license)) {

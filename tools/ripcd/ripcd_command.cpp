@@ -8,6 +8,7 @@
 #include "tools/ripcd/audio_rip.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
+#include "tools/ripcd/dat_match.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/kept_facts.h"
 #include "tools/ripcd/licence_region.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 namespace vellisk::ripcd {
@@ -32,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ripcd [--replace] IMAGE [FOLDER]\n"
+    "usage: ripcd [--replace] [--dat FILE] IMAGE [FOLDER]\n"
     "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
     "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
@@ -40,6 +42,10 @@ constexpr const char* kUsage =
     "  rebuild byte for byte), ready for a Vellisk build;\n"
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
     "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n"
+    "  Prints each track's size, CRC-32, MD5 and SHA-1 as a dump's track file holds it, and the\n"
+    "  whole image's, and keeps them in original-hashes.txt for the rebuild to compare with;\n"
+    "  --dat FILE names the entry of that dat file (XML) whose every track matches, or the\n"
+    "  tracks that do not.\n"
     "  A FOLDER that holds disc\\, filelist.txt or that LICENSE file already is refused;\n"
     "  --replace replaces them.\n";
 constexpr size_t kMovedShown = 20;
@@ -154,7 +160,27 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   if (!audio.written.empty())
     out << ", " << folder << "audio with " << audio.written.size() << " audio track(s), "
         << folder << "tracks.cti";
-  out << ", " << folder << "keep.txt and " << folder << "filelist.txt\n";
+  out << ", " << folder << "keep.txt, " << folder << cdxa::kHashesFileName << " and " << folder
+      << "filelist.txt\n";
+}
+
+// The dat file, read whole before the rip begins: a wrong name stops it before anything is written.
+std::vector<DatEntry> LoadDat(const std::string& path) {
+  toolsystem::DataFileFault fault;
+  toolsystem::FileHandle file(toolsystem::OpenDataFile(discrules::SystemPathOf(path), fault));
+  if (!file) throw RipError(toolsystem::DataFileProblem(fault, path));
+  std::string text;
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) text.append(buffer, got);
+  if (std::ferror(file.get())) throw RipError("cannot read " + path);
+  return ReadDat(text, path);
+}
+
+void PrintHashes(std::ostream& out, const cdxa::DumpDigests& digests) {
+  for (const cdxa::TrackDigest& track : digests.tracks)
+    out << "ripcd: track " << track.number << ": " << cdxa::DigestText(track.digest) << "\n";
+  out << "ripcd: image: " << cdxa::DigestText(digests.image) << "\n";
 }
 
 // The suffix of the running program's file: the programs beside it carry the same.
@@ -188,8 +214,15 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
 }
 
 int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
-        const std::string& programPath, std::ostream& out, std::ostream& err) {
+        const std::string& datPath, const std::string& programPath, std::ostream& out,
+        std::ostream& err) {
+  const std::vector<DatEntry> dat = datPath.empty() ? std::vector<DatEntry>() : LoadDat(datPath);
   const auto image = DiscImage::Open(imagePath);
+  // The hashes read the image on threads of their own while the rip reads it too: both find it
+  // in the system's cache, and the hashing costs the rip little more than its processor time. A
+  // rip that fails waits for them in the future's end, before the image is closed.
+  std::future<cdxa::DumpDigests> hashing =
+      std::async(std::launch::async, cdxa::HashDump, image->dumpPieces());
   RippedVolume volume = ReadVolume(*image);
   RefuseMissingStreams(*image, volume, imagePath);
   const size_t cnf = FindEntry(volume, "SYSTEM.CNF");
@@ -248,6 +281,8 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   for (const SectorAudit::Run& run : audit.runs()) staging.WriteKeptSectors(KeptRunPath(run), run.bytes);
   if (!audio.tracksText.empty()) staging.WriteTracks(audio.tracksText);
   staging.WriteKeep(cdxa::KeptVolumeText(kept));
+  const cdxa::DumpDigests digests = hashing.get();
+  staging.WriteHashes(cdxa::DumpDigestsText(digests));
   staging.WriteList(plan.text);
   staging.Commit();
 
@@ -256,6 +291,9 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
     shown += shown.find('/') != std::string::npos ? '/' : '\\';
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, notes,
                keptSummary, audio, shown);
+  PrintHashes(out, digests);
+  if (!datPath.empty())
+    for (const std::string& line : DatVerdict(dat, digests, datPath)) out << "ripcd: " << line << "\n";
   return PrintRebuild(out, err, boot, plan, folderArgument, programPath) ? 0 : 1;
 }
 
@@ -265,20 +303,25 @@ int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::
              const std::string& programPath) {
   std::vector<std::string> paths;
   bool replace = false;
-  for (const std::string& argument : arguments) {
+  std::string datPath;
+  bool badOption = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument == "--replace" && !replace)
       replace = true;
+    else if (argument == "--dat" && datPath.empty())
+      badOption |= i + 1 == arguments.size() || (datPath = arguments[++i]).empty();
     else
       paths.push_back(argument);
   }
-  if (paths.empty() || paths.size() > 2 || paths[0].empty() || paths[0][0] == '-' ||
+  if (badOption || paths.empty() || paths.size() > 2 || paths[0].empty() || paths[0][0] == '-' ||
       (paths.size() > 1 && !paths[1].empty() && paths[1][0] == '-')) {
     out << kUsage;
     return 1;
   }
   try {
-    return Rip(paths[0], paths.size() > 1 ? paths[1] : std::string(), replace, programPath, out,
-               err);
+    return Rip(paths[0], paths.size() > 1 ? paths[1] : std::string(), replace, datPath,
+               programPath, out, err);
   } catch (const std::exception& failure) {
     err << "ripcd: " << failure.what() << std::endl;
     return 1;

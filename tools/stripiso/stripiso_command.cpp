@@ -2,10 +2,12 @@
 
 #include "discrules/path_form.h"
 #include "tools/cdxa/disc_log.h"
+#include "tools/cdxa/dump_hashes.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/system/tool_system.h"
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <cstdio>
 #include <stdexcept>
@@ -27,7 +29,10 @@ constexpr const char* kUsage =
     "  Writes every track of IMAGE (disc.img of buildcd) to OUTPUT as raw 2352-byte sectors from\n"
     "  sector 0, and a cue sheet beside it with the extension .cue. With -tracks each track goes\n"
     "  to a file of its own, \"OUTPUT (Track 1)\" and so on (\"(Track 01)\" from ten tracks), and\n"
-    "  the cue sheet names each.\n";
+    "  the cue sheet names each. Prints each track's size, CRC-32, MD5 and SHA-1 as a dump's track\n"
+    "  file holds it, and the image's, and compares them with original-hashes.txt beside OUTPUT\n"
+    "  (ripcd's record of the disc it ripped) when there is one.\n";
+constexpr size_t kDifferencesShown = 10;
 constexpr const char* kTemporarySuffix = ".part";
 
 // An image that cannot give the sectors: the outputs of an earlier build are then removed, so
@@ -140,6 +145,56 @@ void CopySectors(const std::string& imagePath, const cdxa::ImageFacts& facts,
   }
 }
 
+// Each track's bytes in the image, as its own file holds it.
+std::vector<cdxa::HashedBytes> TrackPieces(const std::string& imagePath,
+                                           const cdxa::ImageFacts& facts) {
+  std::vector<cdxa::HashedBytes> pieces;
+  for (const TrackSpan& span : TrackSpans(facts))
+    pieces.push_back({span.number, SystemPathOf(imagePath), imagePath,
+                      facts.dataOffset + span.firstSector * cdxa::kRawSectorSize,
+                      span.sectors * cdxa::kRawSectorSize});
+  return pieces;
+}
+
+// The rebuilt disc's hashes, and how they stand to those of the disc that was ripped, when the
+// rip's record lies beside the output. A record that cannot be read is a warning: the disc is
+// written all the same.
+void PrintHashes(const cdxa::DumpDigests& digests, const std::string& outputPath,
+                 std::ostream& out, std::ostream& err) {
+  for (const cdxa::TrackDigest& track : digests.tracks)
+    out << "stripiso: track " << track.number << ": " << cdxa::DigestText(track.digest) << "\n";
+  out << "stripiso: image: " << cdxa::DigestText(digests.image) << std::endl;
+  const std::string record = outputPath.substr(0, NameStart(outputPath)) + cdxa::kHashesFileName;
+  const PathFacts facts = Look(record);
+  if (facts.kind == PathKind::Missing) return;
+  toolsystem::DataFileFault fault;
+  FileHandle file(toolsystem::OpenDataFile(SystemPathOf(record), fault));
+  if (!file) {
+    err << "stripiso: warning: " << toolsystem::DataFileProblem(fault, record)
+        << ": the disc is not compared with the original" << std::endl;
+    return;
+  }
+  std::string text(size_t(std::min<uint64_t>(facts.size, 1 << 20)), '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+  try {
+    const std::vector<std::string> differences =
+        cdxa::DigestDifferences(digests, cdxa::ReadDumpDigests(text, record));
+    if (differences.empty()) {
+      out << "stripiso: every track matches the original (" << record << ")" << std::endl;
+      return;
+    }
+    out << "stripiso: the disc differs from the original (" << record << "):\n";
+    for (size_t i = 0; i < differences.size() && i < kDifferencesShown; ++i)
+      out << "stripiso:   " << differences[i] << "\n";
+    if (differences.size() > kDifferencesShown)
+      out << "stripiso:   and " << differences.size() - kDifferencesShown << " more\n";
+    out.flush();
+  } catch (const std::runtime_error& failure) {
+    err << "stripiso: warning: " << failure.what() << ": the disc is not compared with the original"
+        << std::endl;
+  }
+}
+
 } // namespace
 
 // The extension replaced by ".cue"; an output that already ends in ".cue" gets ".cue" added, so
@@ -186,6 +241,10 @@ int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
                                " of an earlier build");
     }
     const std::vector<TrackSpan> spans = TrackSpans(facts);
+    // The hashes read the image on threads of their own while the system copies it (a failure
+    // waits for them in the future's end).
+    std::future<cdxa::DumpDigests> hashing =
+        std::async(std::launch::async, cdxa::HashDump, TrackPieces(imagePath, facts));
     // One file of every track, or one per track; each is finished and closed, and so is the cue
     // sheet, before any of them replaces its target.
     std::vector<std::string> targets;
@@ -204,6 +263,7 @@ int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
       const uint64_t sectors = perTrack ? spans[i].sectors : facts.fileSectors();
       CopySectors(imagePath, facts, first, sectors, *binaries.back(), targets[i], out);
     }
+    const cdxa::DumpDigests digests = hashing.get();
     TemporaryFile cue(cuePath);
     WriteText(cue,
               perTrack ? PerTrackCueSheetText(facts, names) : CueSheetText(facts, names.front()),
@@ -219,6 +279,7 @@ int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
     else
       out << "stripiso: wrote " << outputPath << " (" << facts.fileSectors()
           << " sectors of 2352 bytes" << tracks << ") and " << cuePath << std::endl;
+    PrintHashes(digests, outputPath, out, err);
     return 0;
   } catch (const std::exception& failure) {
     err << "stripiso: " << failure.what() << std::endl;

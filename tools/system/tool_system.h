@@ -173,6 +173,41 @@ CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t si
                          const std::string& target,
                          const std::function<void(uint64_t done)>& progress);
 
+// ---- Hashes of content ----
+
+enum HashKind : unsigned { kCrc32 = 1, kMd5 = 2, kSha1 = 4, kAllHashes = 7 };
+
+// What a checker compares of a file: its size and the hashes that were asked for (the others stay
+// zero). The values are those of zlib's crc32 and of RFC 1321 and FIPS 180-4.
+struct ContentDigest {
+  uint64_t size = 0;
+  uint32_t crc32 = 0;
+  uint8_t md5[16] = {};
+  uint8_t sha1[20] = {};
+};
+
+// Hashes bytes given piece by piece, by the system's well-kept libraries (zlib's crc32 on every
+// system; nettle on posix, the system's cryptography provider on Windows). One hasher serves one
+// thread; a caller that wants the kinds at once runs one hasher per kind.
+class ContentHasher {
+public:
+  explicit ContentHasher(unsigned kinds = kAllHashes);
+  ~ContentHasher();
+  ContentHasher(const ContentHasher&) = delete;
+  ContentHasher& operator=(const ContentHasher&) = delete;
+
+  void Add(const uint8_t* bytes, size_t size);
+  // The digest of everything added; the hasher starts again from nothing.
+  ContentDigest Finish();
+
+private:
+  struct State;
+  State* state_;
+};
+
+// Lower-case hexadecimal, as checksum programs and dat files write digests.
+std::string HexOf(const uint8_t* bytes, size_t size);
+
 // ---- Processors ----
 
 // How many processors this process may run on (its affinity, not the machine's total), so that
