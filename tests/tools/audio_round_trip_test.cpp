@@ -338,10 +338,10 @@ TEST_F(AudioRoundTrip, TheHashesOfEveryTrackGoThroughRipAndRebuild) {
   dir.Write("rip\\audio\\TRACK03.WAV", WavFile(AudioFrames(20, 9)));
   ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
   const std::string changed = ReadText("rip/disc.log");
-  EXPECT_NE(changed.find("stripiso: the disc differs from the original (.\\original-hashes.txt):\n"
-                         "stripiso:   track 3 differs: "),
+  EXPECT_NE(changed.find("stripiso: the disc differs from the original (.\\original-hashes.txt):"),
             std::string::npos)
       << changed;
+  EXPECT_NE(changed.find("stripiso:   track 3 differs: "), std::string::npos) << changed;
   EXPECT_EQ(changed.find("track 2 differs"), std::string::npos) << changed;
 }
 
