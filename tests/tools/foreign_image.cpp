@@ -100,6 +100,7 @@ struct Record {
   uint8_t flags = 0;
   uint16_t xa = 0;
   uint8_t fileNumber = 0;
+  uint16_t group = 0, owner = 0;
 };
 
 size_t RecordSize(size_t identifier) { return 33 + identifier + (identifier % 2 == 0) + 14; }
@@ -118,6 +119,10 @@ void PutRecord(std::vector<uint8_t>& bytes, size_t& at, const Record& record, co
   r[32] = uint8_t(record.identifier.size());
   std::memcpy(r + 33, record.identifier.data(), record.identifier.size());
   uint8_t* xa = r + size - 14;
+  xa[0] = uint8_t(record.group >> 8);
+  xa[1] = uint8_t(record.group);
+  xa[2] = uint8_t(record.owner >> 8);
+  xa[3] = uint8_t(record.owner);
   xa[4] = uint8_t(record.xa >> 8);
   xa[5] = uint8_t(record.xa);
   xa[6] = 'X';
@@ -141,42 +146,35 @@ std::vector<uint8_t> ForeignImage::Build() const {
     return depth(a) != depth(b) ? depth(a) < depth(b) : a < b;
   });
   std::map<std::string, size_t> index{{"", 0}};
-  uint32_t next = firstDirectorySector + 1;
   for (const std::string& path : sorted) {
     Folder folder;
     folder.path = path;
-    folder.extent = next++;
     folder.number = uint16_t(folders.size() + 1);
     folder.parent = folders[index.at(ParentOf(path))].number;
     index[path] = folders.size();
     folders.push_back(folder);
   }
-  uint32_t end = next;
-  for (const ForeignFile& file : files) end = std::max(end, file.sector + ForeignSpan(file));
-  for (const ForeignGap& gap : gaps) end = std::max(end, gap.sector + gap.count);
-  const uint32_t track = std::max(trackSectors, end);
-  Writer out(track);
-
-  // System area: 16 Form 1 sectors of licence-like data.
-  const std::vector<uint8_t> license = Pattern(16 * kBlock, 77);
-  for (uint32_t s = 0; s < 16; ++s) out.Form1(s, license.data() + s * kBlock, kBlock, 0x08);
-
   const uint8_t recordDate[7] = {recordYear, 3, 4, 12, 0, 0, uint8_t(dateOffset)};
-  // Directories: ".", "..", then every entry sorted by identifier.
-  std::vector<std::vector<uint8_t>> records(folders.size());
-  for (size_t f = 0; f < folders.size(); ++f) {
+  // Directories: ".", "..", then every entry by its identifier. Their sizes do not depend on
+  // the extents, so the first pass measures them and the second writes them in place.
+  const auto directoryBytes = [&](size_t f) {
     std::vector<Record> entries;
     for (const Folder& child : folders)
       if (!child.path.empty() && ParentOf(child.path) == folders[f].path)
-        entries.push_back({NameOf(child.path), child.extent, uint32_t(kBlock), 0x02, 0x8D55, 0});
+        entries.push_back({NameOf(child.path), child.extent, child.sectors * uint32_t(kBlock),
+                           0x02, 0x8D55, 0});
     for (const ForeignFile& file : files) {
       if (ParentOf(file.path) != folders[f].path) continue;
-      Record record{NameOf(file.path) + ";" + std::to_string(file.version),
+      const std::string name = NameOf(file.path);
+      const bool dot = name.find('.') != std::string::npos || dotlessIdentifiers;
+      Record record{name + (dot ? "" : ".") + ";" + std::to_string(file.version),
                     file.sector,
                     file.recordedSize != 0 ? file.recordedSize : uint32_t(file.bytes.size()),
                     file.flags,
                     file.xaAttributes,
-                    file.fileNumber};
+                    file.fileNumber,
+                    file.groupId,
+                    file.ownerId};
       entries.push_back(record);
     }
     std::sort(entries.begin(), entries.end(),
@@ -185,14 +183,37 @@ std::vector<uint8_t> ForeignImage::Build() const {
     std::vector<uint8_t> bytes(kBlock, 0);
     size_t at = 0;
     PutRecord(bytes, at,
-              {std::string(1, '\0'), folders[f].extent, uint32_t(kBlock), 0x02, 0x8D55, 0},
+              {std::string(1, '\0'), folders[f].extent, folders[f].sectors * uint32_t(kBlock),
+               0x02, 0x8D55, 0},
               recordDate);
-    PutRecord(bytes, at, {std::string(1, '\1'), parent.extent, uint32_t(kBlock), 0x02, 0x8D55, 0},
+    PutRecord(bytes, at,
+              {std::string(1, '\1'), parent.extent, parent.sectors * uint32_t(kBlock), 0x02,
+               0x8D55, 0},
               recordDate);
     for (const Record& entry : entries) PutRecord(bytes, at, entry, recordDate);
-    if (bytes.size() != kBlock) throw std::logic_error("a directory of the test holds one sector");
-    out.Blocks(folders[f].extent, bytes, 0x89);
+    return bytes;
+  };
+  uint32_t next = firstDirectorySector;
+  for (size_t f = 0; f < folders.size(); ++f) {
+    folders[f].sectors = Blocks(directoryBytes(f).size());
+    folders[f].extent = next;
+    next += folders[f].sectors;
   }
+  uint32_t end = next;
+  for (const ForeignFile& file : files) end = std::max(end, file.sector + ForeignSpan(file));
+  for (const ForeignGap& gap : gaps) end = std::max(end, gap.sector + gap.count);
+  const uint32_t track = std::max(trackSectors, end);
+  Writer out(track);
+
+  // System area: Form 1 sectors of licence-like data, then empty Form 2 ones.
+  const std::vector<uint8_t> license = Pattern(16 * kBlock, 77);
+  for (uint32_t s = 0; s < systemAreaForm1Sectors; ++s) {
+    const bool cut = systemAreaBytes != 0 && s + 1 == systemAreaForm1Sectors;
+    out.Form1(s, license.data() + s * kBlock, cut ? systemAreaBytes - s * kBlock : kBlock,
+              cut ? 0x89 : 0x08);
+  }
+
+  for (size_t f = 0; f < folders.size(); ++f) out.Blocks(folders[f].extent, directoryBytes(f), 0x89);
 
   // Path tables at 18 (L), 19 (optional L), 20 (M), 21 (optional M).
   std::vector<uint8_t> little, big;
@@ -243,7 +264,7 @@ std::vector<uint8_t> ForeignImage::Build() const {
   uint8_t* root = &pvd[156];
   root[0] = 34;
   Both32(root + 2, folders[0].extent);
-  Both32(root + 10, uint32_t(kBlock));
+  Both32(root + 10, folders[0].sectors * uint32_t(kBlock));
   std::memcpy(root + 18, recordDate, 7);
   root[25] = 0x02;
   Both16(root + 28, 1);
@@ -277,7 +298,7 @@ std::vector<uint8_t> ForeignImage::Build() const {
       const uint32_t count = uint32_t(file.bytes.size() / 2336);
       for (uint32_t i = 0; i < count; ++i)
         out.Stream(file.sector + i, file.bytes.data() + i * 2336);
-    } else {
+    } else if (!file.bytes.empty() || file.sector != 0) {
       out.Blocks(file.sector, file.bytes, 0x89);
     }
     for (uint32_t spoilt : file.wrongEdc) {

@@ -21,6 +21,9 @@ struct ForeignFile {
   uint16_t xaAttributes = 0x0D55; // with kXaForm2 etc. for streams
   uint8_t fileNumber = 0;
   std::vector<uint32_t> wrongEdc; // its sectors (counted from its first) whose EDC is spoilt
+  uint16_t groupId = 0, ownerId = 0; // the XA field's ids
+  // A file of 0 bytes: its record names `sector`, which holds an empty Form 1 sector, unless
+  // `sector` is 0 (then nothing is written for it).
 };
 
 struct ForeignGap {
@@ -47,8 +50,16 @@ struct ForeignImage {
   std::vector<ForeignFile> files;
   std::vector<std::string> folders; // every folder below the root: "DATA"
   std::vector<ForeignGap> gaps;
+  // Records in each directory: "." and "..", then by plain string order of their identifiers
+  // (so "BGM.XA2;1" before "BGM.XA;1"); a name without a dot as "README;1" when dotless.
+  bool dotlessIdentifiers = false;
+  // The system area: this many Form 1 sectors of licence data (the last one cut to
+  // systemAreaBytes when it is not 0), the rest empty Form 2 sectors.
+  uint32_t systemAreaForm1Sectors = 16;
+  size_t systemAreaBytes = 0;
 
-  // The whole data track; the directories take sectors from firstDirectorySector on, root first.
+  // The whole data track; the directories take sectors from firstDirectorySector on, root first
+  // then in path table order, each the sectors its records fill when packed tight.
   std::vector<uint8_t> Build() const;
 };
 

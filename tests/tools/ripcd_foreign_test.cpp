@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace vellisk::testing {
@@ -121,6 +123,15 @@ void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// The rip's DATA\LEVEL2.DAT made three sectors longer.
+void GrowLevel2(const fs::path& rip) {
+  const fs::path level2 = rip / "disc" / "DATA" / "LEVEL2.DAT";
+  std::vector<uint8_t> bytes = ReadBytes(level2.string());
+  const std::vector<uint8_t> more = Pattern(3 * 2048, 9);
+  bytes.insert(bytes.end(), more.begin(), more.end());
+  Save(level2.string(), bytes);
+}
+
 std::vector<uint32_t> SectorsThatDiffer(const std::vector<uint8_t>& a,
                                         const std::vector<uint8_t>& b) {
   std::vector<uint32_t> differ;
@@ -217,11 +228,7 @@ TEST(ForeignRipGrown, AFileGrownBySectorsChangesOnlyItselfWhatFollowsTheRecordsA
   std::string said;
   ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;
   // LEVEL2.DAT lies before the stream, whose table slot is an ENTRY line that follows it.
-  const fs::path grown = dir.path() / "rip" / "disc" / "DATA" / "LEVEL2.DAT";
-  std::vector<uint8_t> bytes = ReadBytes(grown.string());
-  const std::vector<uint8_t> more = Pattern(3 * 2048, 9);
-  bytes.insert(bytes.end(), more.begin(), more.end());
-  Save(grown.string(), bytes);
+  GrowLevel2(dir.path() / "rip");
   ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
   const std::vector<uint8_t> rebuilt = ReadBytes("rip/disc.bin");
   const RawDisc before(original), after(rebuilt);
@@ -276,6 +283,213 @@ TEST(ForeignRipGrown, AFileGrownBySectorsChangesOnlyItselfWhatFollowsTheRecordsA
   EXPECT_EQ(table(after, 2).sector, 9000u);
 }
 
+// What other mastering tools do with a volume, each on the game above: an unchanged rip rebuilds
+// every sector, and after a file before the stream grew, every table slot that names a file
+// gives the sector where the rebuilt image has it.
+struct Freedom {
+  const char* what;
+  std::function<void(ForeignImage&)> change;
+};
+
+// 34 entries of the root in one sector and 70 of DATA in two: tighter than a DIR line's 64
+// bytes an entry, so the list's DIR lines give the sectors the image has.
+void CrowdedDirectories(ForeignImage& image) {
+  for (ForeignFile& file : image.files)
+    if (file.path == "SYSTEM.CNF") file.sector = 26; // past the two sectors of DATA
+  uint32_t sector = 260;
+  const auto add = [&](const std::string& folder, int count) {
+    for (int i = 0; i < count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof(name), "%c%02d.B", folder.empty() ? 'R' : 'D', i);
+      image.files.push_back(
+          File(folder.empty() ? name : folder + "\\" + name, Pattern(700, unsigned(i)), sector++));
+    }
+  };
+  add("", 29);
+  add("DATA", 67);
+}
+
+const Freedom kFreedoms[] = {
+    // Its record names a sector of its own, an empty Form 1 sector before the gap at 137.
+    {"EmptyFileWithASector",
+     [](ForeignImage& image) { image.files.push_back(File("DATA\\EMPTY.DAT", {}, 135)); }},
+    {"CrowdedDirectories", CrowdedDirectories},
+    // A licence file of 28,032 bytes mastered as Form 1 data: 14 sectors, then 2 empty ones.
+    {"SystemAreaOfFourteenForm1Sectors",
+     [](ForeignImage& image) {
+       image.systemAreaForm1Sectors = 14;
+       image.systemAreaBytes = 28032;
+     }},
+    {"OwnerAndGroupIds",
+     [](ForeignImage& image) {
+       for (ForeignFile& file : image.files) {
+         file.groupId = 100;
+         file.ownerId = 1000;
+       }
+     }},
+    // "README;1", not "README.;1".
+    {"ANameWithoutADot",
+     [](ForeignImage& image) {
+       image.dotlessIdentifiers = true;
+       image.files.push_back(File("README", Pattern(100, 8), 254));
+     }},
+    // Plain string order: "BGM.XA2;1" before "BGM.XA;1", where buildcd sorts "BGM.XA" first.
+    {"RecordsInPlainStringOrder",
+     [](ForeignImage& image) {
+       image.files.push_back(File("DATA\\BGM.XA", Pattern(100, 10), 256));
+       image.files.push_back(File("DATA\\BGM.XA2", Pattern(100, 11), 257));
+     }},
+    // The stream's XA attributes written low byte first: the record says CD-DA, Form 2 and
+    // Form 1 permissions, the sectors' sub-headers say Form 2.
+    {"StreamWhoseRecordSaysOtherwise",
+     [](ForeignImage& image) {
+       for (ForeignFile& file : image.files)
+         if (file.path == "DATA\\VOICE.BIN") file.xaAttributes = 0x550D;
+     }},
+};
+
+class ForeignFreedom : public ::testing::TestWithParam<Freedom> {};
+
+TEST_P(ForeignFreedom, AnUnchangedRipRebuildsEverySectorAndAGrownFileKeepsTheTableTrue) {
+  TempFolder dir;
+  Game game = ForeignGame(true, true);
+  GetParam().change(game.image);
+  const std::vector<uint8_t> original = game.image.Build();
+  Save("orig.bin", original);
+  std::string said;
+  ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;
+  EXPECT_NE(said.find("every file and directory keeps its sector"), std::string::npos) << said;
+  EXPECT_EQ(said.find("not carried"), std::string::npos) << said;
+  // The folder as the system writes its paths, whatever separator the command line used.
+  const std::string rip = std::string("rip") + char(fs::path::preferred_separator);
+  EXPECT_NE(said.find("wrote " + rip + "disc, " + rip + "LICENSE"), std::string::npos) << said;
+  fs::copy(dir.path() / "rip", dir.path() / "grown", fs::copy_options::recursive);
+  ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
+  EXPECT_EQ(SectorsThatDiffer(original, ReadBytes("rip/disc.bin")), std::vector<uint32_t>());
+
+  GrowLevel2(dir.path() / "grown");
+  ASSERT_EQ(BuildGame(dir.path() / "grown", dir.AppPath() + "\\grown", 0), "");
+  const RawDisc after(ReadBytes("grown/disc.bin"));
+  const DiscEntry* exe = after.Find("/SLPS_015.13");
+  ASSERT_NE(exe, nullptr);
+  const std::vector<uint8_t> executable = after.ReadFile(*exe);
+  for (size_t slot = 0; slot < game.tableOrder.size(); ++slot) {
+    if (game.tableOrder[slot].empty()) continue;
+    SCOPED_TRACE(game.tableOrder[slot]);
+    std::string path = "/" + game.tableOrder[slot];
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const DiscEntry* file = after.Find(path);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(discrules::GetEntry(executable.data() + kTableOffset + 8 * slot).sector,
+              file->start);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Freedoms, ForeignFreedom, ::testing::ValuesIn(kFreedoms),
+                         [](const ::testing::TestParamInfo<Freedom>& info) {
+                           return std::string(info.param.what);
+                         });
+
+// What keep.txt says of a file holds while the file holds what the rip wrote: a .STR of Form 1
+// data, ripped as data, that the user replaced by a real stream is built as the stream that
+// disc.ctl's XASource line says.
+TEST(ForeignRipReplaced, AStreamInPlaceOfAFileRippedAsDataIsBuiltAsAStream) {
+  TempFolder dir;
+  Save("orig.bin", ForeignGame(true, true).image.Build());
+  std::string said;
+  ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;
+  const std::vector<uint8_t> stream = MakeStream(12, 21);
+  Save("rip/disc/MOVIE/CREDITS.STR", stream);
+  ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
+  const RawDisc after(ReadBytes("rip/disc.bin"));
+  const DiscEntry* credits = after.Find("/MOVIE/CREDITS.STR");
+  ASSERT_NE(credits, nullptr);
+  EXPECT_EQ(credits->size, stream.size());
+  EXPECT_EQ(after.ReadStream(credits->start, 12), stream);
+  EXPECT_NE(credits->xaAttributes & 0x1000, 0) << "Form 2";
+}
+
+// A folder below the eight levels buildcd writes is said before the rip writes anything.
+TEST(ForeignRipDeep, AFolderNineLevelsDeepIsSaidBeforeTheRipIsWritten) {
+  TempFolder dir;
+  Game game = ForeignGame(false, true);
+  std::string path;
+  for (const char* level : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+    path += (path.empty() ? "" : "\\") + std::string(level);
+    game.image.folders.push_back(path);
+  }
+  // Past the eleven directories: SYSTEM.CNF at 33, the boot file at 300.
+  for (ForeignFile& file : game.image.files)
+    file.sector = file.path == "SYSTEM.CNF" ? 33 : file.sector == 30 ? 300 : file.sector;
+  game.image.files.push_back(File(path + "\\DEEP.DAT", Pattern(100, 7), 290));
+  Save("orig.bin", game.image.Build());
+  std::string said;
+  ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;
+  const size_t refused = said.find("ripcd: buildcd will refuse \\A\\B\\C\\D\\E\\F\\G\\H: it stands "
+                                   "at level 9 of the hierarchy");
+  ASSERT_NE(refused, std::string::npos) << said;
+  EXPECT_LT(refused, said.find("ripcd: identifier")) << said;
+}
+
+// A keep file saved by an editor that changed its line ends, or that lost its descriptor lines,
+// still gives a volume: the build's own bytes stand wherever keep.txt says nothing.
+TEST(ForeignRipKept, WhereKeepTxtSaysNothingOfTheDescriptorTheBuildsOwnBytesStand) {
+  TempFolder dir;
+  const std::vector<uint8_t> original = ForeignGame(true, true).image.Build();
+  Save("orig.bin", original);
+  std::string said;
+  ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;
+  const std::string kept = ReadText("rip/keep.txt");
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text;
+    for (size_t at = 0, next; at < kept.size(); at = next + from.size()) {
+      next = kept.find(from, at);
+      if (next == std::string::npos) next = kept.size();
+      text += kept.substr(at, next - at) + (next < kept.size() ? to : "");
+    }
+    return text;
+  };
+  std::string withoutFirst = kept;
+  const size_t first = withoutFirst.find("DESCRIPTOR 0 ");
+  ASSERT_NE(first, std::string::npos) << kept;
+  withoutFirst.erase(first, withoutFirst.find('\n', first) + 1 - first);
+  struct Edited {
+    const char* what;
+    std::string keep;
+    bool identical; // else a volume whose descriptor is the build's
+  };
+  // Without a line of the descriptor (an empty keep.txt would also drop the forms that let
+  // CREDITS.STR, data named as a stream, be built).
+  std::string recordsOnly;
+  for (size_t at = 0; (at = kept.find("RECORD ", at)) != std::string::npos;) {
+    const size_t end = kept.find('\n', at) + 1;
+    recordsOnly += kept.substr(at, end - at);
+    at = end;
+  }
+  const Edited cases[] = {
+      {"CR line ends", replaced("\r\n", "\r"), true},
+      {"LF line ends", replaced("\r\n", "\n"), true},
+      {"DESCRIPTOR 0 removed", withoutFirst, true},
+      {"only its RECORD lines", recordsOnly, false},
+  };
+  for (const Edited& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("rip\\keep.txt", c.keep);
+    ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
+    const std::vector<uint8_t> rebuilt = ReadBytes("rip/disc.bin");
+    if (c.identical) {
+      EXPECT_EQ(SectorsThatDiffer(original, rebuilt), std::vector<uint32_t>());
+      continue;
+    }
+    const RawDisc disc(rebuilt);
+    EXPECT_EQ(std::memcmp(disc.Descriptor(), "\x01" "CD001\x01", 7), 0);
+    EXPECT_EQ(std::memcmp(disc.Descriptor() + 0x400, "CD-XA001", 8), 0);
+    const DiscEntry* level1 = disc.Find("/DATA/LEVEL1.DAT");
+    ASSERT_NE(level1, nullptr);
+    EXPECT_EQ(disc.ReadFile(*level1), Pattern(30000, 3));
+  }
+}
+
 // A keep file that cannot be read, or that names kept sectors it does not have, fails the build
 // with the file and line, and leaves no image.
 TEST(ForeignRipKept, AKeepFileThatCannotBeReadFailsTheBuildNamingItsLine) {
@@ -295,6 +509,16 @@ TEST(ForeignRipKept, AKeepFileThatCannotBeReadFailsTheBuildNamingItsLine) {
        "keep.txt:" + added + ": unknown keyword \"COLOUR\""},
       {"a record without its path", kept + "RECORD 1998-03-04T12:00:00+36 0x00 - 0 1 data -\r\n",
        "keep.txt:" + added + ": RECORD takes 8 words"},
+      {"an odd count of hex digits", kept + "DESCRIPTOR 900 abc\r\n",
+       "keep.txt:" + added + ": DESCRIPTOR: \"abc\" holds 3 hex digits, an odd count"},
+      {"a digit that is no hex digit", kept + "DESCRIPTOR 900 a0g1\r\n",
+       "keep.txt:" + added + ": DESCRIPTOR: \"a0g1\" holds \"g\" at digit 3, which is no hex digit"},
+      {"a byte of the layout", kept + "DESCRIPTOR 80 01\r\n",
+       "keep.txt:" + added + ": DESCRIPTOR: byte 80 is the layout's"},
+      {"a data file's record longer than the file",
+       kept + "RECORD 1998-03-04T12:00:00+36 0x00 0x0d55 0 1 data 9000/5000 DATA\\X.BIN\r\n",
+       "keep.txt:" + added + ": RECORD: \"9000/5000\" gives the record 9000 bytes, more than the "
+                             "5000 of its data file"},
   };
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.what);

@@ -203,7 +203,7 @@ const LossCase kCases[] = {
      {"identifier SCAJ20001 (boot executable SCAJ_200.01), region North America",
       "the licence in the system area is North America's, the identifier SCAJ20001 gives Japan: "
       "the rip takes the licence's region",
-      "LICENSE\\LICENSEA.DAT", "AREA NA"},
+      "LICENSEA.DAT", "AREA NA"},
      {}, [](const TempFolder& dir) {
        EXPECT_EQ(dir.Read("out\\LICENSE\\LICENSEA.DAT"), AmericanLicence());
        EXPECT_FALSE(dir.Exists("out\\LICENSE\\LICENSEJ.DAT"));

@@ -54,6 +54,12 @@ struct Entry {
   Origin sourceOrigin;
   // Directories: contents in the order of their lines.
   std::vector<Entry> children;
+  // What a rip kept of its record (keep.txt), set before the layout: a file's identifier where
+  // the original's is not the build's ("README;1"), and the record's place among its directory's
+  // records (0: none; the records of a directory all of whose entries have one stand in that
+  // order, else sorted).
+  std::string keptIdentifier;
+  uint32_t keptPlace = 0;
 };
 
 struct VolumeDescription {

@@ -76,7 +76,7 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
   const std::vector<PlannedAudioTrack> audio = PlanAudioTracks(disc, warnings);
   if (settings.warning)
     for (const std::string& warning : warnings) settings.warning(warning);
-  const std::optional<KeptImage> kept = LoadKept(disc.keep);
+  std::optional<KeptImage> kept = LoadKept(disc.keep);
   if (kept) ApplyKeptForms(*kept, disc.volume.root);
   VolumeLayout layout = LayOutVolume(
       disc.volume, settings.recordedUtc,
@@ -86,6 +86,7 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
       [&](VolumeLayout& laid) {
         if (kept) ApplyKeptSizes(*kept, laid);
         PlaceByFileList(disc.fileList, laid);
+        if (kept) ApplyKeptExtents(*kept, laid);
         PlaceAudioRecords(disc, audio, laid);
       });
   if (kept)

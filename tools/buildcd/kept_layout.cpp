@@ -3,6 +3,7 @@
 #include "tools/buildcd/source_files.h"
 #include "tools/cdxa/sector_format.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -57,6 +58,11 @@ void PatchRecords(const KeptImage& kept, LaidOutDirectory& directory, const std:
     record[25] = keptRecord->flags;
     const size_t use = 33 + nameLength + (nameLength % 2 == 0);
     if (keptRecord->hasXa) {
+      const auto ids = kept.volume.ids.find(cdxa::KeptRecordPath(path, name));
+      if (ids != kept.volume.ids.end()) {
+        cdxa::PutBig16(record + use, ids->second.group);
+        cdxa::PutBig16(record + use + 2, ids->second.owner);
+      }
       cdxa::PutBig16(record + use + 4, keptRecord->xaAttributes);
       record[use + 8] = keptRecord->xaFileNumber;
     } else {
@@ -75,15 +81,32 @@ void PatchRecords(const KeptImage& kept, LaidOutDirectory& directory, const std:
 
 bool IsForm1(SectorCode code) { return code == SectorCode::Form1; }
 
-void FormsBelow(const KeptImage& kept, Entry& directory, const std::string& path) {
+void FormsBelow(KeptImage& kept, Entry& directory, const std::string& path) {
   for (Entry& child : directory.children) {
     const std::string childPath = cdxa::KeptRecordPath(path, child.name);
+    // The record's name and place belong to its directory: they stand whatever the file holds.
+    const auto place = kept.volume.places.find(childPath);
+    if (place != kept.volume.places.end()) child.keptPlace = place->second;
+    const auto identifier = kept.volume.identifiers.find(childPath);
+    if (!child.isDirectory && identifier != kept.volume.identifiers.end())
+      child.keptIdentifier = identifier->second + ";1";
     if (child.isDirectory) {
       FormsBelow(kept, child, childPath);
       continue;
     }
     const cdxa::KeptRecord* record = Find(kept, childPath);
-    if (!record) continue;
+    if (!record || child.audioTrack > 0) continue;
+    if (record->knowsFileSize) {
+      // A file that no longer holds what the rip wrote is the user's: nothing kept of it holds.
+      std::error_code failed;
+      const auto size = fs::file_size(fs::path(SystemPathOf(child.source)), failed);
+      if (failed || size != record->fileSize) {
+        kept.volume.records.erase(childPath);
+        kept.volume.emptyExtents.erase(childPath);
+        kept.volume.ids.erase(childPath);
+        continue;
+      }
+    }
     if (record->form == cdxa::KeptRecord::Form::Data) {
       child.kind = SourceKind::Plain;
     } else if (record->form == cdxa::KeptRecord::Form::Stream) {
@@ -131,7 +154,7 @@ std::optional<KeptImage> LoadKept(const KeepReference& reference) {
   return kept;
 }
 
-void ApplyKeptForms(const KeptImage& kept, Entry& root) { FormsBelow(kept, root, ""); }
+void ApplyKeptForms(KeptImage& kept, Entry& root) { FormsBelow(kept, root, ""); }
 
 void ApplyKeptSizes(const KeptImage& kept, VolumeLayout& layout) {
   std::map<const Entry*, std::string> paths;
@@ -144,6 +167,17 @@ void ApplyKeptSizes(const KeptImage& kept, VolumeLayout& layout) {
   }
 }
 
+void ApplyKeptExtents(const KeptImage& kept, VolumeLayout& layout) {
+  if (kept.volume.emptyExtents.empty()) return;
+  std::map<const Entry*, std::string> paths;
+  PathsOf(*layout.directories[0].entry, "", paths);
+  for (LaidOutFile& file : layout.files) {
+    if (file.size != 0 || file.entry->audioTrack > 0) continue;
+    const auto found = kept.volume.emptyExtents.find(paths[file.entry]);
+    if (found != kept.volume.emptyExtents.end()) file.extent = found->second;
+  }
+}
+
 std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout,
                                    DiscDescription& disc) {
   std::vector<std::string> lost;
@@ -151,10 +185,11 @@ std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout,
   const int64_t grown = int64_t(layout.volumeSectors) - int64_t(volume.partsEnd);
 
   uint8_t* pvd = layout.descriptors.data();
+  // Only the bytes that keep.txt gives: a keep file without descriptor lines leaves the build's.
   for (size_t i = 0; i < cdxa::kLogicalBlockSize; ++i)
-    if (!cdxa::IsLayoutByte(i)) pvd[i] = volume.descriptor[i];
+    if (!cdxa::IsLayoutByte(i) && volume.descriptorKept[i]) pvd[i] = volume.descriptor[i];
   const int64_t space = int64_t(volume.space) + grown;
-  if (space > 0 && space <= int64_t(UINT32_MAX))
+  if (volume.space != 0 && space > 0 && space <= int64_t(UINT32_MAX))
     cdxa::PutBoth32(reinterpret_cast<cdxa::PrimaryVolumeDescriptor*>(pvd)->volumeSpaceSize,
                     uint32_t(space));
 
@@ -165,7 +200,9 @@ std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout,
   }
 
   const uint32_t ours[4] = {layout.lPath, layout.optionalLPath, layout.mPath, layout.optionalMPath};
-  if (!std::equal(std::begin(ours), std::end(ours), std::begin(volume.pathTables))) {
+  const bool tablesSaid = std::any_of(std::begin(volume.pathTables), std::end(volume.pathTables),
+                                      [](uint32_t place) { return place != 0; });
+  if (tablesSaid && !std::equal(std::begin(ours), std::end(ours), std::begin(volume.pathTables))) {
     std::string places;
     for (uint32_t place : volume.pathTables) places += " " + std::to_string(place);
     lost.push_back(

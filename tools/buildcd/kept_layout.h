@@ -39,13 +39,19 @@ bool ReadKeepLine(const DescriptionLine& line, KeepReference& reference);
 // the file and line for what cannot be read.
 std::optional<KeptImage> LoadKept(const KeepReference& reference);
 
-// Before the layout: each file the rip wrote as data is a Source, each it wrote as a stream's
-// sectors an XASource, whatever its name made disc.ctl say (while a stream's file still holds
-// whole 2336-byte sectors).
-void ApplyKeptForms(const KeptImage& kept, Entry& root);
+// Before the layout: what is kept of a file holds only while the file holds the bytes the rip
+// wrote (its size, where keep.txt gives it): the rest is dropped here, so a file the user
+// replaced is built by disc.ctl's line and the build's own rules. Each other file the rip wrote
+// as data is a Source, each it wrote as a stream's sectors an XASource, whatever its name made
+// disc.ctl say (while a stream's file still holds whole 2336-byte sectors).
+void ApplyKeptForms(KeptImage& kept, Entry& root);
 
 // Before the file list places the volume: streams that keep their recorded length and sectors.
 void ApplyKeptSizes(const KeptImage& kept, VolumeLayout& layout);
+
+// After the file list placed the volume, before the records are written: a file of 0 bytes
+// names the sector its record named on the original (it takes none, so nothing moves).
+void ApplyKeptExtents(const KeptImage& kept, VolumeLayout& layout);
 
 // After the layout: the descriptor, the records and the track's length. Returns what could not
 // be kept, for the build's warnings.

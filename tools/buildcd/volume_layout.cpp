@@ -15,14 +15,22 @@ namespace {
 constexpr uint32_t kFirstPathTableSector = cdxa::kVolumeDescriptorSector + 2;
 
 std::string IdentifierOf(const Entry& entry) {
+  if (!entry.keptIdentifier.empty()) return entry.keptIdentifier;
   return entry.isDirectory ? entry.name : cdxa::FileIdentifier(entry.name);
 }
 
+// The records in the order they are written: sorted, or in the original's order where a rip kept
+// the place of every one.
 std::vector<const Entry*> SortedChildren(const Entry& directory) {
   std::vector<const Entry*> children;
-  for (const auto& child : directory.children) children.push_back(&child);
-  std::stable_sort(children.begin(), children.end(), [](const Entry* a, const Entry* b) {
-    return cdxa::IdentifierLess(IdentifierOf(*a), IdentifierOf(*b));
+  bool placed = !directory.children.empty();
+  for (const auto& child : directory.children) {
+    children.push_back(&child);
+    placed = placed && child.keptPlace != 0;
+  }
+  std::stable_sort(children.begin(), children.end(), [placed](const Entry* a, const Entry* b) {
+    return placed ? a->keptPlace < b->keptPlace
+                  : cdxa::IdentifierLess(IdentifierOf(*a), IdentifierOf(*b));
   });
   return children;
 }
@@ -223,7 +231,7 @@ private:
       }
       const LaidOutFile& file = *FileOf(child);
       cdxa::DirectoryRecordFacts facts;
-      facts.identifier = cdxa::FileIdentifier(child->name);
+      facts.identifier = IdentifierOf(*child);
       facts.extent = file.extent;
       facts.dataLength = file.size;
       facts.flags = FlagsOf(*child);

@@ -26,6 +26,7 @@ constexpr uint32_t BlocksFor(uint64_t bytes) {
   return uint32_t((bytes + kLogicalBlockSize - 1) / kLogicalBlockSize);
 }
 constexpr size_t kXaSignatureOffset = 0x400; // "CD-XA001" inside the primary descriptor
+constexpr size_t kApplicationUseOffset = 883;  // the descriptor's fields end here
 
 struct BothEndian16 {
   uint8_t little[2];

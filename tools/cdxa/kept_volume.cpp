@@ -82,17 +82,23 @@ void DescriptorLines(const KeptVolume& kept, std::string& text) {
             " " + std::to_string(int(int8_t(at[16]))) + "\r\n";
     mark(field);
   }
+  // A zero byte is said where buildcd writes a field of its own: it would stand otherwise.
+  const auto toSay = [&](size_t at) {
+    return !said[at] && !IsLayoutByte(at) &&
+           (pvd[at] != 0 || at < kApplicationUseOffset ||
+            (at >= kXaSignatureOffset && at < kXaSignatureOffset + 8));
+  };
   for (size_t at = 0; at < kLogicalBlockSize;) {
-    if (said[at] || IsLayoutByte(at) || pvd[at] == 0) {
+    if (!toSay(at)) {
       ++at;
       continue;
     }
     // A run of bytes to say, with short stretches of zeros inside it.
     size_t end = at;
-    for (size_t zeros = 0; end < kLogicalBlockSize && !said[end] && !IsLayoutByte(end) && zeros < 8;
+    for (size_t quiet = 0; end < kLogicalBlockSize && !said[end] && !IsLayoutByte(end) && quiet < 8;
          ++end)
-      zeros = pvd[end] == 0 ? zeros + 1 : 0;
-    while (pvd[end - 1] == 0) --end;
+      quiet = toSay(end) ? 0 : quiet + 1;
+    while (!toSay(end - 1)) --end;
     text += "DESCRIPTOR " + Number(at) + " " + HexOf(pvd + at, end - at) + "\r\n";
     at = end;
   }
@@ -203,11 +209,13 @@ public:
         Fail(keyword + " holds " + Number(words[1].size()) + " characters; " + Number(field->size) +
              " fit");
       PutPadded(reinterpret_cast<char*>(pvd + field->offset), field->size, words[1]);
+      Kept(kept, field->offset, field->size);
     } else if (const Field* number =
                    Find(std::begin(kNumberFields), std::end(kNumberFields), keyword)) {
       Count(words, 1);
       const uint16_t value = uint16_t(NumberAt(words, 1, 0xFFFF));
       PutBoth16(*reinterpret_cast<BothEndian16*>(pvd + number->offset), value);
+      Kept(kept, number->offset, number->size);
     } else if (const Field* date = Find(std::begin(kDateFields), std::end(kDateFields), keyword)) {
       Count(words, 2);
       const std::string& digits = words[1];
@@ -218,18 +226,29 @@ public:
         Fail(keyword + ": \"" + words[2] + "\" is no offset of quarter hours");
       std::memcpy(pvd + date->offset, digits.data(), 16);
       pvd[date->offset + 16] = uint8_t(int8_t(offset));
+      Kept(kept, date->offset, date->size);
     } else if (keyword == "DESCRIPTOR") {
       Count(words, 2);
       const size_t at = size_t(NumberAt(words, 1, kLogicalBlockSize - 1));
       const std::string& hex = words[2];
-      if (hex.size() % 2 != 0 || at + hex.size() / 2 > kLogicalBlockSize)
-        Fail("DESCRIPTOR: the bytes do not fit sector 16 from byte " + Number(at));
+      if (hex.size() % 2 != 0)
+        Fail("DESCRIPTOR: \"" + hex + "\" holds " + Number(hex.size()) +
+             " hex digits, an odd count: each byte is two");
+      const size_t bad = hex.find_first_not_of("0123456789abcdefABCDEF");
+      if (bad != std::string::npos)
+        Fail("DESCRIPTOR: \"" + hex + "\" holds \"" + hex.substr(bad, 1) + "\" at digit " +
+             Number(bad + 1) + ", which is no hex digit");
+      if (at + hex.size() / 2 > kLogicalBlockSize)
+        Fail("DESCRIPTOR: its " + Number(hex.size() / 2) + " bytes from byte " + Number(at) +
+             " run past the end of sector 16's " + Number(kLogicalBlockSize));
       for (size_t i = 0; i < hex.size() / 2; ++i) {
-        const auto byte = ReadNumber("0x" + hex.substr(2 * i, 2), 0xFF);
-        if (!byte || IsLayoutByte(at + i))
-          Fail("DESCRIPTOR: byte " + Number(at + i) + " cannot be kept");
-        pvd[at + i] = uint8_t(*byte);
+        if (IsLayoutByte(at + i))
+          Fail("DESCRIPTOR: byte " + Number(at + i) +
+               " is the layout's (the volume space size, the path tables' size and places, the "
+               "root's extent and length), which the build writes: it cannot be kept");
+        pvd[at + i] = uint8_t(*ReadNumber("0x" + hex.substr(2 * i, 2), 0xFF));
       }
+      Kept(kept, at, hex.size() / 2);
     } else if (keyword == kTableWords) {
       Count(words, 4);
       for (size_t i = 0; i < 4; ++i)
@@ -251,18 +270,53 @@ public:
       else if (form != "-")
         Fail("RECORD: \"" + form + "\" is neither data, stream nor -");
       const std::string& size = words[7];
-      if (size != "-") {
+      if (size != "-" && size.find('/') == std::string::npos) {
+        const auto file = ReadNumber(size, UINT32_MAX);
+        if (!file) Fail("RECORD: \"" + size + "\" is neither -, F nor R/F");
+        record.fileSize = uint32_t(*file);
+        record.knowsFileSize = true;
+      } else if (size != "-") {
         const size_t slash = size.find('/');
-        if (slash == std::string::npos) Fail("RECORD: \"" + size + "\" is neither - nor R/F");
         const auto recorded = ReadNumber(size.substr(0, slash), UINT32_MAX);
         const auto file = ReadNumber(size.substr(slash + 1), UINT32_MAX);
-        if (!recorded || !file) Fail("RECORD: \"" + size + "\" is neither - nor R/F");
+        if (!recorded || !file) Fail("RECORD: \"" + size + "\" is neither -, F nor R/F");
         record.recordedSize = uint32_t(*recorded);
         record.fileSize = uint32_t(*file);
-        record.keepsSize = true;
+        record.keepsSize = record.knowsFileSize = true;
+        // A data file's record cannot give more bytes than the file holds: the build would read
+        // past its end.
+        if (record.form == KeptRecord::Form::Data && record.recordedSize > record.fileSize)
+          Fail("RECORD: \"" + size + "\" gives the record " + Number(record.recordedSize) +
+               " bytes, more than the " + Number(record.fileSize) +
+               " of its data file: R is at most F");
       }
       if (!kept.records.emplace(words[8], record).second)
         Fail("RECORD: \"" + words[8] + "\" is kept twice");
+    } else if (keyword == "EXTENT") {
+      Count(words, 2);
+      if (!kept.emptyExtents.emplace(words[2], uint32_t(NumberAt(words, 1, kMaxSectors))).second)
+        Fail("EXTENT: \"" + words[2] + "\" is kept twice");
+    } else if (keyword == "IDS") {
+      Count(words, 3);
+      const KeptVolume::Ids ids{uint16_t(NumberAt(words, 1, 0xFFFF)),
+                                uint16_t(NumberAt(words, 2, 0xFFFF))};
+      if (!kept.ids.emplace(words[3], ids).second)
+        Fail("IDS: \"" + words[3] + "\" is kept twice");
+    } else if (keyword == "IDENTIFIER") {
+      Count(words, 2);
+      std::string stem = words[1];
+      if (!stem.empty() && stem.back() == '.') stem.pop_back();
+      const size_t slash = words[2].rfind('\\');
+      if (stem != words[2].substr(slash == std::string::npos ? 0 : slash + 1))
+        Fail("IDENTIFIER: \"" + words[1] + "\" is no identifier of the file " + words[2]);
+      if (!kept.identifiers.emplace(words[2], words[1]).second)
+        Fail("IDENTIFIER: \"" + words[2] + "\" is kept twice");
+    } else if (keyword == "PLACE") {
+      Count(words, 2);
+      const uint32_t place = uint32_t(NumberAt(words, 1, 0xFFFFFF));
+      if (place == 0) Fail("PLACE: the records' places count from 1");
+      if (!kept.places.emplace(words[2], place).second)
+        Fail("PLACE: \"" + words[2] + "\" is kept twice");
     } else if (keyword == "SECTORS") {
       Count(words, 4);
       KeptSectors sectors;
@@ -281,15 +335,19 @@ public:
     }
   }
 
+  static void Kept(KeptVolume& kept, size_t offset, size_t size) {
+    for (size_t i = 0; i < size; ++i) kept.descriptorKept[offset + i] = true;
+  }
+
+  // Lines end at CR, LF or CR LF, as a file list's do, whatever the editor that saved it wrote.
   KeptVolume Run(const std::string& text) {
     KeptVolume kept;
     for (size_t begin = 0; begin < text.size();) {
-      size_t end = text.find('\n', begin);
+      size_t end = text.find_first_of("\r\n", begin);
       if (end == std::string::npos) end = text.size();
       std::string line = text.substr(begin, end - begin);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
       ++line_;
-      begin = end + 1;
+      begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
       bool open = false;
       const std::vector<std::string> words = WordsOf(line, open);
       if (open) Fail("a text in double quotes is not closed");
@@ -328,10 +386,19 @@ std::string KeptVolumeText(const KeptVolume& kept) {
             (record.form == KeptRecord::Form::Data     ? "data "
              : record.form == KeptRecord::Form::Stream ? "stream "
                                                        : "- ") +
-            (record.keepsSize ? Number(record.recordedSize) + "/" + Number(record.fileSize)
-                              : std::string("-")) +
+            (record.keepsSize        ? Number(record.recordedSize) + "/" + Number(record.fileSize)
+             : record.knowsFileSize ? Number(record.fileSize)
+                                    : std::string("-")) +
             " " + path + "\r\n";
   }
+  for (const auto& [path, sector] : kept.emptyExtents)
+    text += "EXTENT " + Number(sector) + " " + path + "\r\n";
+  for (const auto& [path, ids] : kept.ids)
+    text += "IDS " + Number(ids.group) + " " + Number(ids.owner) + " " + path + "\r\n";
+  for (const auto& [path, stem] : kept.identifiers)
+    text += "IDENTIFIER " + stem + " " + path + "\r\n";
+  for (const auto& [path, place] : kept.places)
+    text += "PLACE " + Number(place) + " " + path + "\r\n";
   for (const KeptSectors& sectors : kept.sectors)
     text += "SECTORS " + Number(sectors.first) + " " + Number(sectors.count) +
             (sectors.gap ? " gap " : " codes ") + sectors.path + "\r\n";

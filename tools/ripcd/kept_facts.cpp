@@ -47,10 +47,14 @@ cdxa::KeptRecord KeptOf(const std::vector<uint8_t>& bytes, bool file) {
   return kept;
 }
 
-// The record as buildcd writes it with these fields: the same bytes, or a loss to name.
-bool WrittenAlike(const std::vector<uint8_t>& bytes, const std::string& identifier,
-                  const cdxa::KeptRecord& kept) {
-  if (!kept.hasXa || bytes.size() != cdxa::DirectoryRecordSize(identifier.size())) return false;
+// The record as buildcd writes it with these fields: empty when it is the same bytes, else what
+// differs, to name.
+std::string RecordDifference(const std::vector<uint8_t>& bytes, const std::string& identifier,
+                             const cdxa::KeptRecord& kept, const cdxa::KeptVolume::Ids& ids) {
+  if (!kept.hasXa) return "it carries no XA field, buildcd writes one";
+  if (bytes.size() != cdxa::DirectoryRecordSize(identifier.size()))
+    return "it is " + std::to_string(bytes.size()) + " bytes long, buildcd writes " +
+           std::to_string(cdxa::DirectoryRecordSize(identifier.size()));
   cdxa::DirectoryRecordFacts facts;
   facts.identifier = identifier;
   facts.extent = cdxa::GetLittle32(bytes.data() + 2);
@@ -60,7 +64,18 @@ bool WrittenAlike(const std::vector<uint8_t>& bytes, const std::string& identifi
   facts.xaFileNumber = kept.xaFileNumber;
   std::vector<uint8_t> ours(bytes.size());
   cdxa::WriteDirectoryRecord(ours.data(), facts, kept.recorded);
-  return ours == bytes;
+  const size_t use = sizeof(cdxa::DirectoryRecordHead) + identifier.size() + (identifier.size() % 2 == 0);
+  cdxa::PutBig16(ours.data() + use, ids.group);
+  cdxa::PutBig16(ours.data() + use + 2, ids.owner);
+  std::string differ;
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    if (ours[at] == bytes[at]) continue;
+    char text[64];
+    std::snprintf(text, sizeof(text), "%sbyte %u is 0x%02x, buildcd writes 0x%02x",
+                  differ.empty() ? "" : ", ", unsigned(at), bytes[at], ours[at]);
+    differ += text;
+  }
+  return differ;
 }
 
 } // namespace
@@ -75,9 +90,10 @@ SectorAudit::SectorAudit(const DiscImage& image, const RippedVolume& volume, boo
   if (systemAreaBlocks) {
     Mark(0, cdxa::kSystemAreaSectors, Blocks, Blocks);
   } else {
+    // The four sectors past the LICENSE file's twelve are buildcd's empty padding, which names
+    // nothing: what another tool put there (the end of a licence mastered as Form 1 data) is
+    // kept as a gap, and written back in place of the padding.
     Mark(0, cdxa::kSystemAreaXaSectors, Given, Given);
-    Mark(cdxa::kSystemAreaXaSectors, cdxa::kSystemAreaSectors - cdxa::kSystemAreaXaSectors, Empty,
-         Empty);
   }
   Mark(cdxa::kVolumeDescriptorSector, 1, Record, Record);
   Mark(cdxa::kVolumeDescriptorSector + 1, 1, BlocksEnd, BlocksEnd);
@@ -250,7 +266,7 @@ void SectorAudit::Finish() {
   std::sort(found_.begin(), found_.end(),
             [](const Found& a, const Found& b) { return a.sector < b.sector; });
   runs_.clear();
-  unnamed_ = codes_ = 0;
+  unnamed_ = codes_ = systemArea_ = 0;
   for (const Found& one : found_) {
     const bool unnamed = expect_[one.sector] == Unnamed;
     if (runs_.empty() || runs_.back().first + runs_.back().count != one.sector ||
@@ -260,6 +276,7 @@ void SectorAudit::Finish() {
     run.bytes.insert(run.bytes.end(), one.bytes.begin(), one.bytes.end());
     ++run.count;
     ++(unnamed ? unnamed_ : codes_);
+    if (unnamed && one.sector < cdxa::kSystemAreaSectors) ++systemArea_;
   }
   found_.clear();
 }
@@ -307,7 +324,16 @@ cdxa::KeptVolume GatherKept(const DiscImage& image, const RippedVolume& volume,
       const std::string version = std::to_string(record.version);
       if (version.size() == 1) written.back() = version[0];
     }
-    if (!WrittenAlike(bytes, written, record) && unlike++ == 0) firstUnlike = path;
+    if (record.hasXa) {
+      // The XA field's group and owner ids, which buildcd writes as 0.
+      const size_t use = sizeof(cdxa::DirectoryRecordHead) + bytes[32] + (bytes[32] % 2 == 0);
+      const cdxa::KeptVolume::Ids ids{uint16_t(bytes[use] << 8 | bytes[use + 1]),
+                                      uint16_t(bytes[use + 2] << 8 | bytes[use + 3])};
+      if (ids.group != 0 || ids.owner != 0) kept.ids[path] = ids;
+    }
+    const std::string differ = RecordDifference(
+        bytes, written, record, kept.ids.count(path) ? kept.ids[path] : cdxa::KeptVolume::Ids{});
+    if (!differ.empty() && unlike++ == 0) firstUnlike = "\\" + path + ": " + differ;
     kept.records[path] = record;
   };
   for (size_t i = 0; i < volume.entries.size(); ++i) {
@@ -317,12 +343,20 @@ cdxa::KeptVolume GatherKept(const DiscImage& image, const RippedVolume& volume,
       add(cdxa::KeptRecordPath(entry.path, ".."), entry.parentRecord, std::string(1, '\1'), false);
     }
     if (i == 0) continue;
-    const std::string identifier =
-        entry.isDirectory ? entry.name : cdxa::FileIdentifier(entry.name);
+    const std::string identifier = RebuiltIdentifier(entry);
+    if (!entry.isDirectory && identifier != cdxa::FileIdentifier(entry.name))
+      kept.identifiers[entry.path] = identifier.substr(0, identifier.find(';'));
     add(entry.path, entry.record, identifier, !entry.isDirectory);
-    if (!entry.isDirectory && ripped[i].carried && kept.records.count(entry.path))
-      kept.records[entry.path].form =
-          entry.stream ? cdxa::KeptRecord::Form::Stream : cdxa::KeptRecord::Form::Data;
+    if (!entry.isDirectory && entry.audioTrack == 0 && ripped[i].carried &&
+        kept.records.count(entry.path)) {
+      cdxa::KeptRecord& record = kept.records[entry.path];
+      record.form = entry.stream ? cdxa::KeptRecord::Form::Stream : cdxa::KeptRecord::Form::Data;
+      record.fileSize = ripped[i].length;
+      record.knowsFileSize = true;
+    }
+    // A file of 0 bytes keeps the sector its record names; buildcd would name sector 0.
+    if (!entry.isDirectory && entry.audioTrack == 0 && entry.size == 0 && entry.extent != 0)
+      kept.emptyExtents[entry.path] = entry.extent;
     // A stream recorded with another length than its ripped file's keeps it, and the sectors
     // that length takes.
     if (!entry.isDirectory && ripped[i].carried && ripped[i].length != entry.size) {
@@ -332,10 +366,19 @@ cdxa::KeptVolume GatherKept(const DiscImage& image, const RippedVolume& volume,
       record.fileSize = ripped[i].length;
     }
   }
+  // The original's order of the records, where it is not the one buildcd sorts them into.
+  for (const VolumeEntry& directory : volume.entries) {
+    if (!directory.isDirectory) continue;
+    const RebuiltRecords records = RebuiltRecordsOf(volume, directory);
+    if (!records.placed) continue;
+    for (size_t i = 0; i < records.children.size(); ++i)
+      kept.places[volume.entries[records.children[i]].path] = uint32_t(i + 1);
+  }
   if (unlike > 0)
-    losses.push_back(std::to_string(unlike) + " directory records as the image has them (" +
-                     firstUnlike + (unlike > 1 ? " and others" : "") +
-                     "): their fields are kept, buildcd writes their bytes its own way");
+    losses.push_back(std::to_string(unlike) +
+                     " directory records as the image has them, their fields kept but not all "
+                     "their bytes (" +
+                     firstUnlike + (unlike > 1 ? "; and others" : "") + ")");
   for (const SectorAudit::Run& run : audit.runs())
     kept.sectors.push_back({run.first, run.count, run.unnamed, KeptRunPath(run)});
   return kept;

@@ -58,6 +58,8 @@ public:
   const std::vector<Run>& runs() const { return runs_; }
   uint32_t unnamedSectors() const { return unnamed_; }
   uint32_t codeSectors() const { return codes_; }
+  // Of those kept, the sectors of the system area (0-15) that its LICENSE file cannot give.
+  uint32_t systemAreaSectors() const { return systemArea_; }
 
 private:
   enum Expect : uint8_t {
@@ -92,7 +94,7 @@ private:
   std::vector<uint32_t> lastBytes_; // a file's last sector: the bytes of it the file holds
   std::vector<bool> seen_;
   std::vector<Run> runs_;
-  uint32_t unnamed_ = 0, codes_ = 0;
+  uint32_t unnamed_ = 0, codes_ = 0, systemArea_ = 0;
 
   std::mutex mutex_;
   std::condition_variable wake_, done_;

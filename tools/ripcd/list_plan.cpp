@@ -25,18 +25,14 @@ struct Item {
   uint32_t records = 0; // a directory's records, its entries and the two of itself and its parent
 };
 
-// Sectors that buildcd gives a directory of these records: what the DIR line of n + 2 records
-// reserves, or what the records fill, in the image's own (sorted) order, when longer names fill
-// the sectors sooner.
+// Sectors that buildcd's records of this directory fill: its own and its parent's, then one a
+// child in the order buildcd writes them (sorted), each whole inside a sector. A DIR line gives
+// the directory what the image gave it when they fit there, however tightly the image packed them.
 uint32_t DirectoryNeeds(const RippedVolume& volume, const VolumeEntry& directory) {
   std::vector<size_t> identifierLengths;
-  for (size_t child : directory.children) {
-    const VolumeEntry& entry = volume.entries[child];
-    identifierLengths.push_back(entry.isDirectory ? entry.name.size()
-                                                  : cdxa::FileIdentifier(entry.name).size());
-  }
-  return std::max<uint32_t>(discrules::SectorsOfDirCount(int64_t(directory.children.size()) + 2),
-                            discrules::DirectoryExtentSectors(identifierLengths));
+  for (size_t child : RebuiltRecordsOf(volume, directory).children)
+    identifierLengths.push_back(RebuiltIdentifier(volume.entries[child]).size());
+  return discrules::DirectoryExtentSectors(identifierLengths);
 }
 
 uint32_t FirstFreeSector(const RippedVolume& volume) {
@@ -200,6 +196,30 @@ private:
 };
 
 } // namespace
+
+std::string RebuiltIdentifier(const VolumeEntry& entry) {
+  if (entry.isDirectory) return entry.name;
+  const std::string ours = cdxa::FileIdentifier(entry.name);
+  if (entry.record.size() < sizeof(cdxa::DirectoryRecordHead)) return ours;
+  const std::string own(reinterpret_cast<const char*>(entry.record.data()) + 33,
+                        std::min<size_t>(entry.record[32], entry.record.size() - 33));
+  const std::string stem = own.substr(0, own.find(';'));
+  return stem == ours.substr(0, ours.find(';')) ? ours : stem + ";1";
+}
+
+RebuiltRecords RebuiltRecordsOf(const RippedVolume& volume, const VolumeEntry& directory) {
+  RebuiltRecords records;
+  records.children = directory.children;
+  std::vector<std::string> identifiers(volume.entries.size());
+  for (size_t child : directory.children) identifiers[child] = RebuiltIdentifier(volume.entries[child]);
+  std::vector<size_t> sorted = directory.children;
+  std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+    return cdxa::IdentifierLess(identifiers[a], identifiers[b]);
+  });
+  records.placed = sorted != directory.children;
+  if (!records.placed) records.children = sorted;
+  return records;
+}
 
 bool KeepsRecordedLength(const VolumeEntry& entry, const RippedFile& ripped) {
   return entry.stream && ripped.carried && ripped.length != entry.size;

@@ -39,6 +39,20 @@ struct ListPlan {
 uint32_t RebuiltSpan(const VolumeEntry& entry, const RippedFile& ripped);
 bool KeepsRecordedLength(const VolumeEntry& entry, const RippedFile& ripped);
 
+// The identifier that buildcd writes for an entry's record from the rip and its keep.txt: a
+// directory's name; a file's "NAME.EXT;1", or the original's own up to its ';' where that differs
+// ("README;1", kept by an IDENTIFIER line). The version is patched in after.
+std::string RebuiltIdentifier(const VolumeEntry& entry);
+
+// A directory's records as buildcd writes them (its children, in order): sorted as buildcd sorts
+// them, or in the original's order when that is another (`placed`: keep.txt then gives every
+// record its PLACE).
+struct RebuiltRecords {
+  std::vector<size_t> children;
+  bool placed = false;
+};
+RebuiltRecords RebuiltRecordsOf(const RippedVolume& volume, const VolumeEntry& directory);
+
 // `root` is how the list names the ripped tree (".\disc").
 ListPlan PlanFileList(const RippedVolume& volume, const BootFacts& boot, const TableMatch& table,
                       const std::vector<RippedFile>& ripped, const std::string& root);

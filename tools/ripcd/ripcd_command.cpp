@@ -81,6 +81,34 @@ Counts CountEntries(const RippedVolume& volume, const std::vector<RippedFile>& r
   return counts;
 }
 
+// The folders that buildcd would refuse for their depth: the root is level 1, and a hierarchy
+// holds 8 levels.
+std::vector<std::string> TooDeep(const RippedVolume& volume) {
+  std::vector<std::string> deep;
+  std::vector<int> level(volume.entries.size(), 1);
+  for (size_t i = 1; i < volume.entries.size(); ++i) {
+    const VolumeEntry& entry = volume.entries[i];
+    level[i] = level[entry.parent] + 1;
+    if (entry.isDirectory && level[i] > cdxa::kMaxDirectoryLevels &&
+        level[entry.parent] <= cdxa::kMaxDirectoryLevels)
+      deep.push_back("\\" + entry.path + ": it stands at level " + std::to_string(level[i]) +
+                     " of the hierarchy, and buildcd writes " +
+                     std::to_string(cdxa::kMaxDirectoryLevels) +
+                     " levels at most, the root included; move it higher to rebuild");
+  }
+  return deep;
+}
+
+// A folder as the system writes its paths, ending in its separator: "rip/" on posix, "rip\" on
+// Windows, whichever separators the argument used.
+std::string ShownFolder(const std::string& folderArgument) {
+  std::string shown = fs::path(discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument))
+                          .make_preferred()
+                          .string();
+  if (shown.back() != fs::path::preferred_separator) shown += char(fs::path::preferred_separator);
+  return shown;
+}
+
 // Where the table lies, what its entries name, and each slot kept by its values.
 void PrintTable(std::ostream& out, const BootFacts& boot, const TableMatch& table) {
   for (const std::string& line : table.search) out << "ripcd: " << line << "\n";
@@ -113,7 +141,7 @@ void PrintTable(std::ostream& out, const BootFacts& boot, const TableMatch& tabl
 // What keep.txt holds, for the summary.
 struct KeptSummary {
   size_t records = 0;
-  uint32_t unnamedSectors = 0, codeSectors = 0;
+  uint32_t unnamedSectors = 0, codeSectors = 0, systemAreaSectors = 0;
   std::vector<std::string> losses;
 };
 
@@ -142,6 +170,10 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   out << "ripcd: keep.txt keeps the descriptor, " << kept.records << " records, "
       << kept.unnamedSectors << " sectors that nothing names and " << kept.codeSectors
       << " sectors whose codes or sub-headers are not as buildcd writes them\n";
+  if (kept.systemAreaSectors > 0)
+    out << "ripcd: of them " << kept.systemAreaSectors
+        << " sectors of the system area that " << folder << "LICENSE" << folder.back()
+        << region.systemAreaFile << " does not hold: buildcd writes them back as they are\n";
   for (const auto& name : counts.badNames)
     out << "ripcd: buildcd will refuse " << name << "; rename it to rebuild\n";
   if (plan.moved.empty()) {
@@ -225,6 +257,9 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
       std::async(std::launch::async, cdxa::HashDump, image->dumpPieces());
   RippedVolume volume = ReadVolume(*image);
   RefuseMissingStreams(*image, volume, imagePath);
+  // Said before anything is written: the rip is made, but its rebuild needs the change.
+  for (const std::string& folder : TooDeep(volume))
+    out << "ripcd: buildcd will refuse " << folder << std::endl;
   const size_t cnf = FindEntry(volume, "SYSTEM.CNF");
   BootFacts boot =
       FindBoot(volume, cnf == std::string::npos ? std::vector<uint8_t>()
@@ -278,6 +313,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   keptSummary.records = kept.records.size();
   keptSummary.unnamedSectors = audit.unnamedSectors();
   keptSummary.codeSectors = audit.codeSectors();
+  keptSummary.systemAreaSectors = audit.systemAreaSectors();
   for (const SectorAudit::Run& run : audit.runs()) staging.WriteKeptSectors(KeptRunPath(run), run.bytes);
   if (!audio.tracksText.empty()) staging.WriteTracks(audio.tracksText);
   staging.WriteKeep(cdxa::KeptVolumeText(kept));
@@ -286,11 +322,8 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   staging.WriteList(plan.text);
   staging.Commit();
 
-  std::string shown = folderArgument.empty() ? std::string(".\\") : folderArgument;
-  if (shown.back() != '\\' && shown.back() != '/')
-    shown += shown.find('/') != std::string::npos ? '/' : '\\';
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, notes,
-               keptSummary, audio, shown);
+               keptSummary, audio, ShownFolder(folderArgument));
   PrintHashes(out, digests);
   if (!datPath.empty())
     for (const std::string& line : DatVerdict(dat, digests, datPath)) out << "ripcd: " << line << "\n";

@@ -113,7 +113,10 @@ public:
       entry.xaAttributes = XaOf(record, length, nameLength);
       entry.parent = index;
       entry.record.assign(record, record + length);
-      if (!entry.isDirectory && (entry.xaAttributes & cdxa::kXaCdda)) {
+      // The CD-DA bit makes a DA record only where an audio track begins: a record that names
+      // sectors of the data track is a file whatever its attributes say (some tools write them
+      // low byte first), its sectors' sub-headers decide its form, its attributes are kept.
+      if (!entry.isDirectory && (entry.xaAttributes & cdxa::kXaCdda) && !InDataTrack(entry)) {
         entry.audioTrack = AudioTrackAt(entry);
       } else if (!entry.isDirectory) {
         CheckSpan(entry, "file " + Shown(entry.path));
@@ -135,6 +138,13 @@ private:
     const uint8_t* xa = record + use;
     if (xa[6] != 'X' || xa[7] != 'A') return 0;
     return uint16_t(xa[4] << 8 | xa[5]);
+  }
+
+  bool InDataTrack(const VolumeEntry& entry) const {
+    for (const CueAudioTrack& track : image_.facts().audio)
+      if (track.startSector == entry.extent) return false;
+    return entry.size > 0 && entry.extent >= cdxa::kVolumeDescriptorSector &&
+           uint64_t(entry.extent) + SpanOf(entry) <= image_.facts().sectors;
   }
 
   // The audio track whose INDEX 01 a DA record points at; RipError when none begins there.

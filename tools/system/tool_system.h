@@ -91,8 +91,10 @@ FileWrite WriteWholeFile(const std::string& path, std::string_view bytes);
 
 enum class FileRoom {
   Reserved,
-  NotReserved, // the file system or the file (a device, a pipe) cannot set room aside: write on
-  NoRoom,      // the disk, a quota or a file size limit leaves less than `bytes`
+  NotReserved, // the file system or the file (a device, a pipe) cannot set room aside, or only
+               // the process's file size limit stands in the way (some file systems check it
+               // here, others not): write on, and the write that passes the limit fails
+  NoRoom,      // the disk or a quota leaves less than `bytes`
 };
 
 // Claims `bytes` of room on the disk for an output before it is written. The blocks are set aside
