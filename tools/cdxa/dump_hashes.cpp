@@ -118,6 +118,9 @@ std::string DumpDigestsText(const DumpDigests& digests) {
   for (const TrackDigest& track : digests.tracks)
     text += "TRACK " + std::to_string(track.number) + " " + DigestWords(track.digest) + "\r\n";
   text += "IMAGE " + DigestWords(digests.image) + "\r\n";
+  for (const ProtectedSector& sector : digests.protectedSectors)
+    text += "SECTOR " + std::to_string(sector.sector) + " " + Crc32Hex(sector.crc32) + " " +
+            sector.holder + "\r\n";
   return text;
 }
 
@@ -149,8 +152,20 @@ DumpDigests ReadDumpDigests(const std::string& text, const std::string& shown) {
       if (!ReadDigest(words, digests.image))
         throw fail("not a size, a CRC-32, an MD5 and a SHA-1 in hexadecimal");
       image = true;
+    } else if (keyword == "SECTOR") {
+      ProtectedSector sector;
+      std::string crc;
+      uint8_t bytes[4];
+      if (!(words >> sector.sector >> crc) || !HexBytes(crc, bytes, 4) ||
+          !(words >> std::ws) || !std::getline(words, sector.holder) || sector.holder.empty())
+        throw fail("not a sector number, a CRC-32 and the file that held it");
+      while (!sector.holder.empty() && (sector.holder.back() == '\r' || sector.holder.back() == ' '))
+        sector.holder.pop_back();
+      sector.crc32 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 |
+                     uint32_t(bytes[2]) << 8 | bytes[3];
+      digests.protectedSectors.push_back(sector);
     } else {
-      throw fail("\"" + keyword + "\" is neither TRACK nor IMAGE");
+      throw fail("\"" + keyword + "\" is none of TRACK, IMAGE and SECTOR");
     }
   }
   if (!image) throw std::runtime_error(shown + " holds no IMAGE line");

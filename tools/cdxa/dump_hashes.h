@@ -8,6 +8,9 @@
 //   TRACK n SIZE CRC32 MD5 SHA1    track n (1 the data track), its size in bytes and its hashes in
 //                                  lower-case hexadecimal
 //   IMAGE SIZE CRC32 MD5 SHA1      every track together
+//   SECTOR n CRC32 HOLDER          a sector whose sub-channel the rip's .sbi or .lsd gives: its
+//                                  number from the data track's sector 0, the CRC-32 of its 2352
+//                                  bytes, and the file that held it (\DATA\X.BIN) or -
 #pragma once
 #include "tools/system/tool_system.h"
 
@@ -33,9 +36,16 @@ struct TrackDigest {
   toolsystem::ContentDigest digest;
 };
 
+struct ProtectedSector {
+  uint32_t sector = 0;
+  uint32_t crc32 = 0;
+  std::string holder; // the file of the volume that holds it, or "-"
+};
+
 struct DumpDigests {
   std::vector<TrackDigest> tracks;
   toolsystem::ContentDigest image;
+  std::vector<ProtectedSector> protectedSectors;
 };
 
 // Reads the pieces, in order, and hashes each track and all of them together, the three hashes on

@@ -17,6 +17,7 @@
 #include "tools/ripcd/rip_notes.h"
 #include "tools/ripcd/rip_staging.h"
 #include "tools/ripcd/rip_writer.h"
+#include "tools/ripcd/subchannel_rip.h"
 #include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
 #include "tools/system/tool_system.h"
@@ -45,7 +46,8 @@ constexpr const char* kUsage =
     "  Prints each track's size, CRC-32, MD5 and SHA-1 as a dump's track file holds it, and the\n"
     "  whole image's, and keeps them in original-hashes.txt for the rebuild to compare with;\n"
     "  --dat FILE names the entry of that dat file (XML) whose every track matches, or the\n"
-    "  tracks that do not.\n"
+    "  tracks that do not. A .sbi or .lsd named like IMAGE (a protection's sub-channel) goes\n"
+    "  into FOLDER as disc.sbi or disc.lsd, beside the rebuilt disc.cue.\n"
     "  A FOLDER that holds disc\\, filelist.txt or that LICENSE file already is refused;\n"
     "  --replace replaces them.\n";
 constexpr size_t kMovedShown = 20;
@@ -215,6 +217,21 @@ void PrintHashes(std::ostream& out, const cdxa::DumpDigests& digests) {
   out << "ripcd: image: " << cdxa::DigestText(digests.image) << "\n";
 }
 
+// The protection's sectors and where the sub-channel file went.
+void PrintSubchannel(std::ostream& out, const RippedSubchannel& subchannel,
+                     const cdxa::DumpDigests& digests, const std::string& folder) {
+  out << "ripcd: sub-channel: " << subchannel.shown << " gives " << subchannel.file.sectors.size()
+      << " sectors (a protection's, such as LibCrypt); carried as " << folder
+      << subchannel.target() << ", beside the rebuilt disc.cue, where emulators read it\n";
+  size_t shown = 0;
+  for (const cdxa::ProtectedSector& sector : digests.protectedSectors)
+    if (shown++ < kMovedShown)
+      out << "ripcd:   sector " << sector.sector << " (" << cdxa::DiscTimeOf(sector.sector)
+          << ")" << (sector.holder == "-" ? std::string(", in no file") : ", in " + sector.holder)
+          << "\n";
+  if (shown > kMovedShown) out << "ripcd:   and " << shown - kMovedShown << " more\n";
+}
+
 // The suffix of the running program's file: the programs beside it carry the same.
 std::string ProgramSuffix(const std::string& programPath) {
   const std::string tail = programPath.size() < 4 ? "" : programPath.substr(programPath.size() - 4);
@@ -255,6 +272,8 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   // rip that fails waits for them in the future's end, before the image is closed.
   std::future<cdxa::DumpDigests> hashing =
       std::async(std::launch::async, cdxa::HashDump, image->dumpPieces());
+  const std::optional<RippedSubchannel> subchannel =
+      FindSubchannel(imagePath, image->dumpPieces().front().shown);
   RippedVolume volume = ReadVolume(*image);
   RefuseMissingStreams(*image, volume, imagePath);
   // Said before anything is written: the rip is made, but its rebuild needs the change.
@@ -317,7 +336,11 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   for (const SectorAudit::Run& run : audit.runs()) staging.WriteKeptSectors(KeptRunPath(run), run.bytes);
   if (!audio.tracksText.empty()) staging.WriteTracks(audio.tracksText);
   staging.WriteKeep(cdxa::KeptVolumeText(kept));
-  const cdxa::DumpDigests digests = hashing.get();
+  cdxa::DumpDigests digests = hashing.get();
+  if (subchannel) {
+    digests.protectedSectors = ProtectedSectors(*image, volume, subchannel->file);
+    staging.WriteSubchannel(subchannel->target(), subchannel->bytes);
+  }
   staging.WriteHashes(cdxa::DumpDigestsText(digests));
   staging.WriteList(plan.text);
   staging.Commit();
@@ -325,6 +348,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, notes,
                keptSummary, audio, ShownFolder(folderArgument));
   PrintHashes(out, digests);
+  if (subchannel) PrintSubchannel(out, *subchannel, digests, ShownFolder(folderArgument));
   if (!datPath.empty())
     for (const std::string& line : DatVerdict(dat, digests, datPath)) out << "ripcd: " << line << "\n";
   return PrintRebuild(out, err, boot, plan, folderArgument, programPath) ? 0 : 1;

@@ -4,6 +4,7 @@
 #include "tools/cdxa/disc_log.h"
 #include "tools/cdxa/dump_hashes.h"
 #include "tools/cdxa/sector_format.h"
+#include "tools/stripiso/original_check.h"
 #include "tools/system/tool_system.h"
 
 #include <chrono>
@@ -32,7 +33,7 @@ constexpr const char* kUsage =
     "  the cue sheet names each. Prints each track's size, CRC-32, MD5 and SHA-1 as a dump's track\n"
     "  file holds it, and the image's, and compares them with original-hashes.txt beside OUTPUT\n"
     "  (ripcd's record of the disc it ripped) when there is one.\n";
-constexpr size_t kDifferencesShown = 10;
+
 constexpr const char* kTemporarySuffix = ".part";
 
 // An image that cannot give the sectors: the outputs of an earlier build are then removed, so
@@ -156,45 +157,6 @@ std::vector<cdxa::HashedBytes> TrackPieces(const std::string& imagePath,
   return pieces;
 }
 
-// The rebuilt disc's hashes, and how they stand to those of the disc that was ripped, when the
-// rip's record lies beside the output. A record that cannot be read is a warning: the disc is
-// written all the same.
-void PrintHashes(const cdxa::DumpDigests& digests, const std::string& outputPath,
-                 std::ostream& out, std::ostream& err) {
-  for (const cdxa::TrackDigest& track : digests.tracks)
-    out << "stripiso: track " << track.number << ": " << cdxa::DigestText(track.digest) << "\n";
-  out << "stripiso: image: " << cdxa::DigestText(digests.image) << std::endl;
-  const std::string record = outputPath.substr(0, NameStart(outputPath)) + cdxa::kHashesFileName;
-  const PathFacts facts = Look(record);
-  if (facts.kind == PathKind::Missing) return;
-  toolsystem::DataFileFault fault;
-  FileHandle file(toolsystem::OpenDataFile(SystemPathOf(record), fault));
-  if (!file) {
-    err << "stripiso: warning: " << toolsystem::DataFileProblem(fault, record)
-        << ": the disc is not compared with the original" << std::endl;
-    return;
-  }
-  std::string text(size_t(std::min<uint64_t>(facts.size, 1 << 20)), '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file.get()));
-  try {
-    const std::vector<std::string> differences =
-        cdxa::DigestDifferences(digests, cdxa::ReadDumpDigests(text, record));
-    if (differences.empty()) {
-      out << "stripiso: every track matches the original (" << record << ")" << std::endl;
-      return;
-    }
-    out << "stripiso: the disc differs from the original (" << record << "):\n";
-    for (size_t i = 0; i < differences.size() && i < kDifferencesShown; ++i)
-      out << "stripiso:   " << differences[i] << "\n";
-    if (differences.size() > kDifferencesShown)
-      out << "stripiso:   and " << differences.size() - kDifferencesShown << " more\n";
-    out.flush();
-  } catch (const std::runtime_error& failure) {
-    err << "stripiso: warning: " << failure.what() << ": the disc is not compared with the original"
-        << std::endl;
-  }
-}
-
 } // namespace
 
 // The extension replaced by ".cue"; an output that already ends in ".cue" gets ".cue" added, so
@@ -279,7 +241,7 @@ int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
     else
       out << "stripiso: wrote " << outputPath << " (" << facts.fileSectors()
           << " sectors of 2352 bytes" << tracks << ") and " << cuePath << std::endl;
-    PrintHashes(digests, outputPath, out, err);
+    ReportOnDisc(digests, {imagePath, facts, outputPath, cuePath}, out, err);
     return 0;
   } catch (const std::exception& failure) {
     err << "stripiso: " << failure.what() << std::endl;
