@@ -112,7 +112,9 @@ TEST(SubchannelRoundTrip, ABrokenFileIsRefusedByName) {
   dir.Write("game\\disc.SBI", cut);
   std::string said;
   EXPECT_EQ(Rip("game/disc.cue", "rip", said), 1);
-  EXPECT_NE(said.find("game/disc.SBI: it is cut short after 0 sectors"), std::string::npos) << said;
+  // Named as found: "disc.SBI" on a file system that tells cases apart, "disc.sbi" on Windows.
+  EXPECT_NE(said.find("ripcd: game/disc."), std::string::npos) << said;
+  EXPECT_NE(said.find(": it is cut short after 0 sectors"), std::string::npos) << said;
   EXPECT_FALSE(dir.Exists("rip\\filelist.txt"));
 }
 

@@ -34,6 +34,8 @@ public:
   static std::unique_ptr<DiscImage> Open(const std::string& path);
 
   const ImageFacts& facts() const { return facts_; }
+  // What the summary calls the image where it was unpacked from another form (a CHD).
+  void DescribeAs(const std::string& describe) { facts_.describe = describe; }
   size_t sectorSize() const { return facts_.raw ? cdxa::kRawSectorSize : cdxa::kLogicalBlockSize; }
 
   // Reads `count` whole sectors (sectorSize() bytes each) from `first` on; RipError past the end

@@ -8,6 +8,7 @@
 #include "tools/ripcd/audio_rip.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
+#include "tools/ripcd/chd_image.h"
 #include "tools/ripcd/dat_match.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/kept_facts.h"
@@ -36,8 +37,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ripcd [--replace] [--dat FILE] IMAGE [FOLDER]\n"
-    "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
-    "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
+    "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a CHD, a raw .bin, or a\n"
+    "  .iso) and writes into FOLDER (default: the current directory) disc\\ with every file of\n"
+    "  the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
     "  audio tracks, filelist.txt, and keep.txt with keep\\ (what the file list cannot say, for a\n"
     "  rebuild byte for byte), ready for a Vellisk build;\n"
@@ -266,7 +268,19 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
         const std::string& datPath, const std::string& programPath, std::ostream& out,
         std::ostream& err) {
   const std::vector<DatEntry> dat = datPath.empty() ? std::vector<DatEntry>() : LoadDat(datPath);
-  const auto image = DiscImage::Open(imagePath);
+  auto last = std::chrono::steady_clock::now();
+  // A CHD is unpacked whole, every hunk checked, before anything is written into FOLDER.
+  std::unique_ptr<UnpackedChd> chd;
+  if (IsChdPath(imagePath))
+    chd = std::make_unique<UnpackedChd>(imagePath, [&](uint64_t done, uint64_t total) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last < std::chrono::seconds(1)) return;
+      last = now;
+      out << "ripcd: " << done << " of " << total << " frames of " << imagePath << " unpacked"
+          << std::endl;
+    });
+  const auto image = DiscImage::Open(chd ? chd->cuePath() : imagePath);
+  if (chd) image->DescribeAs(chd->describe());
   // The hashes read the image on threads of their own while the rip reads it too: both find it
   // in the system's cache, and the hashing costs the rip little more than its processor time. A
   // rip that fails waits for them in the future's end, before the image is closed.
@@ -296,7 +310,6 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   RipStaging staging(folder, folderArgument.empty() ? std::string(".") : folderArgument,
                      discrules::RegionOf(boot.region).systemAreaFile,
                      !image->facts().audio.empty(), replace);
-  auto last = std::chrono::steady_clock::now();
   // Every sector of the track is judged as it is read; those buildcd would write otherwise are
   // kept raw.
   SectorAudit audit(*image, volume, systemArea.bytes.size() == cdxa::kSystemAreaBlockBytes);
