@@ -52,8 +52,8 @@ protected:
   // chdman's CHD of the cue sheet with `codecs` ("cdlz", "none", ...).
   std::string MakeChd(const std::string& codecs) {
     const std::string chd = "src/x-" + codecs + ".chd";
-    const std::string command = "chdman createcd -f -c " + codecs + " -i src/" + cue + " -o " +
-                                chd + " >chdman.out 2>&1";
+    const std::string command =
+        "chdman createcd -f -c " + codecs + " -i src/" + cue + " -o " + chd + " >chdman.out 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadText("chdman.out");
     return chd;
   }
@@ -118,7 +118,8 @@ TEST_F(ChdRead, ADamagedChdIsRefusedWithTheHunkAndNothingIsWritten) {
   // a stream that no longer decodes, or one that decodes to other bytes than its CRC's.
   std::vector<uint8_t> flipped = whole, zeroed = whole;
   for (size_t i = 0; i < 64; ++i) flipped[whole.size() / 3 + i * 7] ^= 0x5A;
-  std::fill(zeroed.begin() + long(whole.size() / 4), zeroed.begin() + long(whole.size() / 4 + 600), 0);
+  std::fill(zeroed.begin() + long(whole.size() / 4), zeroed.begin() + long(whole.size() / 4 + 600),
+            0);
   const Case cases[] = {
       {"cut short", truncated, "is cut short"},
       {"bytes changed", flipped, "is damaged"},

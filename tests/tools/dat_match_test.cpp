@@ -42,8 +42,9 @@ std::string Dat() {
          "Datafile//EN\" \"http://www.logiqx.com/dats/datafile.dtd\">\n<datafile>\n\t<header>\n"
          "\t\t<name>Sony - PlayStation</name>\n\t</header>\n\t<!-- <game name=\"Not one\"> -->\n"
          "\t<game name=\"Game &amp; Watch (Europe) &#40;Rev 1&#x29;\">\n\t\t<category>Games</category>\n" +
-         Rom("Game (Track 1).bin", Digest(2352 * 200, 1)) + Rom("Game (Track 2).bin", Digest(2352 * 30, 2)) +
-         Rom("Game.cue", cue) + "\t</game>\n\t<game name='Other (USA)'>\n" +
+         Rom("Game (Track 1).bin", Digest(2352 * 200, 1)) +
+         Rom("Game (Track 2).bin", Digest(2352 * 30, 2)) + Rom("Game.cue", cue) +
+         "\t</game>\n\t<game name='Other (USA)'>\n" +
          Rom("Other (Track 1).bin", Digest(2352 * 200, 1)) + upper + "\t</game>\n</datafile>\n";
 }
 
@@ -67,17 +68,22 @@ TEST(DatMatch, NamesTheEntryThatMatchesOrTheTracksThatDoNot) {
   auto changed = Digest(2352 * 30, 2);
   changed.md5[3] ^= 1;
   const Case cases[] = {
-      {"the first entry", {Digest(2352 * 200, 1), Digest(2352 * 30, 2)},
+      {"the first entry",
+       {Digest(2352 * 200, 1), Digest(2352 * 30, 2)},
        {"ps.dat: every track matches \"Game & Watch (Europe) (Rev 1)\" (2 tracks)"}},
-      {"the second entry", {Digest(2352 * 200, 1), Digest(2352 * 30, 7)},
+      {"the second entry",
+       {Digest(2352 * 200, 1), Digest(2352 * 30, 7)},
        {"ps.dat: every track matches \"Other (USA)\" (2 tracks)"}},
-      {"one hash of track 2 differs", {Digest(2352 * 200, 1), changed},
+      {"one hash of track 2 differs",
+       {Digest(2352 * 200, 1), changed},
        {"ps.dat: no entry matches every track; \"Game & Watch (Europe) (Rev 1)\" matches 1 of 2",
         "track 2 does not match \"Game (Track 2).bin\": 70560 bytes, CRC-32 22222222"}},
-      {"a track too few", {Digest(2352 * 200, 1)},
+      {"a track too few",
+       {Digest(2352 * 200, 1)},
        {"ps.dat: no entry matches every track; \"Game & Watch (Europe) (Rev 1)\" matches 1 of 1",
         "\"Game & Watch (Europe) (Rev 1)\" lists 2 tracks, the image holds 1"}},
-      {"nothing", {Digest(2352, 5)},
+      {"nothing",
+       {Digest(2352, 5)},
        {"ps.dat: no entry holds any track of this image: it is not a dump that ps.dat lists, or "
         "not as it was dumped"}},
   };
@@ -97,7 +103,8 @@ TEST(DatMatch, AFileThatIsNoDatIsRefusedWithItsLine) {
   const Case cases[] = {
       {"<datafile><game name=\"A\"></game></datafile>", "x.dat is no dat file of dumps"},
       {"just text", "x.dat is no dat file of dumps"},
-      {"<datafile>\n<game name=\"A\">\n<rom name=\"a.bin\" size=\"12\"", "x.dat:3: the element <rom has no end"},
+      {"<datafile>\n<game name=\"A\">\n<rom name=\"a.bin\" size=\"12\"",
+       "x.dat:3: the element <rom has no end"},
       {"<datafile>\n\n<game name=A>", "x.dat:3: the attribute name of <game is not quoted"},
       {"<!-- open", "x.dat:1: a comment without its end"},
   };

@@ -127,7 +127,8 @@ TEST(DumpHashes, TheRecordReadsBackAndAWrongLineIsNamed) {
        "h.txt:2: track 1 does not follow the track before it"},
       {"TRACK 1 10 0000000a 0011\r\nIMAGE" + sha + "\r\n",
        "h.txt:1: not a size, a CRC-32, an MD5 and a SHA-1 in hexadecimal"},
-      {"IMAGE" + sha + " more\r\n", "h.txt:1: not a size, a CRC-32, an MD5 and a SHA-1 in hexadecimal"},
+      {"IMAGE" + sha + " more\r\n",
+       "h.txt:1: not a size, a CRC-32, an MD5 and a SHA-1 in hexadecimal"},
       {"; note\r\nSIZE 1\r\n", "h.txt:2: \"SIZE\" is none of TRACK, IMAGE and SECTOR"},
   };
   for (const Case& c : cases) {

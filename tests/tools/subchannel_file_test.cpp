@@ -9,10 +9,9 @@ namespace {
 
 TEST(SubchannelFile, ReadsTheSectorsOfBothForms) {
   // 00:02:16 is sector 16; 01:00:00 is sector 4350; 00:03:00 is sector 75.
-  const std::vector<uint8_t> sbi = {'S', 'B', 'I', 0,
-                                    0x00, 0x02, 0x16, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
-                                    0x01, 0x00, 0x00, 2, 1, 2, 3,
-                                    0x00, 0x03, 0x00, 3, 1, 2, 3};
+  const std::vector<uint8_t> sbi = {'S', 'B', 'I', 0,    0x00, 0x02, 0x16, 1,    1,    2,    3,
+                                    4,   5,   6,   7,    8,    9,    10,   0x01, 0x00, 0x00, 2,
+                                    1,   2,   3,   0x00, 0x03, 0x00, 3,    1,    2,    3};
   SubchannelFile file;
   std::string problem;
   ASSERT_TRUE(ReadSubchannelFile(sbi, SubchannelForm::Sbi, file, problem)) << problem;
@@ -35,18 +34,27 @@ TEST(SubchannelFile, NamesWhatIsWrong) {
   };
   const Case cases[] = {
       {"no header", {'S', 'B', 'X', 0}, SubchannelForm::Sbi, "it does not begin with \"SBI\""},
-      {"a type of its own", {'S', 'B', 'I', 0, 0, 2, 0x16, 4}, SubchannelForm::Sbi,
+      {"a type of its own",
+       {'S', 'B', 'I', 0, 0, 2, 0x16, 4},
+       SubchannelForm::Sbi,
        "type 4 at byte 7 is none of 1, 2 and 3"},
-      {"cut short", {'S', 'B', 'I', 0, 0, 2, 0x16, 2, 1, 2}, SubchannelForm::Sbi,
+      {"cut short",
+       {'S', 'B', 'I', 0, 0, 2, 0x16, 2, 1, 2},
+       SubchannelForm::Sbi,
        "it is cut short after 0 sectors"},
-      {"no BCD", {'S', 'B', 'I', 0, 0, 0x2A, 0x16, 2, 1, 2, 3}, SubchannelForm::Sbi,
+      {"no BCD",
+       {'S', 'B', 'I', 0, 0, 0x2A, 0x16, 2, 1, 2, 3},
+       SubchannelForm::Sbi,
        "the disc time at byte 4 is no BCD time of a sector after 00:02:00"},
-      {"in the pause", {'S', 'B', 'I', 0, 0, 0x01, 0x00, 2, 1, 2, 3}, SubchannelForm::Sbi,
+      {"in the pause",
+       {'S', 'B', 'I', 0, 0, 0x01, 0x00, 2, 1, 2, 3},
+       SubchannelForm::Sbi,
        "the disc time at byte 4 is no BCD time"},
       {"empty", {'S', 'B', 'I', 0}, SubchannelForm::Sbi, "it names no sector"},
       {"lsd cut short",
        {0x00, 0x02, 0x16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x02, 0x17, 0, 0},
-       SubchannelForm::Lsd, "it is cut short after 1 sectors"},
+       SubchannelForm::Lsd,
+       "it is cut short after 1 sectors"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -66,12 +66,14 @@ TEST(SubchannelRoundTrip, TheFileGoesIntoTheRipAndTheRebuildNamesTheSectorsThatM
     EXPECT_NE(said.find("ripcd: sub-channel: game/disc" + extension + " gives 2 sectors"),
               std::string::npos)
         << said;
-    EXPECT_NE(said.find("ripcd:   sector " + std::to_string(last.start)), std::string::npos) << said;
+    EXPECT_NE(said.find("ripcd:   sector " + std::to_string(last.start)), std::string::npos)
+        << said;
     EXPECT_TRUE(dir.Read("rip\\disc" + extension) == subchannel);
 
     ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
     std::string log = ReadText("rip/disc.log");
-    EXPECT_NE(log.find("stripiso: .\\disc" + extension + " beside .\\disc.cue gives the "
+    EXPECT_NE(log.find("stripiso: .\\disc" + extension +
+                       " beside .\\disc.cue gives the "
                        "sub-channel of 2 sectors"),
               std::string::npos)
         << log;
@@ -91,7 +93,7 @@ TEST(SubchannelRoundTrip, TheFileGoesIntoTheRipAndTheRebuildNamesTheSectorsThatM
         << log;
     std::string backslashed = last.path;
     std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-    EXPECT_NE(log.find("stripiso:   sector " + std::to_string(last.start) + " (") ,
+    EXPECT_NE(log.find("stripiso:   sector " + std::to_string(last.start) + " ("),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(" held " + backslashed + "'s data and now holds other data"),

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace vellisk::cdxa {
 
@@ -19,13 +20,14 @@ namespace {
 // Large enough that a read is a small part of the cost, small enough to stay in the cache.
 constexpr size_t kReadBytes = size_t(1) << 21;
 
-// One kind of hash over every piece: the track's hasher and the image's hasher see each block.
-DumpDigests HashOneKind(const std::vector<HashedBytes>& pieces, unsigned kind) {
+// One kind of hash over every piece, for the tracks each on its own or for the image (every piece
+// one after the other): the two are separate passes, so that each runs on a thread of its own.
+DumpDigests HashOneKind(const std::vector<HashedBytes>& pieces, unsigned kind, bool image) {
   DumpDigests digests;
-  ContentHasher image(kind);
-  ContentHasher track(kind);
+  ContentHasher hasher(kind);
   toolsystem::PageBuffer buffer(kReadBytes + toolsystem::PageBuffer::kPageBytes);
   for (const HashedBytes& piece : pieces) {
+    if (!image && piece.number == 0) continue;
     toolsystem::DataFileFault fault;
     toolsystem::FileHandle file(toolsystem::OpenDataFile(piece.file, fault));
     if (!file) throw std::runtime_error(toolsystem::DataFileProblem(fault, piece.shown));
@@ -35,13 +37,12 @@ DumpDigests HashOneKind(const std::vector<HashedBytes>& pieces, unsigned kind) {
       if (!toolsystem::ReadAt(file.get(), piece.offset + done, buffer.data(), bytes))
         throw std::runtime_error("cannot read " + piece.shown + " at byte " +
                                  std::to_string(piece.offset + done));
-      image.Add(buffer.data(), bytes);
-      if (piece.number > 0) track.Add(buffer.data(), bytes);
+      hasher.Add(buffer.data(), bytes);
       done += bytes;
     }
-    if (piece.number > 0) digests.tracks.push_back({piece.number, track.Finish()});
+    if (!image) digests.tracks.push_back({piece.number, hasher.Finish()});
   }
-  digests.image = image.Finish();
+  if (image) digests.image = hasher.Finish();
   return digests;
 }
 
@@ -62,8 +63,7 @@ std::string Crc32Hex(uint32_t value) {
 bool ReadDigest(std::istringstream& words, ContentDigest& digest) {
   std::string size, crc, md5, sha1, rest;
   if (!(words >> size >> crc >> md5 >> sha1) || (words >> rest)) return false;
-  if (size.empty() || size.find_first_not_of("0123456789") != std::string::npos ||
-      size.size() > 12)
+  if (size.empty() || size.find_first_not_of("0123456789") != std::string::npos || size.size() > 12)
     return false;
   digest.size = std::stoull(size);
   uint8_t crcBytes[4];
@@ -81,25 +81,39 @@ std::string DigestWords(const ContentDigest& digest) {
 } // namespace
 
 DumpDigests HashDump(const std::vector<HashedBytes>& pieces) {
+  // An image of one track and nothing else is that track: hashed once.
+  size_t tracks = 0;
+  for (const HashedBytes& piece : pieces) tracks += piece.number > 0;
+  const bool imageIsTrack = tracks == 1 && pieces.size() == 1;
   const unsigned kinds[] = {toolsystem::kCrc32, toolsystem::kMd5, toolsystem::kSha1};
-  DumpDigests byKind[3];
-  std::exception_ptr failures[3];
-  std::thread threads[3];
-  for (size_t k = 0; k < 3; ++k)
-    threads[k] = std::thread([&, k] {
+  DumpDigests byKind[3], imageByKind[3];
+  std::exception_ptr failures[6];
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < 3; ++k) {
+    threads.emplace_back([&, k] {
       try {
-        byKind[k] = HashOneKind(pieces, kinds[k]);
+        byKind[k] = HashOneKind(pieces, kinds[k], false);
       } catch (...) {
         failures[k] = std::current_exception();
       }
     });
+    if (!imageIsTrack)
+      threads.emplace_back([&, k] {
+        try {
+          imageByKind[k] = HashOneKind(pieces, kinds[k], true);
+        } catch (...) {
+          failures[3 + k] = std::current_exception();
+        }
+      });
+  }
   for (std::thread& thread : threads) thread.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
   DumpDigests digests;
   digests.tracks.resize(byKind[0].tracks.size());
   for (size_t k = 0; k < 3; ++k) {
-    TakeKind(kinds[k], byKind[k].image, digests.image);
+    TakeKind(kinds[k], imageIsTrack ? byKind[k].tracks.front().digest : imageByKind[k].image,
+             digests.image);
     for (size_t t = 0; t < digests.tracks.size(); ++t) {
       digests.tracks[t].number = byKind[k].tracks[t].number;
       TakeKind(kinds[k], byKind[k].tracks[t].digest, digests.tracks[t].digest);
@@ -114,7 +128,8 @@ std::string DigestText(const ContentDigest& digest) {
 }
 
 std::string DumpDigestsText(const DumpDigests& digests) {
-  std::string text = "; the original image's hashes, each track as a dump's track file holds it\r\n";
+  std::string text =
+      "; the original image's hashes, each track as a dump's track file holds it\r\n";
   for (const TrackDigest& track : digests.tracks)
     text += "TRACK " + std::to_string(track.number) + " " + DigestWords(track.digest) + "\r\n";
   text += "IMAGE " + DigestWords(digests.image) + "\r\n";
@@ -156,13 +171,14 @@ DumpDigests ReadDumpDigests(const std::string& text, const std::string& shown) {
       ProtectedSector sector;
       std::string crc;
       uint8_t bytes[4];
-      if (!(words >> sector.sector >> crc) || !HexBytes(crc, bytes, 4) ||
-          !(words >> std::ws) || !std::getline(words, sector.holder) || sector.holder.empty())
+      if (!(words >> sector.sector >> crc) || !HexBytes(crc, bytes, 4) || !(words >> std::ws) ||
+          !std::getline(words, sector.holder) || sector.holder.empty())
         throw fail("not a sector number, a CRC-32 and the file that held it");
-      while (!sector.holder.empty() && (sector.holder.back() == '\r' || sector.holder.back() == ' '))
+      while (!sector.holder.empty() &&
+             (sector.holder.back() == '\r' || sector.holder.back() == ' '))
         sector.holder.pop_back();
-      sector.crc32 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 |
-                     uint32_t(bytes[2]) << 8 | bytes[3];
+      sector.crc32 =
+          uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
       digests.protectedSectors.push_back(sector);
     } else {
       throw fail("\"" + keyword + "\" is none of TRACK, IMAGE and SECTOR");
@@ -191,7 +207,8 @@ bool SameDigest(const ContentDigest& a, const ContentDigest& b) {
          std::memcmp(a.sha1, b.sha1, 20) == 0;
 }
 
-std::vector<std::string> DigestDifferences(const DumpDigests& rebuilt, const DumpDigests& original) {
+std::vector<std::string> DigestDifferences(const DumpDigests& rebuilt,
+                                           const DumpDigests& original) {
   std::vector<std::string> differences;
   size_t r = 0, o = 0;
   while (r < rebuilt.tracks.size() || o < original.tracks.size()) {
@@ -202,14 +219,13 @@ std::vector<std::string> DigestDifferences(const DumpDigests& rebuilt, const Dum
                             " is new: the original had no such track");
       ++r;
     } else if (was && (!made || was->number < made->number)) {
-      differences.push_back("track " + std::to_string(was->number) +
-                            " of the original is missing");
+      differences.push_back("track " + std::to_string(was->number) + " of the original is missing");
       ++o;
     } else {
       if (!SameDigest(made->digest, was->digest))
-        differences.push_back("track " + std::to_string(made->number) + " differs: " +
-                              DigestText(made->digest) + ", where the original had " +
-                              DigestText(was->digest));
+        differences.push_back("track " + std::to_string(made->number) +
+                              " differs: " + DigestText(made->digest) +
+                              ", where the original had " + DigestText(was->digest));
       ++r;
       ++o;
     }

@@ -24,9 +24,9 @@ inline constexpr const char* kHashesFileName = "original-hashes.txt";
 
 // Bytes of one file that a track (or, with number 0, the image alone) holds.
 struct HashedBytes {
-  int number = 0;         // the track; 0: part of the image only (sectors that no track names)
-  std::string file;       // in the system's form
-  std::string shown;      // for messages
+  int number = 0;    // the track; 0: part of the image only (sectors that no track names)
+  std::string file;  // in the system's form
+  std::string shown; // for messages
   uint64_t offset = 0;
   uint64_t size = 0;
 };
@@ -48,8 +48,9 @@ struct DumpDigests {
   std::vector<ProtectedSector> protectedSectors;
 };
 
-// Reads the pieces, in order, and hashes each track and all of them together, the three hashes on
-// threads of their own. Throws std::runtime_error naming the file that cannot be read.
+// Reads the pieces, in order, and hashes each track and all of them together, each hash of the
+// tracks and of the image on a thread of its own (an image of one track is hashed once). Throws
+// std::runtime_error naming the file that cannot be read.
 DumpDigests HashDump(const std::vector<HashedBytes>& pieces);
 
 // "123456 bytes, CRC-32 1a2b3c4d, MD5 ..., SHA-1 ..."

@@ -9,7 +9,7 @@ namespace vellisk::cdxa {
 namespace {
 
 constexpr uint8_t kSbiMagic[4] = {'S', 'B', 'I', 0};
-constexpr size_t kLsdEntry = 15;      // time, then 12 bytes of Q
+constexpr size_t kLsdEntry = 15;        // time, then 12 bytes of Q
 constexpr uint32_t kPauseSectors = 150; // disc time 00:02:00 is the data track's sector 0
 
 int FromBcd(uint8_t value) {
@@ -49,9 +49,12 @@ bool ReadSubchannelFile(const std::vector<uint8_t>& bytes, SubchannelForm form,
     const size_t left = bytes.size() - at;
     size_t entry = kLsdEntry;
     if (form == SubchannelForm::Sbi) {
-      if (left < 4) entry = 4;
-      else if (bytes[at + 3] == 1) entry = 4 + 10;
-      else if (bytes[at + 3] == 2 || bytes[at + 3] == 3) entry = 4 + 3;
+      if (left < 4)
+        entry = 4;
+      else if (bytes[at + 3] == 1)
+        entry = 4 + 10;
+      else if (bytes[at + 3] == 2 || bytes[at + 3] == 3)
+        entry = 4 + 3;
       else {
         problem = "type " + std::to_string(bytes[at + 3]) + " at byte " + std::to_string(at + 3) +
                   " is none of 1, 2 and 3";

@@ -15,8 +15,8 @@ bool InflateRaw(const uint8_t* in, size_t inSize, uint8_t* out, size_t size) {
   stream.next_out = out;
   stream.avail_out = uInt(size);
   const int result = inflate(&stream, Z_FINISH);
-  const bool whole = (result == Z_STREAM_END || result == Z_OK || result == Z_BUF_ERROR) &&
-                     stream.avail_out == 0;
+  const bool whole =
+      (result == Z_STREAM_END || result == Z_OK || result == Z_BUF_ERROR) && stream.avail_out == 0;
   inflateEnd(&stream);
   return whole;
 }

@@ -18,13 +18,24 @@ namespace {
 constexpr size_t kHeaderBytes = 124;
 constexpr uint32_t kSectorBytes = 2352, kSubcodeBytes = 96;
 constexpr int kMostMetadata = 1000;
-constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 constexpr int kMostSelfSteps = 64; // a hunk that copies one that copies one ...
 
 // The map's kinds of hunk.
 enum : uint8_t {
-  kCodec0 = 0, kCodec3 = 3, kNone = 4, kSelf = 5, kParent = 6, kRleSmall = 7, kRleLarge = 8,
-  kSelf0 = 9, kSelf1 = 10, kParentSelf = 11, kParent0 = 12, kParent1 = 13,
+  kCodec0 = 0,
+  kCodec3 = 3,
+  kNone = 4,
+  kSelf = 5,
+  kParent = 6,
+  kRleSmall = 7,
+  kRleLarge = 8,
+  kSelf0 = 9,
+  kSelf1 = 10,
+  kParentSelf = 11,
+  kParent0 = 12,
+  kParent1 = 13,
   kZeros = 255 // ours: a hunk an uncompressed map leaves out
 };
 
@@ -53,8 +64,8 @@ struct CodecName {
   const char* name;
 };
 constexpr CodecName kCodecNames[] = {
-    {Tag("cdzl"), "CD Deflate"}, {Tag("cdlz"), "CD LZMA"}, {Tag("cdfl"), "CD FLAC"},
-    {Tag("zlib"), "Deflate"},    {Tag("lzma"), "LZMA"},    {Tag("huff"), "Huffman"},
+    {Tag("cdzl"), "CD Deflate"}, {Tag("cdlz"), "CD LZMA"},   {Tag("cdfl"), "CD FLAC"},
+    {Tag("zlib"), "Deflate"},    {Tag("lzma"), "LZMA"},      {Tag("huff"), "Huffman"},
     {Tag("flac"), "FLAC"},       {Tag("zstd"), "Zstandard"}, {Tag("cdzs"), "CD Zstandard"},
 };
 
@@ -91,9 +102,9 @@ bool Number(const std::map<std::string, std::string>& fields, const char* key, u
 std::string ChdConversionCommand(const std::string& path) {
   const size_t dot = path.find_last_of('.');
   const size_t slash = path.find_last_of("/\\");
-  const std::string stem =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
-                                                                              : path;
+  const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                               ? path.substr(0, dot)
+                               : path;
   return "chdman extractcd -i \"" + path + "\" -o \"" + stem + ".cue\"";
 }
 
@@ -101,14 +112,16 @@ std::unique_ptr<ChdFile> ChdFile::Open(const std::string& path) {
   std::unique_ptr<ChdFile> chd(new ChdFile);
   chd->path_ = path;
   toolsystem::DataFileFault fault;
-  chd->file_ = toolsystem::FileHandle(toolsystem::OpenDataFile(discrules::SystemPathOf(path), fault));
+  chd->file_ =
+      toolsystem::FileHandle(toolsystem::OpenDataFile(discrules::SystemPathOf(path), fault));
   if (!chd->file_) throw RipError(toolsystem::DataFileProblem(fault, path) + ": no disc image");
   chd->fileSize_ = toolsystem::LookAt(discrules::SystemPathOf(path)).size;
   uint8_t header[kHeaderBytes];
   if (chd->fileSize_ < kHeaderBytes)
     throw RipError(path + " is cut short: it ends inside the CHD header");
   chd->ReadBytes(0, header, kHeaderBytes, "its header");
-  if (std::memcmp(header, "MComprHD", 8) != 0) throw RipError(path + " is no CHD: it does not begin with \"MComprHD\"");
+  if (std::memcmp(header, "MComprHD", 8) != 0)
+    throw RipError(path + " is no CHD: it does not begin with \"MComprHD\"");
   const uint32_t version = uint32_t(Be(header + 12, 4));
   if (version != 5)
     throw RipError(path + " is a CHD of version " + std::to_string(version) +
@@ -117,8 +130,9 @@ std::unique_ptr<ChdFile> ChdFile::Open(const std::string& path) {
   bool parent = false;
   for (int i = 0; i < 20; ++i) parent |= header[104 + i] != 0;
   if (parent)
-    throw RipError(path + " is a CHD with a parent: some of its hunks are only in the parent CHD, "
-                          "which ripcd does not read; make a whole one with chdman copy -i \"" +
+    throw RipError(path +
+                   " is a CHD with a parent: some of its hunks are only in the parent CHD, "
+                   "which ripcd does not read; make a whole one with chdman copy -i \"" +
                    path + "\" -ip PARENT.chd -o whole.chd");
   for (int i = 0; i < 4; ++i) chd->codecs_[i] = uint32_t(Be(header + 16 + 4 * i, 4));
   const uint64_t logical = Be(header + 32, 8);
@@ -132,7 +146,8 @@ std::unique_ptr<ChdFile> ChdFile::Open(const std::string& path) {
                    " bytes and its hunks " + std::to_string(chd->hunkBytes_) +
                    ", not frames of 2448");
   if (logical == 0 || logical / chd->hunkBytes_ >= (1u << 24))
-    throw RipError(path + " holds no CD: its logical size is " + std::to_string(logical) + " bytes");
+    throw RipError(path + " holds no CD: its logical size is " + std::to_string(logical) +
+                   " bytes");
   chd->hunkCount_ = uint32_t((logical + chd->hunkBytes_ - 1) / chd->hunkBytes_);
   chd->logicalBytes_ = logical;
   std::memcpy(chd->dataSha1_, header + 64, 20);
@@ -141,7 +156,8 @@ std::unique_ptr<ChdFile> ChdFile::Open(const std::string& path) {
   return chd;
 }
 
-void ChdFile::ReadBytes(uint64_t offset, uint8_t* into, size_t size, const std::string& what) const {
+void ChdFile::ReadBytes(uint64_t offset, uint8_t* into, size_t size,
+                        const std::string& what) const {
   if (offset > fileSize_ || size > fileSize_ - offset)
     throw RipError(path_ + " is cut short: " + what + " lies past its end (" +
                    std::to_string(fileSize_) + " bytes)");
@@ -157,8 +173,8 @@ void ChdFile::ReadMap(uint64_t mapOffset, const uint32_t codecs[4]) {
     ReadBytes(mapOffset, raw.data(), raw.size(), "its hunk map");
     for (uint32_t hunk = 0; hunk < hunkCount_; ++hunk) {
       const uint64_t at = Be(&raw[size_t(hunk) * 4], 4);
-      map_[hunk] = at == 0 ? MapEntry{kZeros, 0, 0, 0}
-                           : MapEntry{kNone, hunkBytes_, at * hunkBytes_, 0};
+      map_[hunk] =
+          at == 0 ? MapEntry{kZeros, 0, 0, 0} : MapEntry{kNone, hunkBytes_, at * hunkBytes_, 0};
     }
     return;
   }
@@ -174,7 +190,8 @@ void ChdFile::ReadMap(uint64_t mapOffset, const uint32_t codecs[4]) {
   ReadBytes(mapOffset + 16, packed.data(), packed.size(), "its hunk map");
   MapBits bits(packed.data(), packed.size());
   MapHuffman kinds(16, 8);
-  if (!kinds.ReadTree(bits)) throw RipError(path_ + ": its hunk map is damaged (no code of its kinds)");
+  if (!kinds.ReadTree(bits))
+    throw RipError(path_ + ": its hunk map is damaged (no code of its kinds)");
   uint8_t last = 0;
   uint32_t repeat = 0;
   for (MapEntry& entry : map_) {
@@ -200,7 +217,10 @@ void ChdFile::ReadMap(uint64_t mapOffset, const uint32_t codecs[4]) {
   for (uint32_t hunk = 0; hunk < hunkCount_; ++hunk) {
     MapEntry& entry = map_[hunk];
     switch (entry.kind) {
-    case 0: case 1: case 2: case 3:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
       entry.length = bits.Read(lengthBits);
       entry.offset = offset;
       offset += entry.length;
@@ -215,13 +235,19 @@ void ChdFile::ReadMap(uint64_t mapOffset, const uint32_t codecs[4]) {
     case kSelf: entry.offset = lastSelf = bits.Read(selfBits); break;
     case kParent: entry.offset = lastParent = bits.Read(parentBits); break;
     case kSelf1: ++lastSelf; [[fallthrough]];
-    case kSelf0: entry.kind = kSelf; entry.offset = lastSelf; break;
+    case kSelf0:
+      entry.kind = kSelf;
+      entry.offset = lastSelf;
+      break;
     case kParentSelf:
       entry.kind = kParent;
       entry.offset = lastParent = uint64_t(hunk) * unitsPerHunk;
       break;
     case kParent1: lastParent += unitsPerHunk; [[fallthrough]];
-    case kParent0: entry.kind = kParent; entry.offset = lastParent; break;
+    case kParent0:
+      entry.kind = kParent;
+      entry.offset = lastParent;
+      break;
     default:
       throw RipError(path_ + ": its hunk map is damaged (hunk " + std::to_string(hunk) +
                      " of an unknown kind " + std::to_string(entry.kind) + ")");
@@ -272,10 +298,11 @@ void ChdFile::ReadTracks(uint64_t metaOffset) {
         throw RipError(path_ + ": track " + std::to_string(number) + " is " + type +
                        ": ripcd reads raw Mode 2 data tracks (MODE2_RAW) and audio tracks");
       const auto pregapType = fields.find("PGTYPE");
-      track.pregapHeld = pregapType != fields.end() && !pregapType->second.empty() &&
-                         pregapType->second[0] == 'V';
+      track.pregapHeld =
+          pregapType != fields.end() && !pregapType->second.empty() && pregapType->second[0] == 'V';
       if (track.pregapHeld && track.pregap > track.frames)
-        throw RipError(path_ + ": track " + std::to_string(number) + "'s pregap is longer than the track");
+        throw RipError(path_ + ": track " + std::to_string(number) +
+                       "'s pregap is longer than the track");
       tracks_.push_back(track);
     }
     at = next;
@@ -294,10 +321,12 @@ void ChdFile::ReadTracks(uint64_t metaOffset) {
 }
 
 std::string ChdFile::HunkProblem(uint32_t hunk, const std::string& what) const {
-  return path_ + ": hunk " + std::to_string(hunk) + " of " + std::to_string(hunkCount_) + " " + what;
+  return path_ + ": hunk " + std::to_string(hunk) + " of " + std::to_string(hunkCount_) + " " +
+         what;
 }
 
-void ChdFile::Decode(uint32_t hunk, uint32_t codec, const std::vector<uint8_t>& in, uint8_t* out) const {
+void ChdFile::Decode(uint32_t hunk, uint32_t codec, const std::vector<uint8_t>& in,
+                     uint8_t* out) const {
   const bool cd = codec == Tag("cdzl") || codec == Tag("cdlz") || codec == Tag("cdfl");
   const bool lzma = codec == Tag("cdlz") || codec == Tag("lzma");
   const bool flac = codec == Tag("cdfl");
@@ -310,8 +339,12 @@ void ChdFile::Decode(uint32_t hunk, uint32_t codec, const std::vector<uint8_t>& 
   if (!cd && codec != Tag("zlib") && codec != Tag("lzma"))
     throw RipError(HunkProblem(hunk, "is compressed with " + CodecOf(codec) +
                                          ", which ripcd does not read: convert the CHD to a cue "
-                                         "sheet with " + ChdConversionCommand(path_) + " and rip that"));
-  const auto cut = [&] { return RipError(HunkProblem(hunk, "is damaged: its " + CodecOf(codec) + " stream ends early or does not decode")); };
+                                         "sheet with " +
+                                         ChdConversionCommand(path_) + " and rip that"));
+  const auto cut = [&] {
+    return RipError(HunkProblem(hunk, "is damaged: its " + CodecOf(codec) +
+                                          " stream ends early or does not decode"));
+  };
   if (!cd) {
     if (!(lzma ? InflateLzma(in.data(), in.size(), out, hunkBytes_)
                : InflateRaw(in.data(), in.size(), out, hunkBytes_)))
@@ -319,7 +352,8 @@ void ChdFile::Decode(uint32_t hunk, uint32_t codec, const std::vector<uint8_t>& 
     return;
   }
   const uint32_t frames = hunkBytes_ / kChdFrameBytes;
-  std::vector<uint8_t> sectors(size_t(frames) * kSectorBytes), subcode(size_t(frames) * kSubcodeBytes);
+  std::vector<uint8_t> sectors(size_t(frames) * kSectorBytes),
+      subcode(size_t(frames) * kSubcodeBytes);
   size_t subcodeAt = 0;
   const uint8_t* eccBits = nullptr;
   if (flac) {

@@ -29,11 +29,11 @@ inline constexpr uint32_t kChdFrameBytes = 2448;
 struct ChdTrack {
   int number = 0;
   bool audio = false;
-  uint32_t frames = 0;      // in the CHD, with a pregap it holds
-  uint32_t pregap = 0;      // of which (or, when not held, silence before the track)
-  bool pregapHeld = false;  // the pregap's frames are among `frames`
+  uint32_t frames = 0;     // in the CHD, with a pregap it holds
+  uint32_t pregap = 0;     // of which (or, when not held, silence before the track)
+  bool pregapHeld = false; // the pregap's frames are among `frames`
   uint32_t postgap = 0;
-  uint64_t firstFrame = 0;  // where its frames begin among the CHD's
+  uint64_t firstFrame = 0; // where its frames begin among the CHD's
 };
 
 class ChdFile {

@@ -100,9 +100,9 @@ bool InflateFlac(const uint8_t* in, size_t inSize, uint8_t* out, size_t size, si
   MakeHeader(d.header, BlockSize(size));
   FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
   if (!decoder) return false;
-  bool whole = FLAC__stream_decoder_init_stream(decoder, Read, nullptr, Tell, nullptr, nullptr,
-                                                Write, nullptr, Error, &d) ==
-               FLAC__STREAM_DECODER_INIT_STATUS_OK;
+  bool whole =
+      FLAC__stream_decoder_init_stream(decoder, Read, nullptr, Tell, nullptr, nullptr, Write,
+                                       nullptr, Error, &d) == FLAC__STREAM_DECODER_INIT_STATUS_OK;
   while (whole && d.written < size)
     whole = FLAC__stream_decoder_process_single(decoder) &&
             FLAC__stream_decoder_get_state(decoder) != FLAC__STREAM_DECODER_END_OF_STREAM;

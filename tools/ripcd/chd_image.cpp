@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <random>
 #include <thread>
 #include <vector>
@@ -97,28 +98,41 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
         uint32_t((chd->logicalBytes() + chd->hunkBytes() - 1) / chd->hunkBytes());
     toolsystem::ContentHasher sha1(toolsystem::kSha1);
     uint64_t unhashed = chd->logicalBytes();
-    // Hunks are decoded a window at a time on every processor, then written in order.
+    // Hunks are decoded a window at a time on every processor, the next window while this one is
+    // hashed and written in order.
     const unsigned workers = std::max(1u, std::min(toolsystem::AvailableProcessors(), 16u));
     const uint32_t window = workers * 8;
-    std::vector<std::vector<uint8_t>> decoded(window);
-    std::vector<uint8_t> sectors;
-    size_t track = 0;
-    for (uint32_t first = 0; first < hunks; first += window) {
-      const uint32_t count = std::min(window, hunks - first);
+    const auto decode = [&chd, workers, hunks](uint32_t first,
+                                               std::vector<std::vector<uint8_t>>& into) {
+      const uint32_t count = std::min(uint32_t(into.size()), hunks - first);
       std::vector<std::exception_ptr> failures(count);
       std::vector<std::thread> threads;
       for (unsigned w = 0; w < workers; ++w)
         threads.emplace_back([&, w] {
           for (uint32_t i = w; i < count; i += workers) try {
-              chd->ReadHunk(first + i, decoded[i]);
+              chd->ReadHunk(first + i, into[i]);
             } catch (...) {
               failures[i] = std::current_exception();
             }
         });
       for (std::thread& thread : threads) thread.join();
+      return failures;
+    };
+    // Two windows' buffers, taken in turn: one decoded into while the other is written.
+    std::vector<std::vector<uint8_t>> buffers[2] = {std::vector<std::vector<uint8_t>>(window),
+                                                    std::vector<std::vector<uint8_t>>(window)};
+    std::vector<uint8_t> sectors;
+    size_t track = 0;
+    auto pending = std::async(std::launch::async, decode, 0, std::ref(buffers[0]));
+    for (uint32_t first = 0, turn = 0; first < hunks; first += window, turn ^= 1) {
+      const uint32_t count = std::min(window, hunks - first);
+      const std::vector<std::vector<uint8_t>>& decoded = buffers[turn];
       // The first failure by hunk number is the one said.
-      for (const std::exception_ptr& failure : failures)
+      for (const std::exception_ptr& failure : pending.get())
         if (failure) std::rethrow_exception(failure);
+      if (first + window < hunks)
+        pending =
+            std::async(std::launch::async, decode, first + window, std::ref(buffers[turn ^ 1]));
       for (uint32_t i = 0; i < count; ++i) {
         const size_t hashed = size_t(std::min<uint64_t>(unhashed, decoded[i].size()));
         sha1.Add(decoded[i].data(), hashed);
@@ -134,7 +148,8 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
             continue;
           }
           const ChdTrack& t = tracks[track];
-          const uint32_t run = uint32_t(std::min<uint64_t>(framesPerHunk - frame, t.firstFrame + t.frames - at));
+          const uint32_t run =
+              uint32_t(std::min<uint64_t>(framesPerHunk - frame, t.firstFrame + t.frames - at));
           sectors.resize(size_t(run) * kSectorBytes);
           for (uint32_t f = 0; f < run; ++f) {
             const uint8_t* from = &decoded[i][size_t(frame + f) * kChdFrameBytes];

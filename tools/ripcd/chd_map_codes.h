@@ -11,7 +11,7 @@ namespace vellisk::ripcd {
 class MapBits {
 public:
   MapBits(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
-  uint32_t Read(unsigned bits);    // at most 32
+  uint32_t Read(unsigned bits); // at most 32
   uint32_t Peek(unsigned bits) const;
   void Skip(unsigned bits) { at_ += bits; }
   bool overran() const { return at_ > size_ * 8; }

@@ -121,7 +121,8 @@ Tag ReadTag(const std::string& text, size_t at, size_t& next, const std::string&
       return tag;
     }
     const size_t equals = text.find('=', i);
-    if (equals == std::string::npos) throw fail("an attribute of <" + tag.name + " without a value");
+    if (equals == std::string::npos)
+      throw fail("an attribute of <" + tag.name + " without a value");
     std::string key = text.substr(i, equals - i);
     while (!key.empty() && std::isspace((unsigned char)key.back())) key.pop_back();
     size_t quote = equals + 1;
@@ -129,7 +130,8 @@ Tag ReadTag(const std::string& text, size_t at, size_t& next, const std::string&
     if (quote >= text.size() || (text[quote] != '"' && text[quote] != '\''))
       throw fail("the attribute " + key + " of <" + tag.name + " is not quoted");
     const size_t end = text.find(text[quote], quote + 1);
-    if (end == std::string::npos) throw fail("the attribute " + key + " of <" + tag.name + " has no end");
+    if (end == std::string::npos)
+      throw fail("the attribute " + key + " of <" + tag.name + " has no end");
     tag.attributes[key] = Unescape(text.substr(quote + 1, end - quote - 1));
     i = end + 1;
   }
@@ -150,7 +152,8 @@ DatRom RomOf(const Tag& tag) {
   };
   rom.name = get("name");
   const std::string size = get("size");
-  if (!size.empty() && size.size() < 16 && size.find_first_not_of("0123456789") == std::string::npos) {
+  if (!size.empty() && size.size() < 16 &&
+      size.find_first_not_of("0123456789") == std::string::npos) {
     rom.digest.size = std::stoull(size);
     rom.hasSize = true;
   }
@@ -221,8 +224,9 @@ std::vector<std::string> DatVerdict(const std::vector<DatEntry>& entries,
       bestCount = count;
     }
   }
-  if (!best) return {shown + ": no entry holds any track of this image: it is not a dump that " +
-                     shown + " lists, or not as it was dumped"};
+  if (!best)
+    return {shown + ": no entry holds any track of this image: it is not a dump that " + shown +
+            " lists, or not as it was dumped"};
   std::vector<std::string> lines;
   lines.push_back(shown + ": no entry matches every track; " + Quoted(best->name) + " matches " +
                   std::to_string(bestCount) + " of " + std::to_string(tracks));

@@ -41,8 +41,10 @@ std::optional<RippedSubchannel> FindSubchannel(const std::string& imagePath,
   static const struct {
     const char* extension;
     cdxa::SubchannelForm form;
-  } kNames[] = {{".sbi", cdxa::SubchannelForm::Sbi}, {".SBI", cdxa::SubchannelForm::Sbi},
-                {".lsd", cdxa::SubchannelForm::Lsd}, {".LSD", cdxa::SubchannelForm::Lsd}};
+  } kNames[] = {{".sbi", cdxa::SubchannelForm::Sbi},
+                {".SBI", cdxa::SubchannelForm::Sbi},
+                {".lsd", cdxa::SubchannelForm::Lsd},
+                {".LSD", cdxa::SubchannelForm::Lsd}};
   for (const std::string& stem : {Stem(imagePath), Stem(dataShown)})
     for (const auto& name : kNames) {
       const std::string candidate = stem + name.extension;

@@ -62,15 +62,16 @@ void PrintDifferences(const std::vector<std::string>& differences, const std::st
 
 // The sectors whose sub-channel the file gives and whose bytes are no longer the original's: a
 // file before them grew or shrank, and the protection now marks other data.
-std::vector<std::string> MovedProtection(const cdxa::DumpDigests& original, const WrittenDisc& disc) {
+std::vector<std::string> MovedProtection(const cdxa::DumpDigests& original,
+                                         const WrittenDisc& disc) {
   std::vector<std::string> moved;
   toolsystem::DataFileFault fault;
   toolsystem::FileHandle image(toolsystem::OpenDataFile(SystemPathOf(disc.imagePath), fault));
   if (!image) throw std::runtime_error(toolsystem::DataFileProblem(fault, disc.imagePath));
   std::vector<uint8_t> sector(cdxa::kRawSectorSize);
   for (const cdxa::ProtectedSector& kept : original.protectedSectors) {
-    const std::string named = "sector " + std::to_string(kept.sector) + " (" +
-                              cdxa::DiscTimeOf(kept.sector) + ")";
+    const std::string named =
+        "sector " + std::to_string(kept.sector) + " (" + cdxa::DiscTimeOf(kept.sector) + ")";
     if (kept.sector >= disc.facts.sectorCount) {
       moved.push_back(named + " lies past the rebuilt data track's end");
       continue;
@@ -83,8 +84,9 @@ std::vector<std::string> MovedProtection(const cdxa::DumpDigests& original, cons
     toolsystem::ContentHasher crc(toolsystem::kCrc32);
     crc.Add(sector.data(), sector.size());
     if (crc.Finish().crc32 != kept.crc32)
-      moved.push_back(named + (kept.holder == "-" ? std::string(", outside the files,")
-                                                  : " held " + kept.holder + "'s data and") +
+      moved.push_back(named +
+                      (kept.holder == "-" ? std::string(", outside the files,")
+                                          : " held " + kept.holder + "'s data and") +
                       " now holds other data");
   }
   return moved;
@@ -94,7 +96,8 @@ void ReportSubchannel(const std::optional<cdxa::DumpDigests>& original, const Wr
                       std::ostream& out, std::ostream& err) {
   for (const cdxa::SubchannelForm form : {cdxa::SubchannelForm::Sbi, cdxa::SubchannelForm::Lsd}) {
     const std::string path = StemOf(disc.cuePath) + cdxa::SubchannelExtension(form);
-    const auto bytes = ReadSmallFile(path, "the sub-channel beside the cue sheet is not checked", err);
+    const auto bytes =
+        ReadSmallFile(path, "the sub-channel beside the cue sheet is not checked", err);
     if (!bytes) continue;
     cdxa::SubchannelFile file;
     std::string problem;
