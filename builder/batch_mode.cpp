@@ -35,6 +35,8 @@ constexpr const char* kXaNotStarted = "XA: %s could not be started";
 constexpr const char* kBuildAfterFailedHol =
     "BUILD: the disc is not built, since the game's table was not written as HOL %s asks: %s";
 constexpr const char* kNothingToWait = "WAIT: no BUILD before it started the tools";
+constexpr const char* kNothingToPatch =
+    "PATCH: no BUILD WAIT before it made a new disc.bin: no patch is made";
 
 std::string UpperCase(std::string text) {
   for (char& c : text)
@@ -49,6 +51,7 @@ struct Batch {
   bool waitFollows = false; // a WAIT stands at a later keyword position
   std::string holFailure;   // the failing HOL's list and its last message; empty when none
   StartedBuild build;       // the script of the last BUILD, kept for a WAIT
+  bool built = false;       // the last WAIT found a new disc.bin
 
   std::string Argument(int32_t offset) const {
     return WordAt(position + offset, "%s", commandLine);
@@ -102,7 +105,16 @@ bool RunWait(Batch& batch) {
     ShowAppMessage("%s", kNothingToWait);
     return true;
   }
-  return !WaitForBuild(batch.build);
+  batch.built = WaitForBuild(batch.build);
+  return !batch.built;
+}
+
+bool RunPatch(Batch& batch) {
+  if (!batch.built) {
+    ShowAppMessage("%s", kNothingToPatch);
+    return true;
+  }
+  return !MakePatches();
 }
 
 bool RunXa(Batch& batch) {
@@ -132,10 +144,10 @@ struct KeywordRow {
   bool (*action)(Batch&);
 };
 
-// Tested in this order. WAIT is our own: the others run their tools and return.
+// Tested in this order. WAIT and PATCH are our own: the others run their tools and return.
 constexpr KeywordRow kKeywords[] = {
-    {"AREA", RunArea}, {"BASE", RunBase}, {"BUILD", RunBuild},
-    {"XA", RunXa},     {"HOL", RunHol},   {"WAIT", RunWait},
+    {"AREA", RunArea}, {"BASE", RunBase}, {"BUILD", RunBuild}, {"XA", RunXa},
+    {"HOL", RunHol},   {"WAIT", RunWait}, {"PATCH", RunPatch},
 };
 
 const KeywordRow* KeywordOf(const std::string& word) {
@@ -163,7 +175,7 @@ int RunBatch(const char* commandLine) {
     ShowAppMessage("%s", kBatchUsage);
     return 1;
   }
-  Batch batch{*gLayoutSession, commandLine, 0, false, {}, {}};
+  Batch batch{*gLayoutSession, commandLine, 0, false, {}, {}, false};
   bool failed = false;
   for (batch.position = 0; batch.position < kKeywordPositions; ++batch.position) {
     const std::string word = UpperCase(WordAt(batch.position, "%s", commandLine));

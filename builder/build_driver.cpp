@@ -41,6 +41,12 @@ constexpr const char* kImagePath = ".\\disc.bin";
 constexpr const char* kNoImage =
     "The tools made no new disc.bin in %s; what they wrote to disc.log is above";
 constexpr const char* kNoLog = "The tools made no new disc.bin in %s, and wrote no disc.log";
+constexpr const char* kNoPatcher = "The utility folder %s lacks %s: no patch is made";
+constexpr const char* kPatcherNotStarted = "PATCH: %s could not be started: no patch is made";
+constexpr const char* kPatchPath = ".\\disc.xdelta";
+constexpr const char* kPatchLogPath = ".\\patch.log";
+constexpr const char* kNoPatch = "PATCH made no new disc.xdelta in %s; what patchcd wrote to patch.log is above";
+constexpr const char* kNoPatchLog = "PATCH made no new disc.xdelta in %s, and patchcd wrote no patch.log";
 
 std::string ProgramFolderOf(const LayoutSession& session) {
   if (!session.SystemLink || !session.SystemLink->ProgramFolder) return {};
@@ -130,13 +136,14 @@ int BuildCD(LayoutSession& session, StartedBuild* kept) {
   return 0;
 }
 
-bool WaitForBuild(StartedBuild& build) {
-  platform::WaitForChild(build.script);
-  build.script = 0;
-  const std::optional<uint64_t> logStamp = platform::WrittenStamp(kLogPath);
-  const bool logWritten = logStamp && logStamp != build.logBefore;
+namespace {
+
+// Copies the log at `path` to standard output when it was written since `before`; false when it
+// was not.
+bool PrintLogSince(const char* path, const std::optional<uint64_t>& before) {
+  const std::optional<uint64_t> stamp = platform::WrittenStamp(path);
   const std::optional<std::vector<unsigned char>> log =
-      logWritten ? LoadFile("%s", kLogPath) : std::nullopt;
+      stamp && stamp != before ? LoadFile("%s", path) : std::nullopt;
   if (log) {
     // The tools write their log as text files of the system; standard output adds the system's
     // line ends itself.
@@ -146,9 +153,39 @@ bool WaitForBuild(StartedBuild& build) {
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   std::fflush(stdout);
+  return log.has_value();
+}
+
+} // namespace
+
+bool WaitForBuild(StartedBuild& build) {
+  platform::WaitForChild(build.script);
+  build.script = 0;
+  const bool log = PrintLogSince(kLogPath, build.logBefore);
   const std::optional<uint64_t> image = platform::WrittenStamp(kImagePath);
   if (image && image != build.imageBefore) return true;
   ShowAppMessage(log ? kNoImage : kNoLog, platform::CurrentDirectory().c_str());
+  return false;
+}
+
+bool MakePatches() {
+  if (!MissingTools({"patchcd"}).empty()) {
+    ShowAppMessage(kNoPatcher, UtilityFolder().c_str(), "patchcd");
+    return false;
+  }
+  const std::optional<uint64_t> patchBefore = platform::WrittenStamp(kPatchPath);
+  const std::optional<uint64_t> logBefore = platform::WrittenStamp(kPatchLogPath);
+  const std::string command = FormatString(".\\%s\\%s %s", kUtilityFolder, "patchcd", "release");
+  const platform::KeptChild child = platform::StartHiddenKept(command);
+  if (!child) {
+    ShowAppMessage(kPatcherNotStarted, command.c_str());
+    return false;
+  }
+  platform::WaitForChild(child);
+  const bool log = PrintLogSince(kPatchLogPath, logBefore);
+  const std::optional<uint64_t> patch = platform::WrittenStamp(kPatchPath);
+  if (patch && patch != patchBefore) return true;
+  ShowAppMessage(log ? kNoPatch : kNoPatchLog, platform::CurrentDirectory().c_str());
   return false;
 }
 

@@ -27,6 +27,12 @@ int BuildCD(LayoutSession& session, StartedBuild* kept = nullptr);
 // disc.bin; otherwise one message says so.
 bool WaitForBuild(StartedBuild& build);
 
+// PATCH, after a build that made disc.bin: runs .\utility\patchcd release, which writes
+// disc.xdelta and, where the disc kept the original's size, disc.ppf against the image that the
+// rip's original.txt names, and copies what it wrote to patch.log to standard output. True when it
+// wrote a new disc.xdelta; otherwise one message says so.
+bool MakePatches();
+
 // The stripper's command line: .\utility\sectrim "IN" "OUT".
 std::string StripperCommand(const char* input, const char* output);
 

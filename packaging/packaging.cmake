@@ -9,7 +9,7 @@ else()
   set(program_folder lib/vellisk)
 endif()
 install(TARGETS vellisk ripcd sectrim RUNTIME DESTINATION ${program_folder})
-install(TARGETS buildcd stripiso sectrim RUNTIME DESTINATION ${program_folder}/utility)
+install(TARGETS buildcd stripiso sectrim patchcd RUNTIME DESTINATION ${program_folder}/utility)
 install(FILES ${CMAKE_SOURCE_DIR}/tools/buildcd/disc.cti DESTINATION ${program_folder})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in ${CMAKE_BINARY_DIR}/package/README.txt @ONLY)
 

@@ -3,9 +3,28 @@ block's pregap and source, and a source's samples (a RIFF WAVE file of 16-bit st
 44,100 Hz, or raw samples), padded with silence to whole frames of 2352 bytes as the disc holds
 them."""
 import os
+import re
 import struct
 
 FRAME = 2352
+
+
+# The lines of a Track AUDIO block, as buildcd reads them: those of a count, those of a path (the
+# rest of the line, or one text in double quotes) once each, and any number of Record lines (the
+# DA records that point at the track).
+COUNT_LINES = ("Pregap", "PostGap")
+PATH_LINES = ("PregapSource", "Source")
+
+
+def block_line(raw):
+    """(keyword, argument) of a line of a description without its comment; None when blank."""
+    match = re.match(r'[ \t]*([^ \t;"]+)[ \t]*(.*)', raw)
+    if not match:
+        return None
+    keyword, rest = match.groups()
+    if rest.startswith('"'):
+        return keyword, rest[1:].split('"', 1)[0]
+    return keyword, rest.split(";", 1)[0].strip(" \t")
 
 
 def track_blocks(path):
@@ -15,15 +34,19 @@ def track_blocks(path):
     with open(path, "rb") as f:
         text = f.read().decode("latin-1")
     for number, raw in enumerate(text.splitlines(), 1):
-        words = raw.split(";", 1)[0].split()
-        if not words:
+        line = block_line(raw)
+        if not line:
             continue
-        if words == ["Track", "AUDIO"] and current is None:
-            current = {"Pregap": "0", "line": number}
-        elif current is not None and words[0] in ("Pregap", "Source") and len(words) == 2:
-            current[words[0]] = words[1]
-        elif current is not None and words == ["EndTrack"] and "Source" in current and current["Pregap"].isdigit():
-            tracks.append((int(current["Pregap"]), current["Source"], current["line"]))
+        keyword, argument = line
+        if line == ("Track", "AUDIO") and current is None:
+            current = {"line": number}
+        elif current is not None and keyword in COUNT_LINES + PATH_LINES and keyword not in current and (
+                argument.isdigit() if keyword in COUNT_LINES else argument):
+            current[keyword] = argument
+        elif current is not None and keyword == "Record" and argument:
+            pass
+        elif current is not None and line == ("EndTrack", "") and "Source" in current:
+            tracks.append((int(current.get("Pregap", "0")), current["Source"], current["line"]))
             current = None
         else:
             raise ValueError("%s:%d: not a line of a Track AUDIO block: %s" % (path, number, raw.strip()))

@@ -17,6 +17,8 @@ set(layer_cases
   "vellisk_ripcd|tools/system/tool_system.h|sees"
   "vellisk_ripcd|tools/buildcd/list_layout.h|refuses"
   "vellisk_buildcd|tools/ripcd/boot_file.h|refuses"
+  "vellisk_patch|tools/system/tool_system.h|sees"
+  "vellisk_patch|tools/ripcd/rip_staging.h|refuses"
   "vellisk_buildcd|layout/layout_session.h|refuses")
 set(layer_sources ${CMAKE_CURRENT_BINARY_DIR}/layer_roots)
 file(MAKE_DIRECTORY ${layer_sources})

@@ -116,7 +116,7 @@ bool KnownFailure(const std::string& text) {
          // the utility folder of the fixture holds no tools
          (text.rfind("The utility folder ", 0) == 0 &&
           (has(" lacks buildcd, stripiso: the disc cannot be built") ||
-           has(" lacks sectrim: nothing is stripped"))) ||
+           has(" lacks sectrim: nothing is stripped") || has(" lacks patchcd: no patch is made"))) ||
          (text.rfind("BASE ", 0) == 0 &&
           has(" is no sector number from 0 to 2147483647: the start sector stays ")) ||
          has(" FILE lines name ") || has(" were not read: ") ||
@@ -129,7 +129,9 @@ bool KnownFailure(const std::string& text) {
                     "HOL ",
                     0) == 0 ||
          text == "WAIT: no BUILD before it started the tools" ||
-         text.rfind("The tools made no new disc.bin in ", 0) == 0;
+         text.rfind("The tools made no new disc.bin in ", 0) == 0 ||
+         text == "PATCH: no BUILD WAIT before it made a new disc.bin: no patch is made" ||
+         text.rfind("PATCH made no new disc.xdelta in ", 0) == 0;
 }
 
 struct Start {
@@ -155,7 +157,7 @@ Expected Predict(const std::vector<std::string>& words) {
   bool afterHol = false;   // a HOL came before in this run
   for (size_t p = 0; p < 20; ++p) {
     const std::string keyword = Upper(word(p));
-    for (const char* known : {"AREA", "BASE", "BUILD", "XA", "HOL", "WAIT"})
+    for (const char* known : {"AREA", "BASE", "BUILD", "XA", "HOL", "WAIT", "PATCH"})
       expected.keyword = expected.keyword || keyword == known;
   }
   if (!expected.keyword) return expected;

@@ -233,6 +233,7 @@ TEST_F(BatchMode, StatusIsOneWhenAStepFailedAndBuildWaitsForAGoodTable) {
        {{"Vellisk", "XA: .\\utility\\sectrim \"in\" \"out\" could not be started"}},
        1},
       {"WAIT", true, 1, {{"Vellisk", "WAIT: no BUILD before it started the tools"}}, 0},
+      {"PATCH", true, 1, {{"Vellisk", "PATCH: no BUILD WAIT before it made a new disc.bin: no patch is made"}}, 0},
       {"nothing here", true, 1, {{"Vellisk", kBatchUsage}}, 0},
   };
   for (const Case& c : cases) {

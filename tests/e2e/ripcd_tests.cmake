@@ -9,7 +9,7 @@ vellisk_test(NAME ripcd_e2e_tests
   LABELS display)
 target_include_directories(ripcd_e2e_tests PRIVATE ${VELLISK_ROOT})
 target_compile_definitions(ripcd_e2e_tests PRIVATE VELLISK_DISC_CTI="${VELLISK_ROOT}/tools/buildcd/disc.cti")
-add_dependencies(ripcd_e2e_tests vellisk ripcd buildcd stripiso sectrim)
+add_dependencies(ripcd_e2e_tests vellisk ripcd buildcd stripiso sectrim patchcd)
 if(VELLISK_WIN32)
   add_dependencies(ripcd_e2e_tests boxwatch)
 endif()

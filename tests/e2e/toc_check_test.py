@@ -57,6 +57,15 @@ TRACKS_CTI = "; the audio tracks\r\n" + BLOCK % "T2.WAV" + BLOCK % "T3.RAW"
 SOURCES = {"tracks.cti": TRACKS_CTI.encode(), "audio/T2.WAV": wav(frames(450, 675)), "audio/T3.RAW": frames(825, 1005)}
 
 
+# tracks.cti as ripcd writes it for a dump whose track 2 holds sound in its pregap, with DA records
+# and a postgap: every line of a Track AUDIO block that buildcd reads.
+RIPPED_TRACKS_CTI = ("; The audio tracks of the ripped disc, written by ripcd\r\n"
+                     "Track AUDIO\r\n\tPregap 150\r\n\tPregapSource .\\audio\\PREGAP02.WAV\r\n"
+                     "\tSource .\\audio\\T2.WAV\r\n\tRecord \\MUSIC\\TRACK02.DA\r\nEndTrack\r\n"
+                     "Track AUDIO\r\n\tPregap 150\r\n\tSource \".\\audio\\T3.RAW\"  ; raw frames\r\n"
+                     "\tPostGap 75\r\n\tRecord \\MUSIC\\TRACK03.DA\r\n\tRecord \\MUSIC\\AGAIN.DA\r\nEndTrack\r\n")
+
+
 def replaced(lines, old, new):
     return [line.replace(old, new) for line in lines]
 
@@ -89,6 +98,10 @@ class TocCheck(unittest.TestCase):
         self.assertIn("the CRC of the frames read of 2 track(s), 0 of them also with tracks.cti's sources"
                       " (no tracks.cti beside it)", self.check(ONE_FILE, whole, GOOD)[1])
         bad, said = self.check(ONE_FILE, whole, GOOD, SOURCES)
+        self.assertEqual(bad, [])
+        self.assertIn("2 of them also with tracks.cti's sources", said)
+        ripped = dict(SOURCES, **{"tracks.cti": RIPPED_TRACKS_CTI.encode(), "audio/PREGAP02.WAV": wav(frames(300, 450))})
+        bad, said = self.check(ONE_FILE, whole, GOOD, ripped)
         self.assertEqual(bad, [])
         self.assertIn("2 of them also with tracks.cti's sources", said)
         one_block = dict(SOURCES, **{"tracks.cti": (BLOCK % "T2.WAV").encode()})

@@ -7,6 +7,7 @@
 #include "tests/tools/audio_image.h"
 #include "tests/tools/disc_fixture.h"
 #include "tests/tools/disc_reader.h"
+#include "tests/tools/foreign_image.h"
 #include "tests/tools/game_build.h"
 #include "tests/tools/same_volume.h"
 #include "tools/ripcd/ripcd_command.h"
@@ -215,6 +216,124 @@ TEST_F(AudioRoundTrip, DaRecordsFollowTheirTracks) {
   dir.Write("rip\\audio\\TRACK02.WAV", WavFile(AudioFrames(130, 9)));
   ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
   expectRecords("rip", 130);
+}
+
+// A disc mastered by another tool, whose data track runs past its volume by another count of
+// empty sectors than the shipped disc.cti's PostGap 150, with DA records of its own writing: the
+// unchanged rip rebuilds to the same bytes in every track, so each record still points at its
+// track's INDEX 01.
+TEST_F(AudioRoundTrip, DaRecordsPointAtTheirTracksWhateverTheDataTrackRunsPastItsVolume) {
+  const std::vector<AudioTrackShape> shape = {{150, 30, 2}, {0, 20, 3}};
+  for (const uint32_t past : {0u, 300u}) {
+    SCOPED_TRACE(std::to_string(past) + " sectors past the volume");
+    ForeignImage image;
+    image.folders = {"MUSIC"};
+    const std::string cnf = "BOOT = cdrom:\\SLPS_999.99;1\r\n";
+    ForeignFile file;
+    file.path = "SYSTEM.CNF";
+    file.bytes.assign(cnf.begin(), cnf.end());
+    file.sector = 25;
+    image.files.push_back(file);
+    file.path = "SLPS_999.99";
+    file.bytes = Pattern(9000, 1);
+    file.sector = 30;
+    image.files.push_back(file); // the volume ends at sector 35
+    image.trackSectors = 35 + past;
+    uint32_t at = image.trackSectors;
+    for (size_t i = 0; i < shape.size(); ++i) {
+      ForeignFile record;
+      record.path = "MUSIC\\TRACK0" + std::to_string(i + 2) + ".DA";
+      record.audioRecord = true;
+      record.sector = at + shape[i].pregapFrames;
+      record.recordedSize = shape[i].frames * 2048;
+      record.xaAttributes = 0x4555;
+      image.files.push_back(record);
+      at += shape[i].pregapFrames + shape[i].frames;
+    }
+    const std::string source = "src" + std::to_string(past), rip = "rip" + std::to_string(past);
+    fs::create_directories(source);
+    fs::current_path(source);
+    const std::string cue = source + "/" + WriteAudioDisc("x", image.Build(), shape, false);
+    fs::current_path(dir.path());
+    ASSERT_EQ(Rip(cue, rip, said), 0) << said;
+    EXPECT_NE(said.find("the DA record \\MUSIC\\TRACK03.DA points at it and follows it"),
+              std::string::npos)
+        << said;
+    ASSERT_EQ(BuildGame(dir.path() / rip, dir.AppPath() + "\\" + rip, 0), "");
+    const Image original = ReadBytes(source + "/x.bin");
+    const Image rebuilt = ReadBytes(rip + "/disc.bin");
+    EXPECT_EQ(rebuilt.size(), original.size());
+    EXPECT_TRUE(rebuilt == original);
+    const RawDisc disc(rebuilt);
+    const DiscEntry* second = disc.Find("/MUSIC/TRACK02.DA");
+    const DiscEntry* third = disc.Find("/MUSIC/TRACK03.DA");
+    ASSERT_TRUE(second && third);
+    EXPECT_EQ(second->start, 35 + past + 150);
+    EXPECT_EQ(third->start, 35 + past + 150 + 30);
+  }
+}
+
+// A disc.cti of an earlier build, which takes in neither keep.txt nor tracks.cti, left in the
+// folder a rip goes into: ripcd keeps it and says the folder cannot build (status 1), and the
+// rebuild refuses it rather than build a disc without the audio tracks and the kept facts.
+TEST_F(AudioRoundTrip, ADiscCtiThatTakesInNoKeepTxtOrTracksCtiIsNamedAndRefused) {
+  std::string older, keepOnly;
+  std::istringstream shipped(DefaultDescriptionText());
+  for (std::string line; std::getline(shipped, line);) {
+    const bool keep = line.find("OptionalKeep") != std::string::npos;
+    const bool tracks = line.find("OptionalInclude .\\tracks.cti") != std::string::npos;
+    if (!keep && !tracks) older += line + "\n";
+    if (!tracks) keepOnly += line + "\n";
+  }
+  ASSERT_NE(older, keepOnly);
+  // The programs of a build beside a ripcd of the test's: what the rip's folder lacks is copied.
+  for (const char* program : {"bin\\vellisk", "bin\\buildcd", "bin\\stripiso", "bin\\sectrim"})
+    dir.Write(program, "a program");
+  dir.Write("bin\\disc.cti", DefaultDescriptionText());
+  fs::create_directories("src");
+  fs::current_path("src");
+  const std::string cue = "src/" + WriteAudioDisc("x", dataTrack, {{150, 30, 2}}, false);
+  fs::current_path(dir.path());
+  dir.Write("rip\\disc.cti", older);
+  std::ostringstream out, err;
+  EXPECT_EQ(ripcd::RunRipcd({cue, "rip"}, out, err, (dir.path() / "bin" / "ripcd").string()), 1);
+  const std::string description = (fs::path("rip") / "disc.cti").string();
+  for (const std::string& said :
+       {description + " takes in no .\\keep.txt, which this folder holds: the rebuild would lose "
+                      "what ripcd kept of the original disc",
+        description +
+            " takes in no .\\tracks.cti, which this folder holds: the rebuild would "
+            "lose the disc's audio tracks. Add the line \"OptionalInclude .\\tracks.cti\" "
+            "after the EndTrack of its Track XA block"})
+    EXPECT_NE(err.str().find("ripcd: the folder cannot build yet: " + said), std::string::npos)
+        << err.str();
+  EXPECT_EQ(ReadText("rip/disc.cti"), older);
+
+  struct Case {
+    const std::string& description;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {older, "buildcd: disc.cti takes in no .\\keep.txt, which this folder holds: the rebuild "
+              "would lose what ripcd kept of the original disc (the descriptor, the records' "
+              "fields and dates, raw sectors). Add the line \"OptionalKeep .\\keep.txt\" in its "
+              "Track XA block, as the shipped disc.cti has it, or remove keep.txt to build a disc "
+              "of the build's own bytes"},
+      {keepOnly, "buildcd: disc.cti takes in no .\\tracks.cti, which this folder holds"},
+      {DefaultDescriptionText(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    dir.Write("rip\\disc.cti", c.description);
+    const std::string problems = BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(problems, "");
+      ExpectSameTracks(ReadAudioDisc(cue), ReadAudioDisc("rip/disc.cue"));
+    } else {
+      EXPECT_NE(problems.find(c.refusal), std::string::npos) << problems;
+      EXPECT_FALSE(dir.Exists("rip\\disc.img"));
+    }
+  }
 }
 
 // Each audio source is checked before anything is written: a format that is no CD audio is

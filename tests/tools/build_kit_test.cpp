@@ -27,6 +27,7 @@ TEST(BuildKit, CopiesEachPieceWhereTheScriptLooksAndKeepsWhatIsThere) {
   dir.Write("bin\\vellisk.exe", "the program");
   dir.Write("bin\\utility\\buildcd.exe", "buildcd");
   dir.Write("bin\\stripiso.exe", "stripiso"); // beside ripcd, as in a build tree
+  dir.Write("bin\\utility\\patchcd.exe", "patchcd");
   dir.Write("bin\\disc.cti", "the shipped description");
   dir.Write("rip\\disc.cti", "the user's own description");
 
@@ -36,6 +37,7 @@ TEST(BuildKit, CopiesEachPieceWhereTheScriptLooksAndKeepsWhatIsThere) {
   EXPECT_EQ(Read(dir.path() / "rip" / "vellisk.exe"), "the program");
   EXPECT_EQ(Read(dir.path() / "rip" / "utility" / "buildcd.exe"), "buildcd");
   EXPECT_EQ(Read(dir.path() / "rip" / "utility" / "stripiso.exe"), "stripiso");
+  EXPECT_EQ(Read(dir.path() / "rip" / "utility" / "patchcd.exe"), "patchcd");
   EXPECT_EQ(Read(dir.path() / "rip" / "disc.cti"), "the user's own description");
   EXPECT_FALSE(fs::is_symlink(dir.path() / "rip" / "vellisk.exe"));
   EXPECT_EQ(kit.kept, std::vector<std::string>{(dir.path() / "rip" / "disc.cti").string()});

@@ -63,7 +63,9 @@ protected:
 };
 
 TEST_F(ChdRead, EveryCodecGivesTheCueSheetsTracksAndRip) {
-  const auto expected = Tree("cuerip");
+  // The rip of a cue sheet records its files for PATCH; a CHD's are unpacked for the rip alone.
+  auto expected = Tree("cuerip");
+  ASSERT_EQ(expected.erase("original.txt"), 1u);
   const std::string hashes = Lines(cueSaid, "ripcd: track ") + Lines(cueSaid, "ripcd: image: ");
   ASSERT_NE(hashes.find("ripcd: track 4: "), std::string::npos) << cueSaid;
   // Each codec alone, the three together as chdman chooses per hunk, and no codec at all (the
@@ -79,6 +81,10 @@ TEST_F(ChdRead, EveryCodecGivesTheCueSheetsTracksAndRip) {
         << said;
     EXPECT_EQ(Lines(said, "ripcd: track ") + Lines(said, "ripcd: image: "), hashes);
     EXPECT_TRUE(Tree(rip) == expected) << "the rip differs from the cue sheet's";
+    EXPECT_NE(said.find("ripcd: no original.txt: PATCH makes its patches against a cue sheet's "
+                        "files"),
+              std::string::npos)
+        << said;
   }
 }
 

@@ -58,7 +58,7 @@ public:
     uint8_t* raw = At(sector);
     std::memset(raw, 0, kRaw);
     cdxa::WriteSectorHead(raw, sector, {0, 0, submode, 0});
-    std::memcpy(raw + 24, data, size);
+    if (size != 0) std::memcpy(raw + 24, data, size); // an empty file's data may be null
     cdxa::EncodeForm1(raw);
   }
 
@@ -200,7 +200,8 @@ std::vector<uint8_t> ForeignImage::Build() const {
     next += folders[f].sectors;
   }
   uint32_t end = next;
-  for (const ForeignFile& file : files) end = std::max(end, file.sector + ForeignSpan(file));
+  for (const ForeignFile& file : files)
+    if (!file.audioRecord) end = std::max(end, file.sector + ForeignSpan(file));
   for (const ForeignGap& gap : gaps) end = std::max(end, gap.sector + gap.count);
   const uint32_t track = std::max(trackSectors, end);
   Writer out(track);
@@ -294,6 +295,7 @@ std::vector<uint8_t> ForeignImage::Build() const {
   out.Blocks(17, terminator, 0x89);
 
   for (const ForeignFile& file : files) {
+    if (file.audioRecord) continue;
     if (file.stream) {
       const uint32_t count = uint32_t(file.bytes.size() / 2336);
       for (uint32_t i = 0; i < count; ++i)

@@ -24,6 +24,10 @@ struct ForeignFile {
   uint16_t groupId = 0, ownerId = 0; // the XA field's ids
   // A file of 0 bytes: its record names `sector`, which holds an empty Form 1 sector, unless
   // `sector` is 0 (then nothing is written for it).
+
+  // A DA record (xaAttributes with 0x4000): `sector` is an audio track's INDEX 01 after the data
+  // track, `recordedSize` its length; the data track holds nothing of it.
+  bool audioRecord = false;
 };
 
 struct ForeignGap {

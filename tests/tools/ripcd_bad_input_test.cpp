@@ -52,7 +52,7 @@ const BadImage kBadImages[] = {
            << "FILE \"gone.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n";
        return std::string("bad.cue");
      },
-     "bad.cue names gone.bin, which cannot be opened"},
+     "bad.cue names gone.bin, which does not exist"},
     {"AudioOnlyDisc",
      [](const Image&) {
        SaveBytes("audio.bin", Image(2352 * 300, 0x5A));

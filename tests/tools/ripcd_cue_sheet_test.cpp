@@ -89,6 +89,7 @@ TEST_F(CueSheets, HostileOnesAreRefusedWithTheirLine) {
   fs::resize_file("d/odd.bin", 190 * 2352 + 1000);
   fs::create_directory("elsewhere");
   fs::copy_file("d/x (Track 02).bin", "elsewhere/y.bin");
+  fs::create_directory("d/sub.bin");
   const std::string track2 = "FILE \"x (Track 02).bin\" BINARY\r\n";
   struct Case {
     const char* what;
@@ -129,14 +130,33 @@ TEST_F(CueSheets, HostileOnesAreRefusedWithTheirLine) {
       {"a file that is not there",
        std::string(kTrack1) + "FILE \"gone.bin\" BINARY\r\n  TRACK 02 AUDIO\r\n"
                               "    INDEX 01 00:02:00\r\n",
-       "d/bad.cue names d/gone.bin, which cannot be opened (bad.cue:4)"},
+       "d/bad.cue names d/gone.bin, which does not exist (bad.cue:4)"},
+      {"a FILE that is a folder",
+       std::string(kTrack1) + "FILE \"sub.bin\" BINARY\r\n  TRACK 02 AUDIO\r\n"
+                              "    INDEX 01 00:02:00\r\n",
+       "d/bad.cue names d/sub.bin, which is a folder, not a file (bad.cue:4)"},
+      {"a FILE of samples in a WAV file",
+       std::string(kTrack1) + "FILE \"x (Track 02).bin\" WAVE\r\n  TRACK 02 AUDIO\r\n"
+                              "    INDEX 01 00:02:00\r\n",
+       "bad.cue:4: FILE \"x (Track 02).bin\" is of type WAVE: ripcd reads tracks of raw 2352-byte "
+       "sectors"},
       {"PREGAP after an INDEX",
        std::string(kTrack1) + track2 + "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n"
                                        "    PREGAP 00:02:00\r\n",
        "bad.cue:7: PREGAP after an INDEX"},
       {"a track without INDEX 01",
-       std::string(kTrack1) + track2 + "  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n" + track2,
-       "bad.cue:7: track 2 has no INDEX 01"},
+       std::string(kTrack1) + track2 + "  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n",
+       "bad.cue:5: track 2 has no INDEX 01"},
+      {"a track whose INDEX 00 and INDEX 01 lie in two files",
+       std::string(kTrack1) + track2 + "  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n" +
+           "FILE \"short.bin\" BINARY\r\n    INDEX 01 00:00:00\r\n",
+       "bad.cue:7: track 2 has its INDEX 00 in \"x (Track 02).bin\", and this FILE line begins "
+       "another file before its INDEX 01: ripcd reads a track whose INDEX 00 and INDEX 01 lie in "
+       "one file"},
+      {"a FILE between a track and its indexes",
+       std::string(kTrack1) + "  TRACK 02 AUDIO\r\n" + track2 + "    INDEX 01 00:02:00\r\n",
+       "bad.cue:5: FILE begins another file after track 2's TRACK line, before any of its "
+       "indexes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,6 +167,38 @@ TEST_F(CueSheets, HostileOnesAreRefusedWithTheirLine) {
     EXPECT_FALSE(dir.Exists("out\\filelist.txt"));
     EXPECT_FALSE(dir.Exists("out\\audio"));
   }
+}
+
+// A MOTOROLA file holds its samples high byte first: the WAV and the rebuilt disc get them low
+// byte first, as a BINARY file and every WAV hold them, so the rebuilt disc plays the same sound.
+TEST_F(CueSheets, AMotorolaFilesSamplesAreSwappedIntoTheWavAndTheRebuiltDisc) {
+  Image swapped = ReadBytes("d/x (Track 02).bin");
+  for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+  dir.Write("d\\moto.bin", swapped);
+  std::ofstream("d/moto.cue", std::ios::binary)
+      << kTrack1
+      << "FILE \"moto.bin\" MOTOROLA\r\n  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n"
+         "    INDEX 01 00:02:00\r\n";
+  std::ofstream("d/x.cue", std::ios::binary)
+      << kTrack1
+      << "FILE \"x (Track 02).bin\" BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n"
+         "    INDEX 01 00:02:00\r\n";
+  std::string said;
+  ASSERT_EQ(Rip("d/moto.cue", "rip", said), 0) << said;
+  EXPECT_NE(said.find("(its MOTOROLA file's samples, high byte first, written low byte first"),
+            std::string::npos)
+      << said;
+  const Image wav = ReadBytes("rip/audio/TRACK02.WAV");
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_TRUE(Image(wav.begin() + 44, wav.end()) == AudioFrames(40, 2));
+  ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
+  const auto original = ReadAudioDisc("d/x.cue");
+  const auto rebuilt = ReadAudioDisc("rip/disc.cue");
+  ASSERT_EQ(rebuilt.size(), 2u);
+  ASSERT_EQ(original.size(), 2u);
+  EXPECT_EQ(rebuilt[1].pregapFrames, 150u);
+  EXPECT_TRUE(rebuilt[1].bytes == original[1].bytes);
+  EXPECT_EQ(ReadText("rip/disc.cue").find("MOTOROLA"), std::string::npos);
 }
 
 } // namespace

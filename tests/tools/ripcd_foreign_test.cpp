@@ -209,6 +209,7 @@ TEST_P(ForeignRip, AnUnchangedRipRebuildsEverySectorAndItsRipIsTheSameRip) {
   for (const auto& [path, bytes] : second) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(first.count(path));
+    if (path == "original.txt") continue; // it names the image each was ripped from
     EXPECT_TRUE(first.at(path) == bytes);
   }
 }

@@ -242,20 +242,22 @@ const LossCase kCases[] = {
      [](const TempFolder& dir, const Image&) {
        dir.Write("out\\filelist.txt", "mine");
        dir.Write("out\\tracks.cti", "mine");
+       dir.Write("out\\original.txt", "mine");
        dir.Write("out\\LICENSE\\LICENSEJ.DAT", "mine");
        return std::string("orig/disc.bin");
      },
      {}, 1,
-     {"ripcd: out already holds tracks.cti, filelist.txt and LICENSE\\LICENSEJ.DAT (a rip, or files "
-      "of yours): rip into another folder, or add --replace to replace them"},
+     {"ripcd: out already holds tracks.cti, original.txt, filelist.txt and LICENSE\\LICENSEJ.DAT (a "
+      "rip, or files of yours): rip into another folder, or add --replace to replace them"},
      {}, [](const TempFolder& dir) {
-       ExpectUntouched(dir, {"LICENSE/LICENSEJ.DAT", "filelist.txt", "tracks.cti"});
+       ExpectUntouched(dir, {"LICENSE/LICENSEJ.DAT", "filelist.txt", "original.txt", "tracks.cti"});
      }},
     {"AFolderThatHoldsARipReplacedWhenAsked", "GAME.EXE", false,
      [](const TempFolder& dir, const Image&) {
        dir.Write("out\\disc\\OLD.BIN", "mine");
        dir.Write("out\\tracks.cti", "mine"); // an earlier rip's audio tracks: not this disc's
        dir.Write("out\\filelist.txt", "mine");
+       dir.Write("out\\original.txt", "mine");
        dir.Write("out\\LICENSE\\LICENSEJ.DAT", "mine");
        dir.Write("out\\LICENSE\\LICENSEE.DAT", "mine"); // another region's: not the rip's
        return std::string("orig/disc.bin");
@@ -269,6 +271,12 @@ const LossCase kCases[] = {
        EXPECT_EQ(Text(dir.Read("out\\LICENSE\\LICENSEE.DAT")), "mine");
        EXPECT_EQ(Text(dir.Read("out\\filelist.txt")).rfind("; every directory", 0), 0u);
        EXPECT_FALSE(dir.Exists("out\\disc.ripcd-part"));
+       // The record of the image this rip took apart replaces the earlier one.
+       uint64_t size = 0;
+       const std::string sha1 = toolsystem::Sha1OfFile("orig/disc.bin", size);
+       const std::string record = Text(dir.Read("out\\original.txt"));
+       EXPECT_NE(record.find(" " + std::to_string(size) + " " + sha1 + "\n"), std::string::npos)
+           << record;
      }},
     // The name ripcd stages its tree under is taken: the user's folder stays as it was.
     {"AFolderOfTheUsersNamedAsRipcdsStaging", "GAME.EXE", false,

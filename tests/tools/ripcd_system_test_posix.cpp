@@ -29,7 +29,7 @@ TEST(RipRefusesNoFile, AFifoOrADeviceAsTheImageOrInTheCueSheet) {
   const std::pair<const char*, const char*> kCases[] = {
       {"pipe.bin", "\"pipe.bin\" is not a regular file but a FIFO or a device: no disc image"},
       {"/dev/zero", "\"/dev/zero\" is not a regular file but a FIFO or a device: no disc image"},
-      {"pipe.cue", "pipe.cue names pipe.bin, which cannot be opened"},
+      {"pipe.cue", "pipe.cue names pipe.bin, which is not a regular file but a FIFO or a device"},
   };
   for (const auto& [image, message] : kCases) {
     SCOPED_TRACE(image);

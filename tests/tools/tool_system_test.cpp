@@ -1,6 +1,6 @@
 // What the tools ask of the system: output files created or emptied as fopen("wb") would, their
-// room claimed, a whole file written with its failure told apart, the one owning FILE handle, and
-// reads at an offset into a buffer that agrees with it in its page.
+// room claimed, a whole file written with its failure told apart, the one owning FILE handle,
+// reads at an offset into a buffer that agrees with it in its page, and SHA-1.
 #include "tests/harness/device_files.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
@@ -127,6 +127,40 @@ TEST(ReadAt, ReadsAnyOffsetIntoABufferThatAgreesWithItsPage) {
 
 // The names Windows opens as devices, with any extension and in any case, and their neighbours
 // that are plain names; a file of such a name is created and read as a file, not the device.
+// The digests that define SHA-1 (FIPS 180 examples), given whole, in pieces of every size that
+// crosses its 64-byte blocks, and as a file.
+TEST(Sha1, GivesTheStandardDigestsHoweverTheBytesArrive) {
+  const std::string million(1000000, 'a');
+  const struct {
+    std::string bytes;
+    const char* digest;
+  } cases[] = {
+      {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+      {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+      {million, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+  };
+  TempFolder dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 10));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+    toolsystem::Sha1 whole;
+    whole.Add(bytes, c.bytes.size());
+    EXPECT_EQ(whole.HexDigest(), c.digest);
+    toolsystem::Sha1 pieces;
+    for (size_t at = 0, step = 1; at < c.bytes.size(); at += step, step = step % 97 + 1)
+      pieces.Add(bytes + at, std::min(step, c.bytes.size() - at));
+    EXPECT_EQ(pieces.HexDigest(), c.digest);
+    dir.Write("hashed.bin", c.bytes);
+    uint64_t size = 1;
+    EXPECT_EQ(toolsystem::Sha1OfFile("hashed.bin", size), c.digest);
+    EXPECT_EQ(size, c.bytes.size());
+  }
+  uint64_t size = 1;
+  EXPECT_EQ(toolsystem::Sha1OfFile("missing.bin", size), "");
+}
+
 TEST(DeviceNames, AreKnownAndTheirFilesAreFiles) {
   for (const char* name : {"AUX", "aux.dat", "NUL.BIN", "Com1.txt", "LPT9", "CON", "PRN.X.Y"})
     EXPECT_TRUE(toolsystem::IsDeviceName(name)) << name;

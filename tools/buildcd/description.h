@@ -117,6 +117,7 @@ struct DiscDescription {
   FileListReference fileList;
   KeepReference keep;
   std::vector<AudioTrackDescription> audioTracks; // tracks 2 on, in order
+  std::vector<std::string> files; // the description and each file it took in, as they were named
 };
 
 } // namespace vellisk::buildcd

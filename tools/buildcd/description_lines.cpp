@@ -104,9 +104,11 @@ bool SplitLine(const std::string& text, const Origin& origin, DescriptionLine& l
 }
 
 void LoadInto(const std::string& path, const Origin& includedFrom, int depth, size_t& budget,
-              std::vector<std::string>& open, std::vector<DescriptionLine>& lines) {
+              std::vector<std::string>& open, std::vector<DescriptionLine>& lines,
+              std::vector<std::string>& files) {
   const std::string text = ReadDescriptionFile(path, includedFrom, budget);
   open.push_back(SystemPathOf(path));
+  files.push_back(path);
   int number = 0;
   size_t begin = 0;
   while (begin < text.size()) {
@@ -133,7 +135,7 @@ void LoadInto(const std::string& path, const Origin& includedFrom, int depth, si
     for (const auto& name : open)
       if (name == SystemPathOf(target))
         throw DescriptionError(origin, "\"" + target + "\" includes itself");
-    LoadInto(target, origin, depth + 1, budget, open, lines);
+    LoadInto(target, origin, depth + 1, budget, open, lines, files);
   }
   open.pop_back();
 }
@@ -146,11 +148,12 @@ DescriptionError::DescriptionError(const Origin& origin, const std::string& mess
           message)),
       origin_(origin) {}
 
-std::vector<DescriptionLine> LoadDescriptionLines(const std::string& path) {
+std::vector<DescriptionLine> LoadDescriptionLines(const std::string& path,
+                                                  std::vector<std::string>& files) {
   std::vector<DescriptionLine> lines;
   std::vector<std::string> open;
   size_t budget = kMaxDescriptionBytes;
-  LoadInto(path, Origin{path, 0}, 0, budget, open, lines);
+  LoadInto(path, Origin{path, 0}, 0, budget, open, lines, files);
   return lines;
 }
 

@@ -20,8 +20,10 @@ struct DescriptionLine {
 };
 
 // Reads the file and every file it includes, in order. Blank and comment-only lines are left out.
-// A ";" outside double quotes begins a comment; lines end with LF or CR LF.
-std::vector<DescriptionLine> LoadDescriptionLines(const std::string& path);
+// A ";" outside double quotes begins a comment; lines end with LF or CR LF. `files` gets the path
+// of each file read, as it was named, an empty one too.
+std::vector<DescriptionLine> LoadDescriptionLines(const std::string& path,
+                                                  std::vector<std::string>& files);
 
 // The one path argument of a line (the whole rest, or the one quoted word); an error when missing.
 std::string PathArgument(const DescriptionLine& line);

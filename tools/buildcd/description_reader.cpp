@@ -452,7 +452,11 @@ private:
 } // namespace
 
 DiscDescription ReadDescription(const std::string& path) {
-  return Parser(LoadDescriptionLines(path), path).Disc();
+  std::vector<std::string> files;
+  std::vector<DescriptionLine> lines = LoadDescriptionLines(path, files);
+  DiscDescription disc = Parser(std::move(lines), path).Disc();
+  disc.files = std::move(files);
+  return disc;
 }
 
 } // namespace vellisk::buildcd

@@ -8,6 +8,7 @@
 #include "tools/buildcd/image_sectors.h"
 #include "tools/buildcd/kept_layout.h"
 #include "tools/buildcd/list_layout.h"
+#include "tools/buildcd/rip_input_check.h"
 #include "tools/buildcd/volume_layout.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/system/tool_system.h"
@@ -71,6 +72,7 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
                             const ImageSettings& settings) {
   const std::string systemPath = discrules::SystemPathOf(imagePath);
   DiscDescription disc = ReadDescription(descriptionPath);
+  RefuseUntakenRipInputs(disc, descriptionPath);
   AddAudioRecords(disc);
   std::vector<std::string> warnings;
   const std::vector<PlannedAudioTrack> audio = PlanAudioTracks(disc, warnings);
@@ -87,10 +89,11 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
         if (kept) ApplyKeptSizes(*kept, laid);
         PlaceByFileList(disc.fileList, laid);
         if (kept) ApplyKeptExtents(*kept, laid);
+        if (kept) ApplyKeptTrack(*kept, laid, disc);
         PlaceAudioRecords(disc, audio, laid);
       });
   if (kept)
-    for (const std::string& lost : ApplyKept(*kept, layout, disc))
+    for (const std::string& lost : ApplyKept(*kept, layout))
       if (settings.warning) settings.warning(disc.keep.path + ": warning: not kept: " + lost);
   const cdxa::ImageFacts facts = FactsOf(disc, layout, audio, settings);
 

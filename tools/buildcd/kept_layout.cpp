@@ -178,8 +178,17 @@ void ApplyKeptExtents(const KeptImage& kept, VolumeLayout& layout) {
   }
 }
 
-std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout,
-                                   DiscDescription& disc) {
+void ApplyKeptTrack(const KeptImage& kept, const VolumeLayout& layout, DiscDescription& disc) {
+  const cdxa::KeptVolume& volume = kept.volume;
+  const int64_t grown = int64_t(layout.volumeSectors) - int64_t(volume.partsEnd);
+  const int64_t track = int64_t(volume.trackSectors) + grown;
+  if (volume.trackSectors != 0 && track >= int64_t(layout.volumeSectors)) {
+    disc.emptySectors = uint32_t(track - layout.volumeSectors);
+    disc.postGapSectors = 0;
+  }
+}
+
+std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout) {
   std::vector<std::string> lost;
   const cdxa::KeptVolume& volume = kept.volume;
   const int64_t grown = int64_t(layout.volumeSectors) - int64_t(volume.partsEnd);
@@ -192,12 +201,6 @@ std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout,
   if (volume.space != 0 && space > 0 && space <= int64_t(UINT32_MAX))
     cdxa::PutBoth32(reinterpret_cast<cdxa::PrimaryVolumeDescriptor*>(pvd)->volumeSpaceSize,
                     uint32_t(space));
-
-  const int64_t track = int64_t(volume.trackSectors) + grown;
-  if (volume.trackSectors != 0 && track >= int64_t(layout.volumeSectors)) {
-    disc.emptySectors = uint32_t(track - layout.volumeSectors);
-    disc.postGapSectors = 0;
-  }
 
   const uint32_t ours[4] = {layout.lPath, layout.optionalLPath, layout.mPath, layout.optionalMPath};
   const bool tablesSaid = std::any_of(std::begin(volume.pathTables), std::end(volume.pathTables),

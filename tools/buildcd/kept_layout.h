@@ -53,10 +53,14 @@ void ApplyKeptSizes(const KeptImage& kept, VolumeLayout& layout);
 // names the sector its record named on the original (it takes none, so nothing moves).
 void ApplyKeptExtents(const KeptImage& kept, VolumeLayout& layout);
 
-// After the layout: the descriptor, the records and the track's length. Returns what could not
-// be kept, for the build's warnings.
-std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout,
-                                   DiscDescription& disc);
+// Once the file list has placed the volume: the data track keeps the original's length, moved by
+// what the volume grew or shrank. Before the audio tracks (and the DA records that point at
+// them) are placed after it.
+void ApplyKeptTrack(const KeptImage& kept, const VolumeLayout& layout, DiscDescription& disc);
+
+// After the layout: the descriptor and the records. Returns what could not be kept, for the
+// build's warnings.
+std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout);
 
 // Puts the kept raw sectors into the build's sectors as they are made, in sector order.
 class KeptSectorWriter {

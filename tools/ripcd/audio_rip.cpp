@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace vellisk::ripcd {
 
@@ -45,6 +46,8 @@ bool CopyFrames(const CueAudioTrack& track, uint64_t at, uint32_t frames, uint32
     if (std::fread(block.data(), kFrame, count, in.get()) != count)
       throw RipError("cannot read " + track.shown + ": it ends inside track " +
                      std::to_string(track.number));
+    if (track.bigEndian)
+      for (size_t i = 0; i + 1 < size_t(count) * kFrame; i += 2) std::swap(block[i], block[i + 1]);
     silent = silent && std::all_of(block.begin(), block.begin() + std::ptrdiff_t(count * kFrame),
                                    [](uint8_t b) { return b == 0; });
     if (std::fwrite(block.data(), kFrame, count, out) != count)
@@ -126,6 +129,9 @@ AudioRip RipAudioTracks(const std::vector<CueAudioTrack>& tracks,
     if (pregap > 0) rip.tracksText += "\tPregap " + std::to_string(pregap) + "\r\n";
     std::string said = "track " + std::to_string(track.number) + ": " + listed + "\\" + name +
                        ", " + std::to_string(track.frames) + " frames";
+    if (track.bigEndian)
+      said += " (its MOTOROLA file's samples, high byte first, written low byte first as a WAV "
+              "holds them)";
     if (soundInPregap) {
       const std::string pregapName = "PREGAP" + number + ".WAV";
       WriteWav(folder + "/" + pregapName, track, track.pregapAt, track.pregapFrames,

@@ -5,9 +5,10 @@
 //
 // A pregap that holds nothing but silence becomes `Pregap n` (PREGAP's silence and the frames
 // from INDEX 00 to INDEX 01 alike); one that holds sound is kept as PREGAPnn.WAV beside the
-// track, named by `PregapSource`. POSTGAP's silence becomes `PostGap n`. A DA record of the
-// volume that points at a track becomes a `Record PATH` line of its block, so that the rebuild
-// points it at the track wherever the track then lies.
+// track, named by `PregapSource`. A MOTOROLA file's samples are swapped into the WAV's order, so
+// the rebuilt disc (a BINARY file, as stripiso writes it) holds the same sound. POSTGAP's silence
+// becomes `PostGap n`. A DA record of the volume that points at a track becomes a `Record PATH`
+// line of its block, so that the rebuild points it at the track wherever the track then lies.
 #pragma once
 #include "tools/ripcd/cue_disc.h"
 

@@ -17,7 +17,7 @@ struct KitPiece {
 
 constexpr KitPiece kKit[] = {
     {"vellisk", true, ""},        {"buildcd", true, "utility"}, {"stripiso", true, "utility"},
-    {"sectrim", true, "utility"}, {"disc.cti", false, ""},
+    {"sectrim", true, "utility"}, {"patchcd", true, "utility"}, {"disc.cti", false, ""},
 };
 
 // Beside ripcd first; a folder laid out as the program folder of a build keeps the tools in

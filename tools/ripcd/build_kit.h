@@ -1,5 +1,5 @@
 // The programs of a build, placed beside a rip so that its folder builds as it stands: vellisk,
-// utility\ with buildcd, stripiso and sectrim, and disc.cti. They are taken from ripcd's own
+// utility\ with buildcd, stripiso, sectrim and patchcd, and disc.cti. They are taken from ripcd's own
 // folder, where the build tree, the installed package and the Windows folder keep them alike.
 #pragma once
 #include <string>

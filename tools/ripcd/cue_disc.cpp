@@ -93,13 +93,24 @@ public:
     toolsystem::DataFileFault fault;
     toolsystem::FileHandle opened(toolsystem::OpenDataFile(file.system, fault));
     if (!opened)
-      throw RipError(cuePath_ + " names " + file.shown + ", which cannot be opened (" + cueName_ +
-                     ":" + std::to_string(track.fileLine) + ")");
+      throw RipError(cuePath_ + " names " + file.shown + ", which " +
+                     WhyNotOpened(file.system, fault) + " (" + cueName_ + ":" +
+                     std::to_string(track.fileLine) + ")");
     file.size = toolsystem::LookAt(file.system).size;
     return placed_.emplace(track.fileLine, file).first->second;
   }
 
 private:
+  static std::string WhyNotOpened(const std::string& path, toolsystem::DataFileFault fault) {
+    switch (fault) {
+    case toolsystem::DataFileFault::Folder: return "is a folder, not a file";
+    case toolsystem::DataFileFault::NotAFile: return "is not a regular file but a FIFO or a device";
+    default: break;
+    }
+    if (toolsystem::LookAt(path).kind == toolsystem::PathKind::Missing) return "does not exist";
+    return "cannot be opened";
+  }
+
   // The one file of the folder whose name differs in case alone; the path as given otherwise.
   static std::string ByCase(const std::string& path) {
     const fs::path wanted(path);
@@ -200,6 +211,7 @@ CueDisc PlaceCueTracks(const std::string& cuePath, const std::string& text) {
     audio.startAt = start;
     audio.frames = uint32_t((end - start) / kFrame);
     audio.postgapFrames = track.postgapFrames;
+    audio.bigEndian = track.bigEndian;
     disc.audio.push_back(audio);
   }
   return disc;

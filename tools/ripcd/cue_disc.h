@@ -28,6 +28,7 @@ struct CueAudioTrack {
   uint32_t frames = 0;            // INDEX 01 to the next track (or the file's end)
   uint32_t postgapFrames = 0;     // POSTGAP: not in the file
   uint32_t startSector = 0;       // INDEX 01 on the disc, counted from the data track's sector 0
+  bool bigEndian = false;         // a MOTOROLA file: each sample's bytes swapped as it is read
 };
 
 struct CueDisc {

@@ -64,12 +64,25 @@ std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
+// A FILE line met while `track` has no INDEX 01 yet.
+std::string NoIndex01Before(const CueTrack& track, bool indexed, const std::string& file) {
+  const std::string number = std::to_string(track.number);
+  if (indexed)
+    return "track " + number + " has its INDEX 00 in \"" + file +
+           "\", and this FILE line begins another file before its INDEX 01: ripcd reads a track "
+           "whose INDEX 00 and INDEX 01 lie in one file";
+  return "FILE begins another file after track " + number +
+         "'s TRACK line, before any of its indexes: the FILE line stands before the TRACK line "
+         "of the track it holds";
+}
+
 } // namespace
 
 std::vector<CueTrack> ParseCueSheet(const std::string& text, const std::string& name) {
   std::vector<CueTrack> tracks;
   std::string file;
   int fileLine = 0;
+  bool bigEndian = false;
   int number = 0;
   auto fail = [&](const std::string& what) -> RipError {
     return RipError(name + ":" + std::to_string(number) + ": " + what);
@@ -85,10 +98,16 @@ std::vector<CueTrack> ParseCueSheet(const std::string& text, const std::string& 
     const std::string keyword = Upper(words[0]);
     if (keyword == "FILE") {
       if (words.size() < 2 || words[1].empty()) throw fail("FILE needs the name of a file");
-      if (!haveIndex01)
-        throw fail("track " + std::to_string(tracks.back().number) + " has no INDEX 01");
+      if (!haveIndex01) throw fail(NoIndex01Before(tracks.back(), lastIndex >= 0, file));
+      // Without a type the file is taken as the BINARY that every dump of a data track is.
+      const std::string type = words.size() > 2 ? Upper(words[2]) : "BINARY";
+      if (type != "BINARY" && type != "MOTOROLA")
+        throw fail("FILE \"" + words[1] + "\" is of type " + words[2] +
+                   ": ripcd reads tracks of raw 2352-byte sectors, a BINARY file (or MOTOROLA, "
+                   "its audio samples high byte first)");
       file = words[1];
       fileLine = number;
+      bigEndian = type == "MOTOROLA";
     } else if (keyword == "TRACK") {
       if (file.empty()) throw fail("TRACK before any FILE line");
       if (words.size() != 3) throw fail("TRACK needs a number and a type");
@@ -105,6 +124,7 @@ std::vector<CueTrack> ParseCueSheet(const std::string& text, const std::string& 
                                               : TrackKind::Other;
       track.file = file;
       track.fileLine = fileLine;
+      track.bigEndian = bigEndian;
       track.line = number;
       tracks.push_back(track);
       haveIndex01 = false;

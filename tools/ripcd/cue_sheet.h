@@ -15,6 +15,7 @@ struct CueTrack {
   std::string type;        // as written: "MODE2/2352", "AUDIO", ...
   std::string file;        // the FILE line's name, as written
   int fileLine = 0;        // of that FILE line
+  bool bigEndian = false;  // FILE ... MOTOROLA: its audio samples high byte first
   uint32_t startFrame = 0; // INDEX 01, frames of 2352 bytes into its file
   uint32_t firstFrame = 0; // INDEX 00 when given, else INDEX 01: where the track begins in its file
   uint32_t pregapFrames = 0;  // PREGAP: silence before the track that its file does not hold
@@ -24,8 +25,10 @@ struct CueTrack {
 };
 
 // Reads the text of a cue sheet; RipError "NAME:LINE: what is wrong" for what cannot be read:
-// a TRACK before any FILE, indexes out of order (within a track, or a track of a file beginning
-// before the one before it), a track without INDEX 01, PREGAP after an INDEX, POSTGAP before one.
+// a TRACK before any FILE, a FILE of a type other than BINARY or MOTOROLA (raw 2352-byte
+// sectors, MOTOROLA's audio samples high byte first), indexes out of order (within a track, or a
+// track of a file beginning before the one before it), a track without INDEX 01 or whose INDEX 01
+// would lie in another file than its earlier indexes, PREGAP after an INDEX, POSTGAP before one.
 std::vector<CueTrack> ParseCueSheet(const std::string& text, const std::string& name);
 
 } // namespace vellisk::ripcd

@@ -96,6 +96,7 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
     fromCue = true;
   }
   image->path_ = trackFile;
+  image->dataFile_ = systemFile;
   image->file_ = toolsystem::FileHandle(OpenImageFile(
       systemFile, trackFile,
       fromCue ? path + " names " + trackFile + ", which cannot be opened" : "cannot open " + path));

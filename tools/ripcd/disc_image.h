@@ -36,6 +36,7 @@ public:
   const ImageFacts& facts() const { return facts_; }
   // What the summary calls the image where it was unpacked from another form (a CHD).
   void DescribeAs(const std::string& describe) { facts_.describe = describe; }
+  const std::string& dataFile() const { return dataFile_; } // in the system's form
   size_t sectorSize() const { return facts_.raw ? cdxa::kRawSectorSize : cdxa::kLogicalBlockSize; }
 
   // Reads `count` whole sectors (sectorSize() bytes each) from `first` on; RipError past the end
@@ -61,6 +62,7 @@ private:
 
   std::vector<cdxa::HashedBytes> pieces_;
   std::string path_; // the file that holds the track
+  std::string dataFile_; // the same in the system's form
   toolsystem::FileHandle file_;
   uint64_t offset_ = 0; // of sector 0 in the file
   ImageFacts facts_;

@@ -3,6 +3,7 @@
 #include "discrules/path_form.h"
 #include "tools/cdxa/dump_hashes.h"
 #include "tools/cdxa/kept_volume.h"
+#include "tools/cdxa/original_image.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/system/tool_system.h"
 
@@ -50,6 +51,7 @@ RipStaging::RipStaging(fs::path folder, std::string shown, std::string systemAre
   if (audio && Exists(folder_ / "audio")) there.push_back("a folder audio");
   if (Exists(folder_ / "tracks.cti")) there.push_back("tracks.cti");
   if (Exists(folder_ / cdxa::kKeepFileName)) there.push_back(cdxa::kKeepFileName);
+  if (Exists(folder_ / cdxa::kOriginalFileName)) there.push_back(cdxa::kOriginalFileName);
   if (Exists(folder_ / "keep")) there.push_back(IsFolder(folder_ / "keep") ? "a folder keep" : "a file keep");
   if (Exists(folder_ / "filelist.txt")) there.push_back("filelist.txt");
   if (Exists(folder_ / cdxa::kHashesFileName)) there.push_back(cdxa::kHashesFileName);
@@ -144,6 +146,11 @@ void RipStaging::WriteKeep(const std::string& text) {
         std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+void RipStaging::WriteOriginal(const std::string& text) {
+  Write(staging_ / cdxa::kOriginalFileName, folder_ / cdxa::kOriginalFileName,
+        std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 void RipStaging::WriteKeptSectors(const std::string& relative, const std::vector<uint8_t>& bytes) {
   const fs::path staged = staging_ / fs::path(discrules::SystemPathOf(relative));
   std::error_code failed;
@@ -204,6 +211,9 @@ void RipStaging::Commit() {
   moveAside(folder_ / cdxa::kKeepFileName);
   moveAside(folder_ / "keep");
   moveAside(folder_ / cdxa::kHashesFileName);
+  // An earlier rip's original.txt would have PATCH make its patches against another image (a
+  // CHD's rip writes none).
+  moveAside(folder_ / cdxa::kOriginalFileName);
   for (const char* subchannel : kSubchannelNames) moveAside(folder_ / subchannel);
   if (Exists(keep())) pieces_.insert(pieces_.begin() + 1, {keep(), folder_ / "keep"});
   if (Exists(audio())) pieces_.insert(pieces_.begin() + 1, {audio(), folder_ / "audio"});

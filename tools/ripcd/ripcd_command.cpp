@@ -5,13 +5,16 @@
 #include "discrules/regions.h"
 #include "discrules/table_lines.h"
 #include "tools/cdxa/disc_names.h"
+#include "tools/cdxa/original_image.h"
 #include "tools/ripcd/audio_rip.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
+#include "tools/ripcd/chd_file.h"
 #include "tools/ripcd/chd_image.h"
 #include "tools/ripcd/dat_match.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/kept_facts.h"
+#include "tools/ripcd/kit_description.h"
 #include "tools/ripcd/licence_region.h"
 #include "tools/ripcd/list_plan.h"
 #include "tools/ripcd/rip_error.h"
@@ -23,6 +26,7 @@
 #include "tools/ripcd/volume_reader.h"
 #include "tools/system/tool_system.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -41,10 +45,12 @@ constexpr const char* kUsage =
     "  .iso) and writes into FOLDER (default: the current directory) disc\\ with every file of\n"
     "  the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
-    "  audio tracks, filelist.txt, and keep.txt with keep\\ (what the file list cannot say, for a\n"
-    "  rebuild byte for byte), ready for a Vellisk build;\n"
+    "  audio tracks, filelist.txt, keep.txt with keep\\ (what the file list cannot say, for a\n"
+    "  rebuild byte for byte) and original.txt (the image's files with their SHA-1, which\n"
+    "  PATCH makes the release's patches against), ready for a Vellisk build;\n"
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
-    "  stripiso and sectrim, and disc.cti) and prints the command that builds the disc there.\n"
+    "  stripiso, sectrim and patchcd, and disc.cti) and prints the command that builds the disc\n"
+    "  there.\n"
     "  Prints each track's size, CRC-32, MD5 and SHA-1 as a dump's track file holds it, and the\n"
     "  whole image's, and keeps them in original-hashes.txt for the rebuild to compare with;\n"
     "  --dat FILE names the entry of that dat file (XML) whose every track matches, or the\n"
@@ -152,7 +158,7 @@ struct KeptSummary {
 void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
                   const TableMatch& table, const Counts& counts, const ListPlan& plan,
                   const RipNotes& notes, const KeptSummary& kept, const AudioRip& audio,
-                  const std::string& folder) {
+                  const std::string& folder, bool original) {
   const discrules::RegionRow& region = discrules::RegionOf(boot.region);
   out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
   out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName
@@ -196,8 +202,10 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   if (!audio.written.empty())
     out << ", " << folder << "audio with " << audio.written.size() << " audio track(s), "
         << folder << "tracks.cti";
-  out << ", " << folder << "keep.txt, " << folder << cdxa::kHashesFileName << " and " << folder
-      << "filelist.txt\n";
+  out << ", " << folder << "keep.txt, " << folder << cdxa::kHashesFileName << ", ";
+  if (original)
+    out << folder << "original.txt (the image's files and their SHA-1, for PATCH), ";
+  out << "and " << folder << "filelist.txt\n";
 }
 
 // The dat file, read whole before the rip begins: a wrong name stops it before anything is written.
@@ -252,6 +260,7 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
         discrules::SystemPathOf(folderArgument.empty() ? "." : folderArgument);
     kit = PlaceBuildKit(programFolder.string(), suffix, folder);
     for (const std::string& kept : kit.kept) out << "ripcd: kept " << kept << " as it was\n";
+    for (const std::string& untaken : UntakenRipFiles(folder)) kit.problems.push_back(untaken);
     for (const std::string& problem : kit.problems)
       err << "ripcd: the folder cannot build yet: " << problem << "\n";
   }
@@ -286,6 +295,19 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   // rip that fails waits for them in the future's end, before the image is closed.
   std::future<cdxa::DumpDigests> hashing =
       std::async(std::launch::async, cdxa::HashDump, image->dumpPieces());
+  // The image's files are hashed while the rip reads them: PATCH makes its patch against them
+  // once it finds them unchanged. A CHD's files are unpacked for the rip alone and go with it, so
+  // no record names them.
+  std::vector<std::string> imageFiles{image->dataFile()};
+  for (const CueAudioTrack& track : image->facts().audio)
+    if (std::find(imageFiles.begin(), imageFiles.end(), track.file) == imageFiles.end())
+      imageFiles.push_back(track.file);
+  std::string originalFault;
+  std::future<cdxa::OriginalImage> original;
+  if (!chd)
+    original = std::async(std::launch::async, [&] {
+      return cdxa::RecordOriginal(discrules::SystemPathOf(imagePath), imageFiles, originalFault);
+    });
   const std::optional<RippedSubchannel> subchannel =
       FindSubchannel(imagePath, image->dumpPieces().front().shown);
   RippedVolume volume = ReadVolume(*image);
@@ -355,11 +377,20 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
     staging.WriteSubchannel(subchannel->target(), subchannel->bytes);
   }
   staging.WriteHashes(cdxa::DumpDigestsText(digests));
+  if (!chd) {
+    const cdxa::OriginalImage recorded = original.get();
+    if (!originalFault.empty()) throw RipError(originalFault);
+    staging.WriteOriginal(cdxa::OriginalImageText(recorded));
+  }
   staging.WriteList(plan.text);
   staging.Commit();
 
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, notes,
-               keptSummary, audio, ShownFolder(folderArgument));
+               keptSummary, audio, ShownFolder(folderArgument), !chd);
+  if (chd)
+    out << "ripcd: no original.txt: PATCH makes its patches against a cue sheet's files; to make "
+           "them, convert the CHD with "
+        << ChdConversionCommand(imagePath) << " and rip the cue sheet\n";
   PrintHashes(out, digests);
   if (subchannel) PrintSubchannel(out, *subchannel, digests, ShownFolder(folderArgument));
   if (!datPath.empty())

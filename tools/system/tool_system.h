@@ -75,6 +75,50 @@ bool ReadPieces(std::FILE* file, uint8_t* const* targets, size_t count, size_t s
 // when the file ends before or a read fails.
 bool ReadAt(std::FILE* file, uint64_t offset, uint8_t* into, size_t bytes);
 
+// ---- A data file's bytes mapped into memory ----
+
+// The whole of a regular file, readable in memory with no copy: the system's page cache itself.
+// Open is false when the file cannot be mapped (it is missing or not a regular file, or the
+// address space has no room, as in a 32-bit process and a large image); the caller then reads it.
+class MappedFile {
+public:
+  MappedFile() = default;
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool Open(const std::string& path);
+  const uint8_t* data() const { return static_cast<const uint8_t*>(base_); }
+  uint64_t size() const { return size_; }
+
+private:
+  void* base_ = nullptr;
+  uint64_t size_ = 0;
+};
+
+// ---- SHA-1 ----
+
+// The SHA-1 of bytes given in pieces, by ContentHasher below (nettle on posix, the Windows
+// cryptography API), as forty lowercase hexadecimal digits.
+class Sha1 {
+public:
+  Sha1();
+  ~Sha1();
+  Sha1(const Sha1&) = delete;
+  Sha1& operator=(const Sha1&) = delete;
+  void Add(const uint8_t* bytes, size_t size);
+  std::string HexDigest(); // once, after the last Add
+
+private:
+  bool Finish(uint8_t (&digest)[20]); // false when the system could not hash
+  struct State;
+  State* state_;
+};
+
+// The SHA-1 of the whole file `path` and its size; empty when it cannot be read (`size` is then
+// what was read).
+std::string Sha1OfFile(const std::string& path, uint64_t& size);
+
 // ---- Output files ----
 
 // Opens `path` for writing in byte mode, created or emptied, as fopen(path, "wb") does; null when

@@ -28,18 +28,21 @@ public:
 
   void Add(const uint8_t* bytes, size_t size) {
     // BCryptHashData takes a 32-bit length.
-    while (size > 0) {
+    while (size > 0 && !failed_) {
       const ULONG piece = size > 0x40000000 ? 0x40000000 : ULONG(size);
-      BCryptHashData(hash_, const_cast<PUCHAR>(bytes), piece, 0);
+      failed_ = !BCRYPT_SUCCESS(BCryptHashData(hash_, const_cast<PUCHAR>(bytes), piece, 0));
       bytes += piece;
       size -= piece;
     }
   }
+  // A hash the provider could not make is said, never given as a digest.
   void Finish(uint8_t* digest, ULONG size) {
-    BCryptFinishHash(hash_, digest, size, 0);
+    const bool failed = failed_ || !BCRYPT_SUCCESS(BCryptFinishHash(hash_, digest, size, 0));
     BCryptDestroyHash(hash_);
     hash_ = nullptr;
+    failed_ = false;
     Begin();
+    if (failed) throw std::runtime_error("the system's cryptography provider could not hash");
   }
 
 private:
@@ -49,6 +52,7 @@ private:
   }
   BCRYPT_ALG_HANDLE provider_ = nullptr;
   BCRYPT_HASH_HANDLE hash_ = nullptr;
+  bool failed_ = false;
 };
 
 } // namespace
