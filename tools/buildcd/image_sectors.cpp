@@ -1,7 +1,7 @@
 #include "tools/buildcd/image_sectors.h"
 
 #include "tools/buildcd/source_files.h"
-#include "tools/cdxa/sector_head.h"
+#include "tools/cdxa/iso9660_records.h"
 #include "tools/system/tool_system.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@ namespace vellisk::buildcd {
 
 namespace {
 
-constexpr uint8_t kEndOfFileAndRecord = cdxa::kSubmodeEndOfFile | cdxa::kSubmodeEndOfRecord;
 constexpr size_t kSourceBufferSize = 1 << 16; // small enough that a refill stays in the cache
 
 } // namespace
@@ -20,18 +19,19 @@ constexpr size_t kSourceBufferSize = 1 << 16; // small enough that a refill stay
 ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layout,
                            const KeptImage* kept)
     : kept_(kept) {
-  const size_t systemArea = layout.systemArea.size();
-  if (systemArea == cdxa::kSystemAreaXaBytes) {
-    Add({Kind::GivenXa, cdxa::kSystemAreaXaSectors, layout.systemArea.data()});
-    Add({Kind::Empty, cdxa::kSystemAreaSectors - cdxa::kSystemAreaXaSectors});
-  } else if (systemArea == cdxa::kSystemAreaBlockBytes) {
-    Add({Kind::Blocks, cdxa::kSystemAreaSectors, layout.systemArea.data(), 0});
-  } else {
-    Add({Kind::Empty, cdxa::kSystemAreaSectors});
+  const size_t area = layout.systemArea.size();
+  for (uint32_t n = 0; n < cdxa::kSystemAreaSectors; ++n) {
+    const cdxa::BuiltSector built = cdxa::SystemAreaSector(area, n);
+    const cdxa::BuiltRun one{1, built, built};
+    if (built.kind == cdxa::BuiltKind::Given)
+      Add(Kind::GivenXa, one, layout.systemArea.data() + n * cdxa::kXaSectorSize);
+    else if (built.kind == cdxa::BuiltKind::Form1)
+      Add(Kind::Blocks, one, layout.systemArea.data() + n * cdxa::kLogicalBlockSize);
+    else
+      Add(Kind::Empty, one);
   }
-  // The descriptor set is one record; the terminator ends it.
-  Add({Kind::Blocks, 1, layout.descriptors.data(), cdxa::kSubmodeEndOfRecord});
-  Add({Kind::Blocks, 1, layout.descriptors.data() + cdxa::kLogicalBlockSize, kEndOfFileAndRecord});
+  Add(Kind::Blocks, cdxa::DescriptorRun(), layout.descriptors.data());
+  Add(Kind::Blocks, cdxa::TerminatorRun(), layout.descriptors.data() + cdxa::kLogicalBlockSize);
 
   const std::pair<uint32_t, const std::vector<uint8_t>*> tables[] = {
       {layout.lPath, &layout.lTable},
@@ -39,38 +39,51 @@ ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layo
       {layout.mPath, &layout.mTable},
       {layout.optionalMPath, &layout.mTable}};
   for (const auto& [location, table] : tables)
-    if (location != 0)
-      Add({Kind::Blocks, layout.pathTableSectors, table->data(), kEndOfFileAndRecord});
+    if (location != 0) Add(Kind::Blocks, cdxa::TableRun(layout.pathTableSectors), table->data());
   // Directories and files in the order of their sectors; a file list may leave gaps between them.
   std::vector<std::pair<uint32_t, Run>> parts;
+  const auto part = [&](uint32_t extent, Kind kind, const cdxa::BuiltRun& built,
+                        const uint8_t* bytes, const LaidOutFile* file) {
+    if (built.count > 0) parts.push_back({extent, {kind, built, bytes, file}});
+  };
   for (const auto& directory : layout.directories)
-    parts.push_back(
-        {directory.extent,
-         {Kind::Blocks, directory.sectors, directory.records.data(), kEndOfFileAndRecord}});
+    part(directory.extent, Kind::Blocks, cdxa::TableRun(directory.sectors),
+         directory.records.data(), nullptr);
   for (const auto& file : layout.files) {
     if (file.sectors == 0) continue;
-    Run run{file.entry->kind == SourceKind::Plain ? Kind::PlainFile : Kind::XaFile, file.sectors};
-    run.file = &file;
-    parts.push_back({file.extent, run});
+    if (file.entry->kind == SourceKind::Plain) {
+      part(file.extent, Kind::PlainFile,
+           cdxa::SourceFileRun(file.size, file.sectors, file.entry->attributes.sectorType),
+           nullptr, &file);
+      continue;
+    }
+    const cdxa::BuiltRun stream = cdxa::StreamRun(file.streamSectors, file.sectors);
+    part(file.extent, Kind::XaFile, stream, nullptr, &file);
+    part(file.extent + stream.count, Kind::Empty,
+         cdxa::StreamPaddingRun(file.streamSectors, file.sectors), nullptr, nullptr);
   }
   std::stable_sort(parts.begin(), parts.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [extent, run] : parts) {
     if (extent < total_) throw std::logic_error("two parts of the volume on one sector");
-    Add({Kind::Empty, extent - total_});
+    Add(Kind::Empty, cdxa::EmptyRun(extent - total_));
     Add(run);
   }
-  if (total_ < layout.volumeSectors) Add({Kind::Empty, layout.volumeSectors - total_});
+  if (total_ < layout.volumeSectors) Add(Kind::Empty, cdxa::EmptyRun(layout.volumeSectors - total_));
   if (total_ != layout.volumeSectors)
     throw std::logic_error("the sectors of the volume do not follow each other");
-  Add({Kind::Empty, disc.emptySectors});
-  Add({Kind::Empty, disc.postGapSectors});
+  Add(Kind::Empty, cdxa::EmptyRun(disc.emptySectors));
+  Add(Kind::Empty, cdxa::EmptyRun(disc.postGapSectors));
   sourceBuffer_.resize(kSourceBufferSize);
 }
 
+void ImageSectors::Add(Kind kind, const cdxa::BuiltRun& built, const uint8_t* bytes) {
+  Add({kind, built, bytes});
+}
+
 void ImageSectors::Add(Run run) {
-  if (run.count == 0) return;
-  total_ += run.count;
+  if (run.built.count == 0) return;
+  total_ += run.built.count;
   runs_.push_back(run);
 }
 
@@ -87,25 +100,21 @@ bool ImageSectors::Fill(SectorBatch& batch) {
   return batch.count > 0;
 }
 
-// The sectors of a Source file that fit the batch, their data read in one go. Only the end of the
-// file's last sector needs zeros: the codes are written over the rest.
+// The sectors of a Source file that fit the batch, their data read in one go into sectors whose
+// heads (and the zeros after the file's last byte) are made first.
 void ImageSectors::FillFromPlainFile(SectorBatch& batch) {
   const Run& run = runs_[run_];
   if (inRun_ == 0) OpenRunFile(run);
-  const size_t count = std::min<size_t>(batch.codes.size() - batch.count, run.count - inRun_);
-  const uint8_t type = run.file->entry->attributes.sectorType;
+  const size_t count = std::min<size_t>(batch.codes.size() - batch.count, run.built.count - inRun_);
   pieces_.resize(count);
   for (size_t i = 0; i < count; ++i) {
     uint8_t* raw = batch.raw.data() + (batch.count + i) * cdxa::kRawSectorSize;
-    const bool last = inRun_ + i + 1 == run.count;
-    cdxa::WriteSectorHead(raw, sector_ + uint32_t(i),
-                          {0, 0, uint8_t(type | (last ? kEndOfFileAndRecord : 0)), 0});
-    batch.codes[batch.count + i] = SectorCode::Form1;
+    batch.codes[batch.count + i] =
+        cdxa::MakeSector(raw, sector_ + uint32_t(i), run.built.At(inRun_ + uint32_t(i)));
     pieces_[i] = raw + cdxa::kUserDataOffset;
   }
   const size_t bytes = std::min<size_t>(count * cdxa::kForm1DataSize, fileBytesLeft_);
   const size_t lastSize = bytes - (count - 1) * cdxa::kForm1DataSize;
-  std::memset(pieces_[count - 1] + lastSize, 0, cdxa::kForm1DataSize - lastSize);
   if (!toolsystem::ReadPieces(source_.get(), pieces_.data(), count, cdxa::kForm1DataSize, lastSize))
     throw DescriptionError(run.file->entry->sourceOrigin,
                            "\"" + run.file->entry->source + "\" changed while the image was built");
@@ -116,7 +125,7 @@ void ImageSectors::FillFromPlainFile(SectorBatch& batch) {
   sector_ += uint32_t(count);
   inRun_ += uint32_t(count);
   batch.count += count;
-  if (inRun_ == run.count) {
+  if (inRun_ == run.built.count) {
     source_.Close();
     inRun_ = 0;
     ++run_;
@@ -137,54 +146,32 @@ void ImageSectors::ReadSource(const Run& run, uint8_t* into, size_t size) {
   fileBytesLeft_ -= uint32_t(size);
 }
 
+// The data of the run's next sector, then the sector made around it. Every byte that the data
+// and the head do not fill is one the codes or MakeSector write.
 void ImageSectors::Produce(uint8_t* raw, SectorCode& code) {
   const Run& run = runs_[run_];
-  const bool last = inRun_ + 1 == run.count;
-  bool empty = false;
-  std::memset(raw, 0, cdxa::kRawSectorSize);
+  const cdxa::BuiltSector& built = run.built.At(inRun_);
   switch (run.kind) {
   case Kind::GivenXa:
-    cdxa::WriteSyncAndAddress(raw, sector_);
     std::memcpy(raw + cdxa::kSubheaderOffset, run.bytes + size_t(inRun_) * cdxa::kXaSectorSize,
                 cdxa::kXaSectorSize);
-    code = SectorCode::None;
     break;
   case Kind::Blocks:
-    cdxa::WriteSectorHead(raw, sector_,
-                          {0, 0, uint8_t(cdxa::kSubmodeData | (last ? run.lastSubmode : 0)), 0});
     std::memcpy(raw + cdxa::kUserDataOffset, run.bytes + size_t(inRun_) * cdxa::kForm1DataSize,
                 cdxa::kForm1DataSize);
-    code = SectorCode::Form1;
     break;
-  case Kind::Empty:
-    cdxa::WriteSectorHead(raw, sector_, {0, 0, cdxa::kSubmodeForm2, 0});
-    code = SectorCode::Form2;
-    empty = true;
-    break;
+  case Kind::Empty: break;
   case Kind::PlainFile:
     throw std::logic_error("a Source file's sectors are filled a batch at a time");
   case Kind::XaFile:
     if (inRun_ == 0) OpenRunFile(run);
-    if (inRun_ < run.file->streamSectors) {
-      cdxa::WriteSyncAndAddress(raw, sector_);
-      ReadSource(run, raw + cdxa::kSubheaderOffset, cdxa::kXaSectorSize);
-      if (raw[cdxa::kSubheaderOffset + 2] & cdxa::kSubmodeForm2) {
-        static const uint8_t kNoEdc[4] = {0, 0, 0, 0};
-        const bool edcKeptZero = std::memcmp(raw + cdxa::kForm2EdcOffset, kNoEdc, 4) == 0;
-        code = edcKeptZero ? SectorCode::None : SectorCode::Form2;
-      } else {
-        code = SectorCode::Form1;
-      }
-    } else {
-      cdxa::WriteSectorHead(raw, sector_, {0, 0, cdxa::kSubmodeForm2, 0});
-      code = SectorCode::Form2;
-      empty = true;
-    }
+    ReadSource(run, raw + cdxa::kSubheaderOffset, cdxa::kXaSectorSize);
     break;
   }
-  kept_.Put(sector_, raw, code, empty);
+  code = cdxa::MakeSector(raw, sector_, built);
+  kept_.Put(sector_, raw, code, built.kind == cdxa::BuiltKind::Empty);
   ++sector_;
-  if (++inRun_ == run.count) {
+  if (++inRun_ == run.built.count) {
     source_.Close();
     inRun_ = 0;
     ++run_;

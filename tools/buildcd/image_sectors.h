@@ -5,6 +5,7 @@
 #include "tools/buildcd/kept_layout.h"
 #include "tools/buildcd/sector_pipeline.h"
 #include "tools/buildcd/volume_layout.h"
+#include "tools/cdxa/built_sectors.h"
 #include "tools/system/tool_system.h"
 
 #include <cstdint>
@@ -28,22 +29,23 @@ public:
   bool Fill(SectorBatch& batch);
 
 private:
+  // Where a run's data comes from; what its sectors are made as is cdxa::BuiltSector's.
   enum class Kind {
-    GivenXa,   // system area sectors of 2336 bytes, written as given
-    Blocks,    // 2048-byte blocks from memory, Form 1
-    Empty,     // empty Form 2 sectors
-    PlainFile, // a Source file, Form 1
-    XaFile,    // an XASource file: its 2336-byte sectors, then empty Form 2 padding
+    GivenXa,   // system area sectors of 2336 bytes from memory
+    Blocks,    // 2048-byte blocks from memory
+    Empty,     // no data
+    PlainFile, // a Source file's bytes
+    XaFile,    // an XASource file: its 2336-byte sectors, then empty padding
   };
   struct Run {
     Kind kind;
-    uint32_t count = 0;
+    cdxa::BuiltRun built;
     const uint8_t* bytes = nullptr; // GivenXa, Blocks
-    uint8_t lastSubmode = 0;        // Blocks: the end bits of its last sector
     const LaidOutFile* file = nullptr;
   };
 
   void Add(Run run);
+  void Add(Kind kind, const cdxa::BuiltRun& built, const uint8_t* bytes = nullptr);
   void Produce(uint8_t* raw, SectorCode& code);
   void FillFromPlainFile(SectorBatch& batch);
   void OpenRunFile(const Run& run);

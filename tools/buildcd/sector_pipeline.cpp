@@ -158,14 +158,8 @@ private:
 } // namespace
 
 void EncodeBatch(SectorBatch& batch) {
-  for (size_t i = 0; i < batch.count; ++i) {
-    uint8_t* sector = batch.raw.data() + i * cdxa::kRawSectorSize;
-    switch (batch.codes[i]) {
-    case SectorCode::None: break;
-    case SectorCode::Form1: cdxa::EncodeForm1(sector); break;
-    case SectorCode::Form2: cdxa::EncodeForm2(sector); break;
-    }
-  }
+  for (size_t i = 0; i < batch.count; ++i)
+    cdxa::EncodeSector(batch.raw.data() + i * cdxa::kRawSectorSize, batch.codes[i]);
 }
 
 void RunSectorPipeline(const FillBatch& fill, const WriteBytes& write, unsigned encoders,

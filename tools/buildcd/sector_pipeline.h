@@ -2,6 +2,7 @@
 // written in order on their own threads while encoders work on whole batches; since a sector's
 // codes depend on nothing but its own bytes, the output is the same for any number of encoders.
 #pragma once
+#include "tools/cdxa/built_sectors.h"
 #include "tools/system/page_buffer.h"
 
 #include <cstddef>
@@ -11,11 +12,7 @@
 
 namespace vellisk::buildcd {
 
-enum class SectorCode : uint8_t {
-  None,  // written as it stands (a given system area, a Form 2 stream sector without EDC)
-  Form1, // EDC and ECC
-  Form2, // EDC
-};
+using cdxa::SectorCode;
 
 struct SectorBatch {
   // capacity * 2352 bytes, from the start of a page: a batch of a multiple of 256 sectors starts

@@ -1,5 +1,6 @@
 #include "tools/cdxa/dump_hashes.h"
 
+#include "tools/cdxa/parallel_jobs.h"
 #include "tools/system/page_buffer.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 #include <exception>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
+#include <functional>
 #include <vector>
 
 namespace vellisk::cdxa {
@@ -87,27 +88,13 @@ DumpDigests HashDump(const std::vector<HashedBytes>& pieces) {
   const bool imageIsTrack = tracks == 1 && pieces.size() == 1;
   const unsigned kinds[] = {toolsystem::kCrc32, toolsystem::kMd5, toolsystem::kSha1};
   DumpDigests byKind[3], imageByKind[3];
-  std::exception_ptr failures[6];
-  std::vector<std::thread> threads;
+  std::vector<std::function<void()>> jobs;
   for (size_t k = 0; k < 3; ++k) {
-    threads.emplace_back([&, k] {
-      try {
-        byKind[k] = HashOneKind(pieces, kinds[k], false);
-      } catch (...) {
-        failures[k] = std::current_exception();
-      }
-    });
+    jobs.push_back([&, k] { byKind[k] = HashOneKind(pieces, kinds[k], false); });
     if (!imageIsTrack)
-      threads.emplace_back([&, k] {
-        try {
-          imageByKind[k] = HashOneKind(pieces, kinds[k], true);
-        } catch (...) {
-          failures[3 + k] = std::current_exception();
-        }
-      });
+      jobs.push_back([&, k] { imageByKind[k] = HashOneKind(pieces, kinds[k], true); });
   }
-  for (std::thread& thread : threads) thread.join();
-  for (const std::exception_ptr& failure : failures)
+  for (const std::exception_ptr& failure : RunJobs(jobs))
     if (failure) std::rethrow_exception(failure);
   DumpDigests digests;
   digests.tracks.resize(byKind[0].tracks.size());

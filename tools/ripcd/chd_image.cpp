@@ -1,5 +1,6 @@
 #include "tools/ripcd/chd_image.h"
 
+#include "tools/cdxa/parallel_jobs.h"
 #include "tools/ripcd/chd_file.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/system/tool_system.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <future>
 #include <random>
 #include <thread>
@@ -106,16 +108,17 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
                                                std::vector<std::vector<uint8_t>>& into) {
       const uint32_t count = std::min(uint32_t(into.size()), hunks - first);
       std::vector<std::exception_ptr> failures(count);
-      std::vector<std::thread> threads;
+      std::vector<std::function<void()>> jobs;
       for (unsigned w = 0; w < workers; ++w)
-        threads.emplace_back([&, w] {
+        jobs.push_back([&, w] {
           for (uint32_t i = w; i < count; i += workers) try {
               chd->ReadHunk(first + i, into[i]);
             } catch (...) {
               failures[i] = std::current_exception();
             }
         });
-      for (std::thread& thread : threads) thread.join();
+      for (const std::exception_ptr& failure : cdxa::RunJobs(jobs))
+        if (failure) std::rethrow_exception(failure); // a hunk's buffer that found no memory
       return failures;
     };
     // Two windows' buffers, taken in turn: one decoded into while the other is written.
@@ -123,7 +126,9 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
                                                     std::vector<std::vector<uint8_t>>(window)};
     std::vector<uint8_t> sectors;
     size_t track = 0;
-    auto pending = std::async(std::launch::async, decode, 0, std::ref(buffers[0]));
+    // Where the system grants no thread for the next window, it is decoded when it is wanted.
+    constexpr auto kLaunch = std::launch::async | std::launch::deferred;
+    auto pending = std::async(kLaunch, decode, 0, std::ref(buffers[0]));
     for (uint32_t first = 0, turn = 0; first < hunks; first += window, turn ^= 1) {
       const uint32_t count = std::min(window, hunks - first);
       const std::vector<std::vector<uint8_t>>& decoded = buffers[turn];
@@ -131,8 +136,7 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
       for (const std::exception_ptr& failure : pending.get())
         if (failure) std::rethrow_exception(failure);
       if (first + window < hunks)
-        pending =
-            std::async(std::launch::async, decode, first + window, std::ref(buffers[turn ^ 1]));
+        pending = std::async(kLaunch, decode, first + window, std::ref(buffers[turn ^ 1]));
       for (uint32_t i = 0; i < count; ++i) {
         const size_t hashed = size_t(std::min<uint64_t>(unhashed, decoded[i].size()));
         sha1.Add(decoded[i].data(), hashed);

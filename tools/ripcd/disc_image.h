@@ -16,6 +16,10 @@
 
 namespace vellisk::ripcd {
 
+// The sectors of one read of the image (about 1 MiB raw): what the rip reads, judges and writes
+// a piece at a time, whatever the disc holds.
+constexpr uint32_t kReadSectors = 448;
+
 struct ImageFacts {
   std::string describe; // for the summary: "disc.cue, track 1 of disc.bin (raw 2352-byte sectors)"
   bool raw = true;      // 2352-byte sectors; false: 2048-byte blocks of a .iso

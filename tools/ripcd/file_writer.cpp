@@ -2,6 +2,8 @@
 
 #include "tools/ripcd/rip_error.h"
 
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace vellisk::ripcd {
@@ -11,7 +13,13 @@ constexpr size_t kBuffers = 4; // pieces waiting or being written
 }
 
 FileWriter::FileWriter(size_t bufferBytes) : bufferBytes_(bufferBytes) {
-  worker_ = std::thread([this] { Work(); });
+  free_.reserve(kBuffers);
+  try {
+    worker_ = std::thread([this] { Work(); });
+  } catch (const std::system_error& failure) {
+    throw RipError(std::string("cannot start the thread that writes the rip's files: ") +
+                   failure.what());
+  }
 }
 
 FileWriter::~FileWriter() {
@@ -97,7 +105,13 @@ void FileWriter::Work() {
       failed = std::fwrite(piece.bytes.data(), 1, piece.size, piece.file->get()) != piece.size;
     lock.lock();
     if (failed) failure_ = "cannot write " + *piece.shown;
-    if (!piece.close) free_.push_back(std::move(piece.bytes));
+    if (!piece.close) {
+      try {
+        free_.push_back(std::move(piece.bytes));
+      } catch (const std::bad_alloc&) {
+        // A buffer not kept for the next piece is made again when one is taken.
+      }
+    }
     busy_ = false;
     done_.notify_all();
   }

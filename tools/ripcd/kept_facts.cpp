@@ -1,8 +1,6 @@
 #include "tools/ripcd/kept_facts.h"
 
 #include "tools/cdxa/disc_names.h"
-#include "tools/cdxa/sector_codes.h"
-#include "tools/cdxa/sector_head.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/system/tool_system.h"
 
@@ -13,15 +11,6 @@
 namespace vellisk::ripcd {
 
 namespace {
-
-constexpr uint8_t kEnd = cdxa::kSubmodeEndOfFile | cdxa::kSubmodeEndOfRecord;
-constexpr uint32_t kChunkSectors = 448;
-
-bool IsZero(const uint8_t* at, size_t size) {
-  for (size_t i = 0; i < size; ++i)
-    if (at[i] != 0) return false;
-  return true;
-}
 
 // The record's own fields as cdxa::KeptRecord holds them.
 cdxa::KeptRecord KeptOf(const std::vector<uint8_t>& bytes, bool file) {
@@ -80,217 +69,9 @@ std::string RecordDifference(const std::vector<uint8_t>& bytes, const std::strin
 
 } // namespace
 
-SectorAudit::SectorAudit(const DiscImage& image, const RippedVolume& volume, bool systemAreaBlocks)
-    : image_(image), expect_(image.facts().sectors, Unnamed),
-      lastBytes_(image.facts().sectors, uint32_t(cdxa::kForm1DataSize)),
-      seen_(image.facts().sectors, false) {
-  const unsigned helpers = toolsystem::AvailableProcessors();
-  for (unsigned i = 1; i < helpers && image.facts().raw; ++i)
-    workers_.emplace_back([this] { Work(); });
-  if (systemAreaBlocks) {
-    Mark(0, cdxa::kSystemAreaSectors, Blocks, Blocks);
-  } else {
-    // The four sectors past the LICENSE file's twelve are buildcd's empty padding, which names
-    // nothing: what another tool put there (the end of a licence mastered as Form 1 data) is
-    // kept as a gap, and written back in place of the padding.
-    Mark(0, cdxa::kSystemAreaXaSectors, Given, Given);
-  }
-  Mark(cdxa::kVolumeDescriptorSector, 1, Record, Record);
-  Mark(cdxa::kVolumeDescriptorSector + 1, 1, BlocksEnd, BlocksEnd);
-  for (uint32_t place : volume.pathTables)
-    if (place != 0) Mark(place, volume.pathTableSectors, Blocks, BlocksEnd);
-  for (const VolumeEntry& entry : volume.entries)
-    if (entry.isDirectory && SpanOf(entry) > 0)
-      Mark(entry.extent, SpanOf(entry), Blocks, BlocksEnd);
-}
-
-void SectorAudit::MarkFile(const VolumeEntry& entry) {
-  const uint32_t span = SpanOf(entry);
-  if (span == 0) return;
-  Forget(entry.extent, span);
-  if (entry.stream) {
-    Mark(entry.extent, entry.streamSectors, Stream, Stream);
-    Mark(entry.extent + entry.streamSectors, span - entry.streamSectors, Empty, Empty);
-  } else {
-    Mark(entry.extent, span, FileData, FileEnd);
-    if (uint64_t(entry.extent) + span <= lastBytes_.size())
-      lastBytes_[entry.extent + span - 1] =
-          uint32_t(entry.size - uint64_t(span - 1) * cdxa::kLogicalBlockSize);
-  }
-}
-
-SectorAudit::~SectorAudit() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-}
-
-void SectorAudit::Work() {
-  toolsystem::PageBuffer raw; // the sectors read again here: the caller's buffer is its own
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
-    ++busy_;
-    lock.unlock();
-    std::string failure;
-    try {
-      image_.Read(job.first, job.count, raw);
-      Judge(job, raw.data());
-    } catch (const RipError& error) {
-      failure = error.what();
-    }
-    lock.lock();
-    if (!failure.empty() && failure_.empty()) failure_ = failure;
-    --busy_;
-    done_.notify_all();
-  }
-}
-
-void SectorAudit::Judge(const Job& job, const uint8_t* raw) {
-  std::vector<Found> found;
-  for (uint32_t i = 0; i < job.count; ++i) {
-    if (!job.judge[i]) continue;
-    const uint8_t* bytes = raw + size_t(i) * cdxa::kRawSectorSize;
-    if (!AsBuilt(job.first + i, bytes))
-      found.push_back({job.first + i, std::vector<uint8_t>(bytes, bytes + cdxa::kRawSectorSize)});
-  }
-  if (found.empty()) return;
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (Found& one : found) found_.push_back(std::move(one));
-}
-
-void SectorAudit::Drain() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
-  if (!failure_.empty()) throw RipError(failure_);
-}
-
-// The sectors are judged anew: what was kept of them goes.
-void SectorAudit::Forget(uint32_t first, uint32_t count) {
-  const uint64_t end = uint64_t(first) + count;
-  bool seen = false;
-  for (uint64_t s = first; s < end && s < seen_.size() && !seen; ++s) seen = seen_[s];
-  if (!seen) return; // told before its sectors were read: nothing to forget
-  Drain();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    found_.erase(
-        std::remove_if(found_.begin(), found_.end(),
-                       [&](const Found& one) { return one.sector >= first && one.sector < end; }),
-        found_.end());
-  }
-  for (uint64_t s = first; s < end && s < seen_.size(); ++s) seen_[s] = false;
-}
-void SectorAudit::Mark(uint32_t first, uint32_t count, Expect expect, Expect last) {
-  for (uint32_t i = 0; i < count && uint64_t(first) + i < expect_.size(); ++i)
-    expect_[first + i] = i + 1 == count ? last : expect;
-}
-
-bool SectorAudit::AsBuilt(uint32_t sector, const uint8_t* raw) const {
-  uint8_t ours[cdxa::kRawSectorSize];
-  std::memcpy(ours, raw, sizeof(ours));
-  const auto form1 = [&](uint8_t submode) {
-    cdxa::WriteSectorHead(ours, sector, {0, 0, submode, 0});
-    cdxa::EncodeForm1(ours);
-  };
-  switch (Expect(expect_[sector])) {
-  case Unnamed:
-  case Empty:
-    std::memset(ours, 0, sizeof(ours));
-    cdxa::WriteSectorHead(ours, sector, {0, 0, cdxa::kSubmodeForm2, 0});
-    cdxa::EncodeForm2(ours);
-    break;
-  case Given: cdxa::WriteSyncAndAddress(ours, sector); break;
-  case Blocks:
-  case FileData: form1(cdxa::kSubmodeData); break;
-  case BlocksEnd: form1(cdxa::kSubmodeData | kEnd); break;
-  case Record: form1(cdxa::kSubmodeData | cdxa::kSubmodeEndOfRecord); break;
-  case FileEnd: {
-    const uint32_t bytes = lastBytes_[sector];
-    std::memset(ours + cdxa::kUserDataOffset + bytes, 0, cdxa::kForm1DataSize - bytes);
-    form1(cdxa::kSubmodeData | kEnd);
-    break;
-  }
-  case Stream:
-    cdxa::WriteSyncAndAddress(ours, sector);
-    if (!(ours[cdxa::kSubheaderOffset + 2] & cdxa::kSubmodeForm2))
-      cdxa::EncodeForm1(ours);
-    else if (!IsZero(ours + cdxa::kForm2EdcOffset, 4))
-      cdxa::EncodeForm2(ours);
-    break;
-  }
-  return std::memcmp(ours, raw, sizeof(ours)) == 0;
-}
-
-void SectorAudit::See(uint32_t first, uint32_t count, const uint8_t* raw) {
-  if (!image_.facts().raw) return; // a .iso holds no codes
-  Job job;
-  job.first = first;
-  job.count = count;
-  job.judge.assign(count, false);
-  bool any = false;
-  for (uint32_t i = 0; i < count && uint64_t(first) + i < seen_.size(); ++i)
-    if (!seen_[first + i]) seen_[first + i] = job.judge[i] = any = true;
-  if (!any) return;
-  if (workers_.empty()) {
-    Judge(job, raw);
-    return;
-  }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back(std::move(job));
-  }
-  wake_.notify_one();
-}
-
-void SectorAudit::Finish() {
-  if (!image_.facts().raw) return;
-  toolsystem::PageBuffer raw;
-  const uint32_t total = uint32_t(seen_.size());
-  for (uint32_t first = 0; first < total;) {
-    while (first < total && seen_[first]) ++first;
-    uint32_t end = first;
-    while (end < total && !seen_[end] && end - first < kChunkSectors) ++end;
-    if (end == first) break;
-    if (workers_.empty()) image_.Read(first, end - first, raw);
-    See(first, end - first, raw.data());
-    first = end;
-  }
-  Drain();
-  std::sort(found_.begin(), found_.end(),
-            [](const Found& a, const Found& b) { return a.sector < b.sector; });
-  runs_.clear();
-  unnamed_ = codes_ = systemArea_ = 0;
-  for (const Found& one : found_) {
-    const bool unnamed = expect_[one.sector] == Unnamed;
-    if (runs_.empty() || runs_.back().first + runs_.back().count != one.sector ||
-        runs_.back().unnamed != unnamed)
-      runs_.push_back({one.sector, 0, unnamed, {}});
-    Run& run = runs_.back();
-    run.bytes.insert(run.bytes.end(), one.bytes.begin(), one.bytes.end());
-    ++run.count;
-    ++(unnamed ? unnamed_ : codes_);
-    if (unnamed && one.sector < cdxa::kSystemAreaSectors) ++systemArea_;
-  }
-  found_.clear();
-}
-
-std::string KeptRunPath(const SectorAudit::Run& run) {
-  char name[64];
-  std::snprintf(name, sizeof(name), "keep\\%s_%06u.raw", run.unnamed ? "gap" : "sector",
-                unsigned(run.first));
-  return name;
-}
-
 cdxa::KeptVolume GatherKept(const DiscImage& image, const RippedVolume& volume,
                             const std::vector<RippedFile>& ripped, const ListPlan& plan,
-                            const SectorAudit& audit, std::vector<std::string>& losses) {
+                            const std::vector<KeptRun>& runs, std::vector<std::string>& losses) {
   cdxa::KeptVolume kept;
   kept.trackSectors = image.facts().sectors;
   kept.partsEnd = plan.endSector;
@@ -379,7 +160,7 @@ cdxa::KeptVolume GatherKept(const DiscImage& image, const RippedVolume& volume,
                      " directory records as the image has them, their fields kept but not all "
                      "their bytes (" +
                      firstUnlike + (unlike > 1 ? "; and others" : "") + ")");
-  for (const SectorAudit::Run& run : audit.runs())
+  for (const KeptRun& run : runs)
     kept.sectors.push_back({run.first, run.count, run.unnamed, KeptRunPath(run)});
   return kept;
 }

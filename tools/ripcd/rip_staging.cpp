@@ -151,16 +151,6 @@ void RipStaging::WriteOriginal(const std::string& text) {
         std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-void RipStaging::WriteKeptSectors(const std::string& relative, const std::vector<uint8_t>& bytes) {
-  const fs::path staged = staging_ / fs::path(discrules::SystemPathOf(relative));
-  std::error_code failed;
-  fs::create_directories(staged.parent_path(), failed);
-  if (failed)
-    throw RipError("cannot create the folder " + staged.parent_path().string() + ": " +
-                   failed.message());
-  WriteStaged(staged, folder_ / fs::path(discrules::SystemPathOf(relative)), bytes);
-}
-
 void RipStaging::WriteList(const std::string& text) {
   Write(staging_ / "filelist.txt", folder_ / "filelist.txt",
         std::vector<uint8_t>(text.begin(), text.end()));

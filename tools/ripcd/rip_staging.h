@@ -37,8 +37,6 @@ public:
   void WriteTracks(const std::string& text); // tracks.cti
   void WriteKeep(const std::string& text);   // keep.txt
   void WriteOriginal(const std::string& text); // original.txt
-  // A file of kept raw sectors, `relative` to FOLDER ("keep\gap_000123.raw").
-  void WriteKeptSectors(const std::string& relative, const std::vector<uint8_t>& bytes);
   void WriteList(const std::string& text);
   void WriteHashes(const std::string& text); // original-hashes.txt
   // The sub-channel file as `name` (disc.sbi or disc.lsd), beside the rebuilt disc.cue.

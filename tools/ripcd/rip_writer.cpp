@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kChunkSectors = 448; // about 1 MiB a read
 constexpr uint8_t kEmptySubheader[8] = {0, 0, cdxa::kSubmodeForm2, 0, 0, 0, cdxa::kSubmodeForm2, 0};
 constexpr uint8_t kDataSubheader[8] = {0, 0, cdxa::kSubmodeData, 0, 0, 0, cdxa::kSubmodeData, 0};
 
@@ -37,23 +36,25 @@ fs::path NativePath(const fs::path& folder, const std::string& path) {
 
 // Sectors of 2336 bytes that a stream holds: every sector of its extent, unless its length counts
 // them and the sectors after those are the empty padding that buildcd writes. A stream recorded
-// as sectors x 2048 whose length happens to divide by 2336 keeps every sector. The sectors past
-// the counted ones, when read, are left in `after`.
+// as sectors x 2048 whose length happens to divide by 2336 keeps every sector. The padding is
+// read a piece at a time into `buffer`.
 uint32_t StreamSectorsOf(const DiscImage& image, const VolumeEntry& entry,
-                         toolsystem::PageBuffer& after) {
+                         toolsystem::PageBuffer& buffer) {
   static const uint8_t kZeros[cdxa::kForm2DataSize] = {};
   const uint32_t span = SpanOf(entry);
-  after = toolsystem::PageBuffer();
   if (entry.size % cdxa::kXaSectorSize != 0) return span;
   const uint32_t counted = uint32_t(entry.size / cdxa::kXaSectorSize);
   if (counted >= span || !image.facts().raw) return std::min(counted, span);
-  after.Resize(size_t(span - counted) * cdxa::kRawSectorSize);
-  image.Read(entry.extent + counted, span - counted, after);
-  for (uint32_t i = 0; i < span - counted; ++i) {
-    const uint8_t* sector = after.data() + size_t(i) * cdxa::kRawSectorSize;
-    if (std::memcmp(sector + cdxa::kSubheaderOffset, kEmptySubheader, 8) != 0 ||
-        std::memcmp(sector + cdxa::kUserDataOffset, kZeros, sizeof(kZeros)) != 0)
-      return span;
+  for (uint32_t done = counted; done < span;) {
+    const uint32_t count = std::min(kReadSectors, span - done);
+    image.Read(entry.extent + done, count, buffer);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t* sector = buffer.data() + size_t(i) * cdxa::kRawSectorSize;
+      if (std::memcmp(sector + cdxa::kSubheaderOffset, kEmptySubheader, 8) != 0 ||
+          std::memcmp(sector + cdxa::kUserDataOffset, kZeros, sizeof(kZeros)) != 0)
+        return span;
+    }
+    done += count;
   }
   return counted;
 }
@@ -71,8 +72,8 @@ class Extractor {
 public:
   Extractor(const DiscImage& image, const RipProgress& progress, SectorAudit& audit)
       : image_(image), progress_(progress), audit_(audit),
-        writer_(size_t(kChunkSectors) * cdxa::kXaSectorSize) {
-    raw_.Resize(size_t(kChunkSectors) * image.sectorSize());
+        writer_(size_t(kReadSectors) * cdxa::kXaSectorSize) {
+    raw_.Resize(size_t(kReadSectors) * image.sectorSize());
   }
 
   void Begin(uint64_t total) { total_ = total; }
@@ -105,7 +106,7 @@ public:
     uint64_t written = 0;
     bool plainData = sectors > 0;
     for (uint32_t done = 0; done < sectors;) {
-      const uint32_t count = std::min(kChunkSectors, sectors - done);
+      const uint32_t count = std::min(kReadSectors, sectors - done);
       image_.Read(entry.extent + done, count, raw_);
       toolsystem::PageBuffer out = writer_.Take(written);
       size_t bytes = 0;
@@ -190,7 +191,7 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
     return volume.entries[a].extent < volume.entries[b].extent;
   });
   Extractor extractor(image, progress, audit);
-  toolsystem::PageBuffer padding;
+  toolsystem::PageBuffer padding; // a stream's padding is read into it, a piece at a time
   extractor.Begin(total);
   for (size_t i : files) {
     VolumeEntry& entry = volume.entries[i];
@@ -199,13 +200,10 @@ std::vector<RippedFile> ExtractFiles(const DiscImage& image, RippedVolume& volum
     if (entry.audioTrack > 0) continue; // a DA record: tracks.cti names it with its track
     const fs::path target = NativePath(root, entry.path);
     // What the audit is told of the file decides how its sectors are judged; the padding of a
-    // stream, read to tell it from stream sectors, is judged here.
+    // stream is judged with the sectors that nothing names, when the audit finishes.
     const auto mark = [&] {
       entry.streamSectors = entry.stream ? StreamSectorsOf(image, entry, padding) : 0;
       audit.MarkFile(entry);
-      if (entry.stream && padding.size() > 0)
-        audit.See(entry.extent + entry.streamSectors, SpanOf(entry) - entry.streamSectors,
-                  padding.data());
     };
     mark();
     const Extractor::Outcome outcome = extractor.Write(entry, target, entry.stream);

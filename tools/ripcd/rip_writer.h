@@ -1,10 +1,10 @@
 // Writing what a build needs: the files of the volume into a folder (Form 1 files byte for byte,
 // streams as 2336-byte sectors, sub-header first), and the system area as the LICENSE file that
-// buildcd turns back into the same sectors (data in sectors 12 to 15 is kept raw, kept_facts.h).
+// buildcd turns back into the same sectors (data in sectors 12 to 15 is kept raw, sector_audit.h).
 #pragma once
 #include "tools/ripcd/disc_image.h"
-#include "tools/ripcd/kept_facts.h"
 #include "tools/ripcd/list_plan.h"
+#include "tools/ripcd/sector_audit.h"
 #include "tools/ripcd/volume_reader.h"
 
 #include <cstdint>

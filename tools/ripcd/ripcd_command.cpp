@@ -14,6 +14,7 @@
 #include "tools/ripcd/dat_match.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/kept_facts.h"
+#include "tools/ripcd/kept_runs.h"
 #include "tools/ripcd/kit_description.h"
 #include "tools/ripcd/licence_region.h"
 #include "tools/ripcd/list_plan.h"
@@ -21,6 +22,7 @@
 #include "tools/ripcd/rip_notes.h"
 #include "tools/ripcd/rip_staging.h"
 #include "tools/ripcd/rip_writer.h"
+#include "tools/ripcd/sector_audit.h"
 #include "tools/ripcd/subchannel_rip.h"
 #include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <new>
 #include <optional>
 
 namespace vellisk::ripcd {
@@ -273,12 +276,15 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
   return kit.problems.empty();
 }
 
+// `need` says what the step under way needs memory for, should an allocation fail.
 int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
         const std::string& datPath, const std::string& programPath, std::ostream& out,
-        std::ostream& err) {
+        std::ostream& err, std::string& need) {
+  if (!datPath.empty()) need = "to read " + datPath;
   const std::vector<DatEntry> dat = datPath.empty() ? std::vector<DatEntry>() : LoadDat(datPath);
   auto last = std::chrono::steady_clock::now();
   // A CHD is unpacked whole, every hunk checked, before anything is written into FOLDER.
+  need = "to unpack " + imagePath;
   std::unique_ptr<UnpackedChd> chd;
   if (IsChdPath(imagePath))
     chd = std::make_unique<UnpackedChd>(imagePath, [&](uint64_t done, uint64_t total) {
@@ -288,13 +294,16 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
       out << "ripcd: " << done << " of " << total << " frames of " << imagePath << " unpacked"
           << std::endl;
     });
+  need = "to open " + imagePath;
   const auto image = DiscImage::Open(chd ? chd->cuePath() : imagePath);
   if (chd) image->DescribeAs(chd->describe());
   // The hashes read the image on threads of their own while the rip reads it too: both find it
   // in the system's cache, and the hashing costs the rip little more than its processor time. A
-  // rip that fails waits for them in the future's end, before the image is closed.
+  // rip that fails waits for them in the future's end, before the image is closed; where the
+  // system grants no thread, they run when they are wanted.
+  need = "to hash the tracks of " + imagePath;
   std::future<cdxa::DumpDigests> hashing =
-      std::async(std::launch::async, cdxa::HashDump, image->dumpPieces());
+      std::async(std::launch::async | std::launch::deferred, cdxa::HashDump, image->dumpPieces());
   // The image's files are hashed while the rip reads them: PATCH makes its patch against them
   // once it finds them unchanged. A CHD's files are unpacked for the rip alone and go with it, so
   // no record names them.
@@ -310,6 +319,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
     });
   const std::optional<RippedSubchannel> subchannel =
       FindSubchannel(imagePath, image->dumpPieces().front().shown);
+  need = "to read the volume of " + imagePath;
   RippedVolume volume = ReadVolume(*image);
   RefuseMissingStreams(*image, volume, imagePath);
   // Said before anything is written: the rip is made, but its rebuild needs the change.
@@ -332,9 +342,10 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   RipStaging staging(folder, folderArgument.empty() ? std::string(".") : folderArgument,
                      discrules::RegionOf(boot.region).systemAreaFile,
                      !image->facts().audio.empty(), replace);
+  need = "to rip the files of " + imagePath;
   // Every sector of the track is judged as it is read; those buildcd would write otherwise are
   // kept raw.
-  SectorAudit audit(*image, volume, systemArea.bytes.size() == cdxa::kSystemAreaBlockBytes);
+  SectorAudit audit(*image, volume, systemArea.bytes.size());
   const std::vector<RippedFile> ripped = ExtractFiles(
       *image, volume, staging.tree().string(),
       [&](uint64_t done, uint64_t total) {
@@ -344,11 +355,14 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
         out << "ripcd: " << done << " of " << total << " sectors of files" << std::endl;
       },
       audit);
+  need = "to find the file table in " + boot.bootName;
   // The search compares the check bytes of the files as ripped.
   const bool profile = discrules::GameTableOf(boot.identifier) != nullptr;
   const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
                                    : FindTable(volume, ripped, boot, executable);
+  need = "to plan the file list";
   const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
+  need = "to rip the audio tracks of " + imagePath;
   std::vector<DaRecord> records;
   for (const VolumeEntry& entry : volume.entries)
     if (entry.audioTrack > 0) records.push_back({entry.audioTrack, "\\" + entry.path, entry.size});
@@ -360,15 +374,20 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
         last = now;
         out << "ripcd: " << done << " of " << total << " frames of audio tracks" << std::endl;
       });
+  need = "to write the rip into " + folder.string();
   staging.WriteLicense(systemArea.bytes);
+  need = "to judge the sectors of " + imagePath;
   audit.Finish();
+  const std::vector<KeptRun> runs = KeptRunsOf(audit);
   KeptSummary keptSummary;
-  const cdxa::KeptVolume kept = GatherKept(*image, volume, ripped, plan, audit, keptSummary.losses);
+  const cdxa::KeptVolume kept = GatherKept(*image, volume, ripped, plan, runs, keptSummary.losses);
   keptSummary.records = kept.records.size();
-  keptSummary.unnamedSectors = audit.unnamedSectors();
-  keptSummary.codeSectors = audit.codeSectors();
-  keptSummary.systemAreaSectors = audit.systemAreaSectors();
-  for (const SectorAudit::Run& run : audit.runs()) staging.WriteKeptSectors(KeptRunPath(run), run.bytes);
+  for (const KeptRun& run : runs)
+    (run.unnamed ? keptSummary.unnamedSectors : keptSummary.codeSectors) += run.count;
+  keptSummary.systemAreaSectors = SystemAreaSectorsOf(runs);
+  need = "to keep the sectors of " + imagePath + " that buildcd would write otherwise";
+  WriteKeptRuns(*image, runs, staging.keep(), folder / "keep");
+  need = "to write the rip into " + folder.string();
   if (!audio.tracksText.empty()) staging.WriteTracks(audio.tracksText);
   staging.WriteKeep(cdxa::KeptVolumeText(kept));
   cdxa::DumpDigests digests = hashing.get();
@@ -420,9 +439,14 @@ int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::
     out << kUsage;
     return 1;
   }
+  std::string need = "to start";
   try {
     return Rip(paths[0], paths.size() > 1 ? paths[1] : std::string(), replace, datPath,
-               programPath, out, err);
+               programPath, out, err, need);
+  } catch (const std::bad_alloc&) {
+    // Whatever was staged went as the rip unwound: nothing that looks like a rip stays.
+    err << "ripcd: not enough memory " << need << std::endl;
+    return 1;
   } catch (const std::exception& failure) {
     err << "ripcd: " << failure.what() << std::endl;
     return 1;

@@ -206,7 +206,7 @@ int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
     // The hashes read the image on threads of their own while the system copies it (a failure
     // waits for them in the future's end).
     std::future<cdxa::DumpDigests> hashing =
-        std::async(std::launch::async, cdxa::HashDump, TrackPieces(imagePath, facts));
+        std::async(std::launch::async | std::launch::deferred, cdxa::HashDump, TrackPieces(imagePath, facts));
     // One file of every track, or one per track; each is finished and closed, and so is the cue
     // sheet, before any of them replaces its target.
     std::vector<std::string> targets;
