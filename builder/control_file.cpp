@@ -89,8 +89,8 @@ void WriteFile(LayoutSession& session, std::FILE* control, const char* path,
   Indent(control, session.Depth);
   WriteTextAt(control, -1, "File %s\r\n", name.c_str());
   Indent(control, session.Depth);
-  // The table writer marks the same names as streams (discrules), so mark and form agree.
-  if (discrules::IsStreamName(name))
+  // disc.ctl's own stream rule (discrules): the table's mark of a stream is another, wider one.
+  if (discrules::IsXaSourceName(name))
     WriteTextAt(control, -1, "\tXASource %s\\%s\r\n", path, name.c_str());
   else
     WriteTextAt(control, -1, "\tSource %s\\%s\r\n", path, name.c_str());

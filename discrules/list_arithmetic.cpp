@@ -2,16 +2,33 @@
 
 #include "byteorder/little_endian.h"
 
+#include <optional>
+
 namespace vellisk::discrules {
 
 namespace {
 
 constexpr size_t kCheckStride = 512;
 
-// XA, STR and XAS are what disc.ctl writes as XASource. BSS, ITP, VBS and EMS are not: their
-// files are written as Form 1 data, and an entry that marks Form 1 data as a stream sends the
-// game to read data sectors as stream sectors.
-constexpr std::string_view kStreamExtensions[] = {"XA", "XAS", "STR"};
+// The extensions whose table entries carry kStreamCheckByte: the table writer's list.
+constexpr std::string_view kTableStreamExtensions[] = {"XA",  "XAS", "STR", "BSS",
+                                                       "ITP", "VBS", "EMS"};
+// The extensions that disc.ctl writes as XASource, in the order the walk compares them. BSS, ITP,
+// VBS and EMS are not among them: disc.ctl writes those files as Form 1 data.
+constexpr std::string_view kXaSourceExtensions[] = {"XA", "STR", "XAS"};
+
+template <size_t N> bool OneOf(const std::string_view (&extensions)[N], std::string_view extension) {
+  for (const std::string_view listed : extensions)
+    if (extension == listed) return true;
+  return false;
+}
+
+// The part after the last dot; nothing when the name has no dot.
+std::optional<std::string_view> ExtensionOfName(std::string_view name) {
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  return name.substr(dot + 1);
+}
 
 } // namespace
 
@@ -41,15 +58,22 @@ uint8_t CheckByteOfPiece(const unsigned char* data, size_t size, uint64_t offset
   return check;
 }
 
-bool IsStreamExtension(std::string_view extension) {
-  for (const std::string_view stream : kStreamExtensions)
-    if (extension == stream) return true;
-  return false;
+bool IsTableStreamExtension(std::string_view extension) {
+  return OneOf(kTableStreamExtensions, extension);
 }
 
-bool IsStreamName(std::string_view name) {
-  const size_t dot = name.find_last_of('.');
-  return dot != std::string_view::npos && IsStreamExtension(name.substr(dot + 1));
+bool IsTableStreamName(std::string_view name) {
+  const std::optional<std::string_view> extension = ExtensionOfName(name);
+  return extension && IsTableStreamExtension(*extension);
+}
+
+bool IsXaSourceExtension(std::string_view extension) {
+  return OneOf(kXaSourceExtensions, extension);
+}
+
+bool IsXaSourceName(std::string_view name) {
+  const std::optional<std::string_view> extension = ExtensionOfName(name);
+  return extension && IsXaSourceExtension(*extension);
 }
 
 } // namespace vellisk::discrules

@@ -68,12 +68,17 @@ uint8_t CheckByteOf(const unsigned char* data, size_t size);
 // combined by exclusive-or are the file's (ripcd reads a file a chunk at a time).
 uint8_t CheckByteOfPiece(const unsigned char* data, size_t size, uint64_t offset);
 
-// An extension whose files are CD-XA streams: disc.ctl writes them as XASource (their sectors
-// keep their own form) and their table entry carries kStreamCheckByte in place of a check byte.
-// Compared byte for byte, so "str" and "XA2" are ordinary files. The table's mark and the
-// sectors' form must agree, so both read this one list.
-bool IsStreamExtension(std::string_view extension);
-// The same for a file name: the part after its last dot; a name without a dot is no stream.
-bool IsStreamName(std::string_view name);
+// Two rules decide what a name says about a stream, and they are not one list: a game's table was
+// written with the first, disc.ctl is written with the second. Both compare the part after the
+// last dot byte for byte, so "str" and "XA2" are ordinary names, and a name without a dot is none.
+//
+// The table's: an entry of a file with the extension XA, XAS, STR, BSS, ITP, VBS or EMS carries
+// kStreamCheckByte in place of a check byte (the game reads such a file sector by sector).
+bool IsTableStreamExtension(std::string_view extension);
+bool IsTableStreamName(std::string_view name);
+// disc.ctl's: a file with the extension XA, STR or XAS is written as an XASource, its sectors
+// keeping their own form; every other file is a Source of Form 1 data.
+bool IsXaSourceExtension(std::string_view extension);
+bool IsXaSourceName(std::string_view name);
 
 } // namespace vellisk::discrules

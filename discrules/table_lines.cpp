@@ -13,19 +13,6 @@ struct RuleName {
 };
 constexpr RuleName kRuleNames[] = {{CheckRule::Xor, "XOR"}, {CheckRule::Zero, "ZERO"}};
 
-// A whole word as a number from 0 to `most`: decimal digits, or hexadecimal ones after "0x".
-std::optional<uint64_t> ReadNumber(std::string_view word, uint64_t most) {
-  int base = 10;
-  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
-    word.remove_prefix(2);
-    base = 16;
-  }
-  uint64_t value = 0;
-  const char* end = word.data() + word.size();
-  const auto [stop, failed] = std::from_chars(word.data(), end, value, base);
-  if (word.empty() || failed != std::errc() || stop != end || value > most) return std::nullopt;
-  return value;
-}
 
 std::string Quoted(std::string_view keyword, const std::vector<std::string>& arguments) {
   std::string line(keyword);
@@ -40,6 +27,19 @@ std::string Problem(std::string_view keyword, const std::vector<std::string>& ar
 }
 
 } // namespace
+
+std::optional<uint64_t> ReadNumber(std::string_view word, uint64_t most) {
+  int base = 10;
+  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+    word.remove_prefix(2);
+    base = 16;
+  }
+  uint64_t value = 0;
+  const char* end = word.data() + word.size();
+  const auto [stop, failed] = std::from_chars(word.data(), end, value, base);
+  if (word.empty() || failed != std::errc() || stop != end || value > most) return std::nullopt;
+  return value;
+}
 
 TablePlace PlaceOfProfile(const ProfileRow& row) {
   return {row.TableOffset, row.EntryCount, CheckRule::Xor};

@@ -73,6 +73,9 @@ EntryLineReading ReadEntryLine(const std::vector<std::string>& arguments);
 std::string TableLine(const TablePlace& place);
 std::string EntryLine(const TableEntry& entry, const std::string& follows = {});
 
+// A whole word as a number from 0 to `most`: decimal digits, or hexadecimal ones after "0x".
+std::optional<uint64_t> ReadNumber(std::string_view word, uint64_t most);
+
 // "0x87654": offsets and check bytes read best in hexadecimal.
 std::string Hex(uint32_t value);
 

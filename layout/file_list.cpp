@@ -3,6 +3,8 @@
 #include "discrules/list_lines.h"
 #include "discrules/list_placement.h"
 #include "discrules/table_lines.h"
+#include "discrules/table_forms.h"
+#include "layout/described_tables.h"
 #include "layout/layout_session.h"
 #include "layout/list_notes.h"
 #include "layout/table_writer.h"
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -44,6 +47,9 @@ constexpr const char* kBadEntryFormat = "%s; its slot is left 0";
 constexpr const char* kNoTableFormat =
     "EXE %s: no file table for %s: no profile knows it and no TABLE line after its HOL line "
     "describes one; the executable is left as it was";
+constexpr const char* kBadNumberedLineFormat = "line %d: %s; the line is ignored";
+constexpr const char* kNamesWithoutTableFormat =
+    "line %d: NAMES %s: no TABLEAT line before it describes a table; the line is ignored";
 constexpr const char* kNoHolFormat =
     "EXE %s: no HOL line before it names the game, so there is no file table to write; the "
     "executable is left as it was";
@@ -61,7 +67,16 @@ struct ListPass {
   // sector where each DIR line with a path placed it.
   std::vector<std::pair<int32_t, std::string>> following{};
   std::map<std::string, int32_t> reserved{};
+  std::vector<FileSlot> fileSlots{}; // the slots that FILE lines filled, since the last HOL line
+  std::FILE* list = nullptr;          // the file list, for the number of a line
+  // The tables that TABLEAT lines describe, not yet written, and whether the last one is named by
+  // NAMES lines; and where each file lies that the list places, by its RebuildPath form.
+  std::vector<DescribedTable> described{};
+  bool lastNamedByPath = false;
+  std::map<std::string, int32_t> placed{};
 };
+
+int32_t LineNumber(const ListPass& pass) { return LineNumberAt(pass.list, pass.lineEnd); }
 
 std::string LineText(const char* keyword, const std::vector<std::string>& arguments) {
   std::string line = keyword;
@@ -81,6 +96,7 @@ void ApplyHol(ListPass& pass, const std::string& argument) {
   pass.holSeen = true;
   pass.identifier = argument;
   pass.slotLines = 0;
+  pass.fileSlots.clear();
 }
 
 // A game's table where no profile knows it; where one does, the profile's values stay.
@@ -146,7 +162,10 @@ void ApplySadr(ListPass& pass, const std::string& argument) { Walk(pass, "SADR",
 void ApplyDir(ListPass& pass, const std::string& argument) {
   const int32_t at = pass.session.RunningSector;
   Walk(pass, "DIR", argument);
-  if (pass.arguments.size() > 1) pass.reserved[pass.arguments[1]] = at;
+  if (pass.arguments.size() > 1) {
+    pass.reserved[pass.arguments[1]] = at;
+    pass.placed[RebuildPath(pass.arguments[1].c_str())] = at;
+  }
 }
 
 // The slots that follow a file take the sector where its DIR line placed it.
@@ -163,7 +182,13 @@ void ResolveFollowing(ListPass& pass) {
 
 void ApplyFile(ListPass& pass, const std::string& argument) {
   ++pass.slotLines;
+  const int32_t at = pass.session.TableFill;
   const EntryOutcome outcome = AddFileEntry(pass.session, argument.c_str());
+  if (pass.session.TableFill != at) pass.fileSlots.push_back({at, argument});
+  pass.placed[RebuildPath(argument.c_str())] =
+      int32_t(discrules::GetEntry(pass.session.Entry).sector);
+  if (!pass.described.empty() && !pass.lastNamedByPath)
+    pass.described.back().names.push_back(argument);
   if (outcome.file == FileFound::Unreadable) pass.notes.unreadable.Note(pass.lineEnd, argument);
   if (outcome.file == FileFound::TooLarge) pass.notes.tooLarge.Note(pass.lineEnd, argument);
   if (!outcome.tableFull) return;
@@ -171,17 +196,70 @@ void ApplyFile(ListPass& pass, const std::string& argument) {
   pass.notes.droppedTable = int32_t(pass.session.Table->size() / kEntrySize);
 }
 
-// Without a table there is nothing to write: the executable is not touched at all.
+// A table in any file of the tree: its entries name the FILE lines after it, or NAMES lines.
+void ApplyTableAt(ListPass& pass, const std::string&) {
+  const discrules::TableFormReading reading = discrules::ReadTableAtLine(pass.arguments);
+  if (!reading.form) {
+    ShowAppMessage(kBadNumberedLineFormat, LineNumber(pass), reading.problem.c_str());
+    return;
+  }
+  pass.described.push_back({*reading.form, {}, LineNumber(pass)});
+  pass.lastNamedByPath = false;
+}
+
+void ApplyNames(ListPass& pass, const std::string& argument) {
+  if (pass.described.empty()) {
+    ShowAppMessage(kNamesWithoutTableFormat, LineNumber(pass), argument.c_str());
+    return;
+  }
+  // The first NAMES line takes over from the FILE lines that came after the table.
+  if (!pass.lastNamedByPath) pass.described.back().names.clear();
+  pass.lastNamedByPath = true;
+  pass.described.back().names.push_back(argument);
+}
+
+void WriteDescribed(ListPass& pass, const OtherTable* other) {
+  WriteDescribedTables(pass.described, pass.placed, other);
+  pass.described.clear();
+  pass.lastNamedByPath = false;
+}
+
+// The executable's slots of files that a described table was written into take their check
+// bytes again: FILE lines measured them before.
+void MeasureAgain(ListPass& pass, const std::set<std::string>& written) {
+  std::vector<uint8_t>& table = *pass.session.Table;
+  for (const FileSlot& slot : pass.fileSlots) {
+    const std::string path = RebuildPath(slot.path.c_str());
+    if (written.count(path) == 0 || slot.at < 0 || size_t(slot.at) + kEntrySize > table.size())
+      continue;
+    discrules::TableEntry entry = discrules::GetEntry(table.data() + slot.at);
+    if (entry.length == 0 || discrules::IsTableStreamName(path)) continue;
+    entry.check = CheckByte(path.c_str());
+    discrules::PutEntry(table.data() + slot.at, entry);
+  }
+}
+
+// Without a table there is nothing to write: the executable is not touched at all. The tables
+// that TABLEAT lines describe are written with it, each after those in the files it covers.
 void ApplyExe(ListPass& pass, const std::string& argument) {
   if (!pass.session.Table || !TablePlaceOf(pass.session)) {
     if (pass.holSeen)
       ShowAppMessage(kNoTableFormat, argument.c_str(), pass.identifier.c_str());
     else
       ShowAppMessage(kNoHolFormat, argument.c_str());
+    WriteDescribed(pass, nullptr);
     return;
   }
   ResolveFollowing(pass);
-  WriteExecutableTable(pass.session, argument.c_str());
+  OtherTable executable;
+  executable.file = argument;
+  if (TablePlaceOf(pass.session)->check == discrules::CheckRule::Xor)
+    for (const FileSlot& slot : pass.fileSlots) executable.covers.insert(slot.path);
+  executable.write = [&](const std::set<std::string>& written) {
+    MeasureAgain(pass, written);
+    WriteExecutableTable(pass.session, argument.c_str(), pass.fileSlots);
+  };
+  WriteDescribed(pass, &executable);
 }
 
 void Ignore(ListPass&, const std::string&) {}
@@ -194,7 +272,7 @@ struct Keyword {
 constexpr Keyword kKeywords[] = {
     {"HOL", ApplyHol},   {"AREA", ApplyArea}, {"SADR", ApplySadr},   {"DIR", ApplyDir},
     {"FILE", ApplyFile}, {"EXE", ApplyExe},   {"TABLE", ApplyTable}, {"ENTRY", ApplyEntry},
-    {"CNF", Ignore},     {"ZNULL", Ignore},
+    {"TABLEAT", ApplyTableAt}, {"NAMES", ApplyNames}, {"CNF", Ignore}, {"ZNULL", Ignore},
 };
 
 void Interpret(ListPass& pass, const std::string& line) {
@@ -233,6 +311,7 @@ void UpdateEXE(const char* path, LayoutSession& session) {
   session.TableFill = 0;
 
   ListPass pass{session, {}};
+  pass.list = file;
   int32_t position = 0;
   // Every call consumes at least one byte, so `size` calls reach the end.
   for (int32_t call = 0; position < size && call < size; ++call) {
@@ -244,6 +323,8 @@ void UpdateEXE(const char* path, LayoutSession& session) {
     Interpret(pass, line);
   }
 
+  // Tables that no EXE line wrote come after the list's last line.
+  if (!pass.described.empty()) WriteDescribed(pass, nullptr);
   ReportNotes(pass.notes, reader, file, path, size);
   session.Table.reset();
   session.ListedTable.reset();

@@ -29,6 +29,11 @@ constexpr size_t kPageBytes = 4096;
 // An executable that ends before its table would need bytes that are not there: it is refused.
 constexpr const char* kShortExecutableFormat =
     "%s is too short for the file table: %d bytes, the table ends at %d";
+// The table names the executable itself, and its check byte is one of the bytes it sums.
+constexpr const char* kOwnCheckFormat =
+    "%s: the table's entry for this executable cannot carry its check byte, which lies at byte %d, "
+    "a multiple of 512 that the check byte sums: the entry keeps the check byte of the executable "
+    "before the table was written";
 
 // The last component of a path, after its last backslash.
 const char* LastComponent(const char* path) {
@@ -40,18 +45,9 @@ bool HasExtension(const char* path) { return std::strchr(LastComponent(path), '.
 
 // A name without a dot has no extension, so no stream extension either.
 bool IsStreamFile(const char* path) {
-  return HasExtension(path) && discrules::IsStreamExtension(ExtensionOf(path));
+  return HasExtension(path) && discrules::IsTableStreamExtension(ExtensionOf(path));
 }
 
-// Folder, name and extension joined again, as the table writers name every file. A line without
-// an argument names no file; rebuilt, it would name the root folder, which posix can open. A
-// name without a dot is that name alone: split and joined it would become "NAME\.NAME".
-std::string RebuildPath(const char* path) {
-  if (*path == '\0') return {};
-  if (!HasExtension(path)) return DirectoryOf("%s", path);
-  return FormatString("%s\\%s.%s", DirectoryOf("%s", path).c_str(), NameOf(path).c_str(),
-                      ExtensionOf(path));
-}
 
 uint8_t CheckByteOf(const std::vector<unsigned char>& content) {
   return discrules::CheckByteOf(content.data(), content.size());
@@ -129,7 +125,45 @@ bool StoreEntry(LayoutSession& session) {
   return true;
 }
 
+// The slots of the table that name the executable it is written into get the check byte of the
+// executable with the table in it. Every such slot carries the same byte c; the ones whose check
+// byte lies at a multiple of 512 put c into the exclusive-or themselves, so with an odd number of
+// them c = x ^ c, which only x = 0 (the other bytes' exclusive-or) allows.
+void CheckItsOwnSlots(std::vector<uint8_t>& table, size_t offset,
+                      std::vector<unsigned char>& content, const std::string& target,
+                      const std::vector<FileSlot>& fileSlots) {
+  std::vector<size_t> own; // the slots' check bytes in the table
+  for (const FileSlot& slot : fileSlots)
+    if (slot.at >= 0 && size_t(slot.at) + kEntrySize <= table.size() &&
+        RebuildPath(slot.path.c_str()) == target &&
+        discrules::GetEntry(table.data() + slot.at).length == content.size() && !content.empty())
+      own.push_back(size_t(slot.at) + kEntrySize - 1);
+  if (own.empty()) return;
+  bool selfCovering = false;
+  for (const size_t at : own) {
+    content[offset + at] = 0;
+    selfCovering ^= (offset + at) % 512 == 0;
+  }
+  const uint8_t others = CheckByteOf(content);
+  if (selfCovering && others != 0) {
+    ShowAppMessage(kOwnCheckFormat, target.c_str(), int32_t(offset + own.front()));
+    for (const size_t at : own) content[offset + at] = table[at];
+    return;
+  }
+  for (const size_t at : own) table[at] = content[offset + at] = others;
+}
+
 } // namespace
+
+// Folder, name and extension joined again, as the table writers name every file. A line without
+// an argument names no file; rebuilt, it would name the root folder, which posix can open. A
+// name without a dot is that name alone: split and joined it would become "NAME\.NAME".
+std::string RebuildPath(const char* path) {
+  if (*path == '\0') return {};
+  if (!HasExtension(path)) return DirectoryOf("%s", path);
+  return FormatString("%s\\%s.%s", DirectoryOf("%s", path).c_str(), NameOf(path).c_str(),
+                      ExtensionOf(path));
+}
 
 EntryOutcome AddFileEntry(LayoutSession& session, const char* path) {
   EntryOutcome outcome;
@@ -143,7 +177,8 @@ bool AddRawEntry(LayoutSession& session, const discrules::TableEntry& entry) {
   return StoreEntry(session);
 }
 
-void WriteExecutableTable(LayoutSession& session, const char* path) {
+void WriteExecutableTable(LayoutSession& session, const char* path,
+                          const std::vector<FileSlot>& fileSlots) {
   const std::string target = RebuildPath(path);
   // GetSize reports an executable that cannot be opened; the content loaded decides how many
   // bytes go back, so a file that changed in between cannot make the write read past the buffer.
@@ -160,6 +195,8 @@ void WriteExecutableTable(LayoutSession& session, const char* path) {
       return;
     }
     std::copy(session.Table->begin(), session.Table->end(), content->begin() + place->offset);
+    if (place->check == discrules::CheckRule::Xor && !IsStreamFile(target.c_str()))
+      CheckItsOwnSlots(*session.Table, size_t(place->offset), *content, target, fileSlots);
   }
 
   // An empty executable is written back as empty; only a missing one counts as no data.

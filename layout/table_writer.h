@@ -3,6 +3,8 @@
 #include "discrules/list_arithmetic.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vellisk {
 
@@ -26,10 +28,24 @@ EntryOutcome AddFileEntry(LayoutSession& session, const char* path);
 // not move (they name no file the list places). False when the table had no room left.
 bool AddRawEntry(LayoutSession& session, const discrules::TableEntry& entry);
 
+// The table slots that FILE lines filled: the slot's first byte in the table and the line's path.
+struct FileSlot {
+  int32_t at = 0;
+  std::string path;
+};
+
 // Copies the table into the executable at its place's offset and writes it back; without a
 // table the executable is written back unchanged. An executable that ends before the table's end
-// is refused with a message and left untouched.
-void WriteExecutableTable(LayoutSession& session, const char* path);
+// is refused with a message and left untouched. A slot of `fileSlots` that names the executable
+// itself gets the check byte of the executable as written, table and all (the FILE line measured
+// it before); where no check byte can be the executable's (its own byte lies at a multiple of 512
+// and the other bytes there do not cancel), a message says so and the slot keeps the measured one.
+void WriteExecutableTable(LayoutSession& session, const char* path,
+                          const std::vector<FileSlot>& fileSlots = {});
+
+// A list path as the table writers open it: folder, name and extension joined again ("" for an
+// empty path; a name without a dot is that name alone).
+std::string RebuildPath(const char* path);
 
 // The file's length in bytes, or 0 when it cannot be opened or is 2 GiB or more (no message).
 int32_t FileLength(const char* path);

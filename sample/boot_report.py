@@ -12,7 +12,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from describe_build import STREAM_EXTENSIONS, expected_entries, native, read, table_place  # noqa: E402
+from describe_build import is_table_stream, expected_entries, native, read, table_place  # noqa: E402
 from toc_check import toc_faults  # noqa: E402
 
 STREAM_SECTOR, SUBMODE_FORM2 = 2336, 0x20
@@ -63,7 +63,7 @@ def faults_of(reported, path, length, sector, check, data):
         faults.append("check byte: the table has %02X, the file gives %02X" % (table_check, check))
     if disc_check != check:
         faults.append("check byte: the disc gives %02X, the file %02X" % (disc_check, check))
-    if path.rsplit(".", 1)[-1] in STREAM_EXTENSIONS:
+    if is_table_stream(path):
         crc, form2 = stream_sums(data)
         if reported["stream"] is None:
             faults.append("not read as a stream")

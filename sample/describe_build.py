@@ -8,10 +8,19 @@ import re
 import struct
 import sys
 
-# What disc.ctl writes as XASource, and so what the table marks as a stream.
-STREAM_EXTENSIONS = {"XA", "XAS", "STR"}
+# The files whose table entries carry 0xFF, the mark of a stream, whatever disc.ctl writes them as
+# (it writes only XA, STR and XAS as XASource); the sample game reads an entry so marked sector by
+# sector.
+TABLE_STREAM_EXTENSIONS = {"XA", "XAS", "STR", "BSS", "ITP", "VBS", "EMS"}
 RAW_SECTOR, SYNC = 2352, b"\x00" + b"\xff" * 10 + b"\x00"
 IMAGE_MAGIC = b"VLSKCDXA"  # buildcd's disc.img; its header gives where sector 0 begins
+
+
+def is_table_stream(path):
+    """Whether the table marks the file of a list path as a stream: its name's part after the
+    last dot, compared byte for byte; a name without a dot is none."""
+    name = path.rsplit("\\", 1)[-1]
+    return "." in name and name.rsplit(".", 1)[-1] in TABLE_STREAM_EXTENSIONS
 
 
 def native(folder, path):
@@ -50,10 +59,14 @@ def table_place(folder):
 
 def expected_entries(folder):
     """The file list worked out by hand, slot by slot: each FILE line's length, start sector and
-    check byte, and the values an ENTRY line keeps (its path is None)."""
-    running, entries = 0, []
+    check byte, and the values an ENTRY line keeps (its path is None). An ENTRY line with a fourth
+    word follows the file of that path: its sector is where the list's DIR line of the path places
+    it, wherever that line stands (the table step moves the slot with its file)."""
+    running, entries, reserved, following = 0, [], {}, {}
     for keyword, words in list_words(folder):
         if keyword == "ENTRY" and len(words) >= 3:
+            if len(words) >= 4:
+                following[len(entries)] = words[3]
             entries.append((None, int(words[0], 0), int(words[1], 0), int(words[2], 0)))
         if len(words) < 1:
             continue
@@ -61,6 +74,8 @@ def expected_entries(folder):
         if keyword == "SADR":
             running = int(argument)
         elif keyword == "DIR":
+            if len(words) >= 2:
+                reserved[words[1]] = running
             running += (int(argument) * 64 + 2047) // 2048
         elif keyword == "FILE":
             path = native(folder, argument)
@@ -70,16 +85,19 @@ def expected_entries(folder):
                 entries.append((argument, None, 0, 0))
                 continue
             data = read(path)
-            extension = argument.rsplit(".", 1)[-1]
             check = 0
             for at in range(0, len(data), 512):
                 check ^= data[at]
-            if extension in STREAM_EXTENSIONS:
+            if is_table_stream(argument):
                 check = 0xFF
             elif not data:
                 check = 0
             entries.append((argument, len(data), running if data else 0, check))
             running += (len(data) + 2047) // 2048
+    for slot, path in following.items():
+        if path in reserved:
+            _, length, _, check = entries[slot]
+            entries[slot] = (None, length, reserved[path] & 0xFFFFFF, check)
     return entries
 
 

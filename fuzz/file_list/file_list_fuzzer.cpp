@@ -3,6 +3,7 @@
 // messages under the product caption, and the folder holds the same files with the same sizes,
 // changed at most inside a profile's file table or one that the input's TABLE lines describe.
 #include "discrules/list_lines.h"
+#include "discrules/table_forms.h"
 #include "discrules/table_lines.h"
 #include "fuzz/common/check.h"
 #include "fuzz/common/fixture_tree.h"
@@ -67,6 +68,17 @@ std::vector<vellisk::fuzzing::FixtureTree::Range> ListedTables(const std::string
   std::vector<vellisk::fuzzing::FixtureTree::Range> ranges;
   for (const std::string* list : {&text, &cut})
     for (const vellisk::discrules::ListLine& line : vellisk::discrules::SplitListText(*list)) {
+      if (line.keyword == vellisk::discrules::kTableAtKeyword) {
+        // A described table may patch its entries in whichever file it names; one with an end
+        // marker, everything from its offset on.
+        const auto form = vellisk::discrules::ReadTableAtLine(line.arguments).form;
+        if (form)
+          ranges.push_back({size_t(form->offset),
+                            form->endMarker.empty()
+                                ? size_t(form->offset) + size_t(form->count) * form->stride
+                                : SIZE_MAX});
+        continue;
+      }
       if (line.keyword != vellisk::discrules::kTableKeyword) continue;
       const auto place = vellisk::discrules::ReadTableLine(line.arguments).place;
       if (place)
@@ -116,13 +128,22 @@ bool TableMessage(const std::string& text) {
          (text.rfind("EXE ", 0) == 0 && EndsWith(text, "; the executable is left as it was"));
 }
 
+// What a TABLEAT or NAMES line says, with its line number, and the refusal of tables that sum
+// each other's files.
+bool DescribedTableMessage(const std::string& text) {
+  static const std::regex shape("line [0-9]+: (TABLEAT|NAMES)[ :][\\s\\S]*");
+  return std::regex_match(text, shape) ||
+         (text.rfind("The tables in ", 0) == 0 && EndsWith(text, "; none of them is written"));
+}
+
 bool KnownMessage(const std::string& text) {
   return text == "GetSize() Fail!" || text == "Extract() Fail!" || ListNote(text) ||
          (text.rfind("SADR ", 0) == 0 &&
           Has(text, " is no sector number of 32 bits: the start sector stays ")) ||
          (text.rfind("DIR ", 0) == 0 &&
           EndsWith(text, " is no count of 32 bits: nothing is reserved")) ||
-         DropMessage(text) || TableMessage(text) ||
+         DropMessage(text) || TableMessage(text) || DescribedTableMessage(text) ||
+         Has(text, ": the table's entry for this executable cannot carry its check byte, ") ||
          (text.find(" is too short for the file table: ") != std::string::npos &&
           text.find(" bytes, the table ends at ") != std::string::npos);
 }

@@ -101,22 +101,39 @@ TEST(ListArithmetic, TheCheckByteCombinesEvery512thByte) {
   }
 }
 
-TEST(ListArithmetic, StreamsAreWhatDiscCtlWritesAsXaSources) {
+// Two rules, each with its own list: the table's check byte of 0xFF goes to seven extensions,
+// disc.ctl's XASource to three of them.
+TEST(ListArithmetic, TheTablesStreamsAndDiscCtlsXaSourcesAreTwoRules) {
   const struct {
     const char* name;
-    bool stream;
+    bool tableStream;
+    bool xaSource;
   } cases[] = {
-      {"MOVIE.STR", true},  {"VOICE.XA", true}, {"A.XAS", true},     {"A.B.STR", true},
-      {"movie.str", false}, {"A.Xa", false},    {"DATA.XA2", false}, {"STR", false},
-      {"A.BSS", false},     {"A.ITP", false},   {"A.VBS", false},    {"A.EMS", false},
-      {"A.STR.BIN", false}, {"A.", false},
+      {"MOVIE.STR", true, true},   {"VOICE.XA", true, true},    {"A.XAS", true, true},
+      {"A.B.STR", true, true},     {"A.BSS", true, false},      {"A.ITP", true, false},
+      {"A.VBS", true, false},      {"A.EMS", true, false},      {"DIR\\X.EMS", true, false},
+      {"movie.str", false, false}, {"A.Xa", false, false},      {"A.bss", false, false},
+      {"DATA.XA2", false, false},  {"STR", false, false},       {"BSS", false, false},
+      {"A.STR.BIN", false, false}, {"A.", false, false},        {"A.BSSX", false, false},
+      {"", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(IsStreamName(c.name), c.stream);
+    EXPECT_EQ(IsTableStreamName(c.name), c.tableStream);
+    EXPECT_EQ(IsXaSourceName(c.name), c.xaSource);
   }
-  EXPECT_TRUE(IsStreamExtension("STR"));
-  EXPECT_FALSE(IsStreamExtension(""));
+  const struct {
+    const char* extension;
+    bool xaSource;
+  } extensions[] = {{"XA", true},   {"XAS", true},  {"STR", true}, {"BSS", false},
+                    {"ITP", false}, {"VBS", false}, {"EMS", false}};
+  for (const auto& e : extensions) {
+    SCOPED_TRACE(e.extension);
+    EXPECT_TRUE(IsTableStreamExtension(e.extension));
+    EXPECT_EQ(IsXaSourceExtension(e.extension), e.xaSource);
+  }
+  EXPECT_FALSE(IsTableStreamExtension(""));
+  EXPECT_FALSE(IsXaSourceExtension(""));
 }
 
 } // namespace

@@ -75,6 +75,9 @@ endif()
 if(NOT VELLISK_WIN32)
   add_test(NAME toc_check_compares_cue_sheet
     COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/toc_check_test.py ${CMAKE_CURRENT_LIST_DIR}/../../sample)
+  # What the check expects of each table slot, an ENTRY line's sector where its file lies.
+  add_test(NAME describe_build_places_entries
+    COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/describe_build_test.py ${CMAKE_CURRENT_LIST_DIR}/../../sample)
 endif()
 get_property(boot_tests DIRECTORY PROPERTY TESTS)
 list(FILTER boot_tests INCLUDE REGEX "^boot_")

@@ -144,6 +144,9 @@ class TocCheck(unittest.TestCase):
                  dict(SOURCES, **{"audio/T3.RAW": frames(826, 1006)}),
                  ("track 3 (disc.cue line 7)", "content: CRC %s of 4 frames at 00:14:00 on the disc, %s in .\\audio\\T3.RAW"
                   " (tracks.cti line 6)" % (delivered_crc(900, 4), delivered_crc(901, 4)))),
+                ("a line no Track AUDIO block holds", ONE_FILE, whole, GOOD,
+                 dict(SOURCES, **{"tracks.cti": TRACKS_CTI.replace("\tPregap 150", "\tPregap 150\r\n\tPostGap x", 1).encode()}),
+                 ("tracks.cti", "tracks.cti:4: not a line of a Track AUDIO block: PostGap x")),
                 ("a source that is missing", ONE_FILE, whole, GOOD, {"tracks.cti": SOURCES["tracks.cti"]},
                  ("tracks.cti", "tracks.cti:2: .\\audio\\T2.WAV: No such file or directory")),
                 ("indexes out of order", ONE_FILE.replace("INDEX 01 00:06:00", "INDEX 01 00:03:00"), whole, GOOD,

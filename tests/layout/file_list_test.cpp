@@ -4,6 +4,7 @@
 #include "support/line_reader.h"
 #include "tests/harness/recording_ui.h"
 #include "tests/harness/temp_folder.h"
+#include "tests/layout/file_list_fixture.h"
 #include "tests/layout/test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -13,35 +14,14 @@ namespace {
 
 using testing::Box;
 using testing::Bytes;
+using testing::ListOf;
 using testing::Pattern;
 using testing::Recorded;
 using testing::Slice;
 using testing::TempFolder;
 using testing::XorEvery512;
 
-// Lines joined with carriage return and line feed, each line ended.
-std::string ListOf(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* line : lines) text += std::string(line) + "\r\n";
-  return text;
-}
-
-class FileList : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Recorded().Clear();
-    session.ReaderLink = &reader;
-  }
-
-  void Run(const std::string& list) {
-    dir.Write("filelist.txt", list);
-    UpdateEXE(".\\filelist.txt", session);
-  }
-
-  TempFolder dir;
-  LineReader reader{};
-  LayoutSession session{};
-};
+using FileList = testing::FileListFixture;
 
 TEST_F(FileList, LaysOutTheSampleList) {
   const Bytes data = Pattern(10000, 0x5A);

@@ -66,11 +66,13 @@ TEST_F(TableWriter, BuildsEachEntryFromTheFile) {
       {"CD\\VOICE.XA", 2352, true, 2},
       {"CD\\A.XAS", 10, true, 1},
       {"CD\\movie.str", 5000, false, 3},
-      // Written as Form 1 data by disc.ctl, so no stream in the table either.
-      {"CD\\A.BSS", 10, false, 1},
-      {"CD\\A.ITP", 10, false, 1},
-      {"CD\\A.VBS", 10, false, 1},
-      {"CD\\A.EMS", 10, false, 1},
+      // Streams to the table, though disc.ctl writes them as Form 1 data: a game's table was
+      // written so.
+      {"CD\\A.BSS", 10, true, 1},
+      {"CD\\A.ITP", 10, true, 1},
+      {"CD\\A.VBS", 10, true, 1},
+      {"CD\\A.EMS", 10, true, 1},
+      {"CD\\A.bss", 10, false, 1},
       {"CD\\A.STRX", 10, false, 1},
       {"CD\\EMPTY.DAT", 0, false, 0},
       {"CD\\EMPTY.STR", 0, true, 0},
@@ -234,6 +236,41 @@ TEST_F(ExecutableWriter, CopiesTheWholeTableAtTheProfileOffset) {
   std::copy(session.Table->begin(), session.Table->end(), expected.begin() + 0x87654);
   EXPECT_EQ(written, expected);
   EXPECT_TRUE(Recorded().boxes.empty());
+}
+
+// A slot that names the executable itself carries the check byte of the executable as written,
+// table and all; where that byte is one of those it sums and the others do not cancel, no value
+// can be right, and a message says so.
+TEST_F(ExecutableWriter, ASlotOfTheExecutableItselfGetsItsCheckByteWithTheTableInIt) {
+  const Bytes original = Pattern(5000, 14);
+  for (const int32_t offset : {1000, 1017}) {
+    SCOPED_TRACE(offset);
+    Recorded().Clear();
+    dir.Write("CD\\GAME.EXE", original);
+    LayoutSession session{};
+    session.ListedTable = discrules::TablePlace{offset, 4, discrules::CheckRule::Xor};
+    session.Table.emplace(4 * 8, uint8_t(0));
+    discrules::PutEntry(session.Table->data(), {5000, 30, 0x5A});
+    discrules::PutEntry(session.Table->data() + 8, {7000, 33, 0x66});
+    discrules::PutEntry(session.Table->data() + 16, {900, 40, 0x11});
+    discrules::PutEntry(session.Table->data() + 24, {0x77, 41, 0x22}); // byte 1024 at offset 1000
+    WriteExecutableTable(session, ".\\CD\\GAME.EXE", {{0, ".\\CD\\GAME.EXE"}, {8, ".\\CD\\A.DAT"}});
+    const Bytes written = dir.Read("CD\\GAME.EXE");
+    const uint8_t own = written[size_t(offset) + 7];
+    EXPECT_EQ(written[size_t(offset) + 15], 0x66); // another file's slot stays as measured
+    if (offset == 1000) {
+      EXPECT_EQ(own, XorEvery512(written));
+      EXPECT_NE(own, 0x5A);
+      EXPECT_TRUE(Recorded().boxes.empty());
+      continue;
+    }
+    EXPECT_EQ(own, 0x5A);
+    ASSERT_EQ(Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Recorded().boxes[0].text,
+              ".\\CD\\GAME.EXE: the table's entry for this executable cannot carry its check byte, "
+              "which lies at byte 1024, a multiple of 512 that the check byte sums: the entry keeps "
+              "the check byte of the executable before the table was written");
+  }
 }
 
 TEST_F(ExecutableWriter, AnExecutableEndingWithTheTableIsLongEnough) {

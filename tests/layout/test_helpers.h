@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace vellisk::testing {
@@ -20,6 +22,13 @@ inline uint8_t XorEvery512(const Bytes& bytes) {
 
 inline Bytes Slice(const Bytes& bytes, size_t at, size_t count) {
   return Bytes(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + count));
+}
+
+// Lines joined with carriage return and line feed, each line ended.
+inline std::string ListOf(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) text += std::string(line) + "\r\n";
+  return text;
 }
 
 inline void PrintTo(const Box& box, std::ostream* out) {

@@ -47,6 +47,8 @@ TEST_F(ListLayout, EveryLinePlacesWhatItNamesAndTheRestFollowsTheList) {
   ASSERT_EQ(Build("HOL SLES12345\r\n"
                   "TABLE 0x1000 20 ZERO\r\n" // the executable's, not the image's: places nothing
                   "SADR 30\r\n"              // free sectors before the list, after the path tables
+                  "TABLEAT .\\disc\\C.BIN 0 2 8 LE32@0\r\n" // a table in a file: places nothing
+                  "NAMES .\\disc\\DATA\\A.BIN\r\n"
                   "DIR 3 .\\disc\\DATA\r\n"  // 30
                   "DIR 64\r\n"               // 31-32: the root, the first directory no line names
                   "FILE .\\disc\\C.BIN\r\n"  // 33-34
@@ -109,6 +111,8 @@ TEST_F(ListLayout, WhatCannotBePlacedIsRefusedWithItsLine) {
        "count of entries"},
       {"SADR 22\r\nENTRY 5 16777216 0\r\n",
        "filelist.txt:2: ENTRY 5 16777216 0: 16777216 is no sector of 24 bits"},
+      {"SADR 22\r\nTABLEAT .\\disc\\C.BIN 0 4 8 BYTES@0\r\n",
+       "filelist.txt:2: TABLEAT .\\disc\\C.BIN 0 4 8 BYTES@0: no start field"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);

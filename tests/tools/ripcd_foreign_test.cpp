@@ -107,7 +107,7 @@ Game ForeignGame(bool table, bool streamsAsSectorsOf2048) {
     discrules::TableEntry entry{4000, 9000, 0x21};
     for (const ForeignFile& file : image.files) {
       if (file.path != game.tableOrder[i]) continue;
-      const bool streamName = discrules::IsStreamName(file.path);
+      const bool streamName = discrules::IsTableStreamName(file.path);
       entry = discrules::EntryOf(
           int32_t(file.bytes.size()), int32_t(file.sector),
           streamName ? discrules::kStreamCheckByte
@@ -282,6 +282,72 @@ TEST(ForeignRipGrown, AFileGrownBySectorsChangesOnlyItselfWhatFollowsTheRecordsA
   }
   EXPECT_EQ(table(after, 2).length, 4000u);
   EXPECT_EQ(table(after, 2).sector, 9000u);
+}
+
+// A known game whose table was never written (its place holds zeros): ripcd lists every file in
+// sector order, and the table that the rebuild writes names each where the image puts it, after a
+// file before the stream (recorded as sectors x 2048) grew; the boot file's own entry carries the
+// check byte of the boot file as written, table and all (the table covers bytes at multiples of
+// 512, so the check byte of the boot file before it was written is another).
+TEST(ForeignRipGrown, ATableThatNamedNoFileNamesEveryFileWhereTheImagePutsIt) {
+  // SAMPLE103097's profile: the sector of slot 3 lies at a multiple of 512.
+  constexpr size_t kTable = 0x7DDE4, kEntries = 555;
+  TempFolder dir;
+  ForeignImage image;
+  image.folders = {"DATA"};
+  image.trackSectors = 560;
+  const std::string cnf = "BOOT = cdrom:\\SAMPLE10.3097;1\r\n";
+  image.files.push_back(File("SYSTEM.CNF", std::vector<uint8_t>(cnf.begin(), cnf.end()), 25));
+  std::vector<uint8_t> boot = Pattern(600000, 1);
+  std::fill_n(boot.begin() + kTable, kEntries * 8, 0);
+  image.files.push_back(File("SAMPLE10.3097", boot, 30));
+  image.files.push_back(File("DATA\\LEVEL2.DAT", Pattern(5000, 2), 330));
+  ForeignFile voice = File("DATA\\VOICE.BIN", XaAudio(45), 340);
+  voice.stream = true;
+  voice.xaAttributes = 0x1555;
+  voice.fileNumber = 1;
+  voice.recordedSize = 45 * 2048;
+  image.files.push_back(voice);
+  image.files.push_back(File("DATA\\VOICE.VB", Pattern(20000, 3), 385));
+  image.files.push_back(File("DATA\\PICTURE.BSS", Pattern(9000, 4), 400));
+  image.files.push_back(File("LAST.DAT", Pattern(3000, 5), 500));
+  Save("orig.bin", image.Build());
+  std::string said;
+  ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;
+  EXPECT_NE(said.find("every file and directory keeps its sector"), std::string::npos) << said;
+  const fs::path grown = dir.path() / "rip" / "disc" / "DATA" / "LEVEL2.DAT";
+  std::vector<uint8_t> bytes = ReadBytes(grown.string());
+  const std::vector<uint8_t> more = Pattern(3 * 2048 + 100, 9);
+  bytes.insert(bytes.end(), more.begin(), more.end());
+  Save(grown.string(), bytes);
+  ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
+
+  const RawDisc after(ReadBytes("rip/disc.bin"));
+  std::vector<DiscEntry> files;
+  for (const DiscEntry& entry : after.List())
+    if (!entry.isDirectory && entry.size > 0) files.push_back(entry);
+  std::sort(files.begin(), files.end(),
+            [](const DiscEntry& a, const DiscEntry& b) { return a.start < b.start; });
+  ASSERT_EQ(files.size(), image.files.size());
+  EXPECT_EQ(after.Find("/DATA/VOICE.VB")->start, 388u); // the stream's 45 sectors, not 52
+  const std::vector<uint8_t> executable = after.ReadFile(*after.Find("/SAMPLE10.3097"));
+  EXPECT_EQ(executable, ReadBytes((dir.path() / "rip" / "disc" / "SAMPLE10.3097").string()));
+  for (size_t slot = 0; slot < kEntries; ++slot) {
+    const discrules::TableEntry entry = discrules::GetEntry(executable.data() + kTable + 8 * slot);
+    if (slot >= files.size()) {
+      ASSERT_EQ(entry.length, 0u) << "slot " << slot;
+      continue;
+    }
+    const DiscEntry& file = files[slot];
+    SCOPED_TRACE(file.path);
+    EXPECT_EQ(entry.sector, file.start);
+    EXPECT_EQ(entry.length, file.size);
+    // The check byte of what the game reads: the tree's file, which the image holds.
+    const std::vector<uint8_t> held = ReadBytes((dir.path() / "rip" / "disc").string() + file.path);
+    EXPECT_EQ(entry.check, discrules::IsTableStreamName(file.path)
+                               ? discrules::kStreamCheckByte
+                               : discrules::CheckByteOf(held.data(), held.size()));
+  }
 }
 
 // What other mastering tools do with a volume, each on the game above: an unchanged rip rebuilds

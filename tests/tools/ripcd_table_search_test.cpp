@@ -170,6 +170,7 @@ TEST_F(TableSearch, ATableNoProfileKnowsIsFoundAndKeepsEveryEntryThroughTheRebui
         << said;
     EXPECT_NE(said.find("entry 2 names no file: kept as ENTRY 123456 7000 0x42"), std::string::npos)
         << said;
+    EXPECT_EQ(said.find("no table of the game's files is known"), std::string::npos) << said;
     const std::string list = ReadText("rip/filelist.txt");
     EXPECT_NE(list.find("HOL SLES12345\r\nTABLE 0x3010 7 " + std::string(rule) + "\r\n"),
               std::string::npos)
@@ -220,6 +221,7 @@ TEST_F(TableSearch, ARunOfTooFewFilesIsNoTable) {
             std::string::npos)
       << said;
   EXPECT_EQ(ReadText("rip/filelist.txt").find("\r\nTABLE "), std::string::npos);
+  EXPECT_NE(said.find("no table of the game's files is known"), std::string::npos) << said;
 }
 
 TEST_F(TableSearch, OfTwoRunsTheOneNamingMoreFilesIsTakenAndTheOtherIsNamed) {
@@ -256,6 +258,12 @@ TEST_F(TableSearch, TwoRunsThatNameAsManyFilesAreNotGuessedBetween) {
       << said;
   EXPECT_NE(said.find("no file table for SLES12345: FILE lines in sector order"),
             std::string::npos);
+  // Beside the command: what a grown file does to a game whose table no line describes.
+  EXPECT_NE(said.find("ripcd: no table of the game's files is known, so the rebuild writes none: "
+                      "a file made longer moves every file after it, where the game may still "
+                      "look for them at their old sectors\nripcd: rebuild with:\n"),
+            std::string::npos)
+      << said;
   const std::string list = ReadText("rip/filelist.txt");
   EXPECT_EQ(list.find("\r\nTABLE "), std::string::npos) << list;
   EXPECT_NE(list.find("\r\n; EXE .\\disc\\SLES_123.45\r\n"), std::string::npos) << list;

@@ -4,6 +4,7 @@
 #include "discrules/list_arithmetic.h"
 #include "discrules/list_lines.h"
 #include "discrules/list_placement.h"
+#include "discrules/table_forms.h"
 #include "discrules/table_lines.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
@@ -153,6 +154,10 @@ private:
     } else if (line.keyword == discrules::kEntryKeyword) {
       const discrules::EntryLineReading entry = discrules::ReadEntryLine(line.arguments);
       if (!entry.entry) Fail(line.line, entry.problem);
+    } else if (line.keyword == discrules::kTableAtKeyword) {
+      // A table in a file of the tree: written there before buildcd reads the tree.
+      const discrules::TableFormReading table = discrules::ReadTableAtLine(line.arguments);
+      if (!table.form) Fail(line.line, table.problem);
     }
   }
 

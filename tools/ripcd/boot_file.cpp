@@ -107,7 +107,7 @@ TableMatch MatchTable(const RippedVolume& volume, const discrules::TablePlace& p
       // The table writer marks a stream by its name, so an empty stream is known by it too.
       const bool stream = entry.check == discrules::kStreamCheckByte;
       for (size_t file : emptyFiles)
-        if (!taken[file] && discrules::IsStreamName(volume.entries[file].name) == stream) {
+        if (!taken[file] && discrules::IsTableStreamName(volume.entries[file].name) == stream) {
           slot.file = file;
           break;
         }

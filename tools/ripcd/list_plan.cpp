@@ -23,6 +23,7 @@ struct Item {
   uint32_t extent = 0;
   uint32_t span = 0;    // sectors on the rebuilt image
   uint32_t records = 0; // a directory's records, its entries and the two of itself and its parent
+  bool slot = false;    // a Reserved file that takes the table's next slot by an ENTRY line
 };
 
 // Sectors that buildcd's records of this directory fill: its own and its parent's, then one a
@@ -76,7 +77,13 @@ public:
         continue;
       }
       if (!ripped_[i].carried || inTable[i]) continue;
-      item.kind = plan_.tableOrder ? discrules::PieceKind::Reserved : discrules::PieceKind::File;
+      // A stream that keeps its recorded length takes the record's sectors, which a FILE line
+      // would count from its file's bytes: a DIR line keeps them, and in sector order its slot is
+      // an ENTRY line of the record's length that follows that line.
+      const bool keepsRecord = KeepsRecordedLength(entry, ripped_[i]);
+      item.kind = plan_.tableOrder || keepsRecord ? discrules::PieceKind::Reserved
+                                                  : discrules::PieceKind::File;
+      item.slot = !plan_.tableOrder && keepsRecord && table_.present;
       item.span = RebuiltSpan(entry, ripped_[i]);
       (item.span == 0 ? emptyFiles : placed).push_back(item);
     }
@@ -183,6 +190,17 @@ private:
     piece.records = int32_t(item.records);
     pieces_.push_back(piece);
     pieceEntries_.push_back(item.entry);
+    if (item.slot) EmitValues(RecordSlot(item.entry), piece.path);
+  }
+
+  // The slot of a file as its record gives it: its sector and recorded length, and the check
+  // byte that the table's rule gives its ripped bytes.
+  discrules::TableEntry RecordSlot(size_t file) const {
+    const VolumeEntry& entry = volume_.entries[file];
+    return discrules::EntryOf(int32_t(entry.size), int32_t(entry.extent),
+                              discrules::CheckByteUnder(table_.place.check,
+                                                        discrules::IsTableStreamName(entry.name),
+                                                        ripped_[file].check));
   }
 
   const RippedVolume& volume_;

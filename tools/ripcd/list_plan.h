@@ -7,7 +7,9 @@
 // ENTRY line of its values in its place, and every other file as a DIR line that reserves its
 // sectors: UpdateEXE keeps its sectors free without giving it an entry, so the table it writes is
 // the one the image had, slot for slot. Without such a table every file is a FILE line, in sector
-// order, and the EXE line stands as a comment.
+// order (and the EXE line stands as a comment when no table place is known), but a stream that
+// keeps its recorded length: a DIR line of its record's sectors and, with a table place, an ENTRY
+// line of its record that follows that line, so the walk counts the sectors the image gives it.
 #pragma once
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/volume_reader.h"

@@ -254,7 +254,8 @@ std::string ProgramSuffix(const std::string& programPath) {
 // The programs beside ripcd go into the rip, and the rebuild is printed as the shell it was
 // started from runs it: one command from the rip to a built disc. False when a piece is missing.
 bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, const ListPlan& plan,
-                  const std::string& folderArgument, const std::string& programPath) {
+                  bool tableKnown, const std::string& folderArgument,
+                  const std::string& programPath) {
   const std::string suffix = ProgramSuffix(programPath);
   PlacedKit kit;
   if (!programPath.empty()) {
@@ -271,6 +272,11 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
                                           "BASE", std::to_string(plan.startSector),
                                           "HOL",  ".\\filelist.txt",
                                           "BUILD"};
+  // Without a table the rebuild cannot tell the game where its files went.
+  if (!tableKnown)
+    out << "ripcd: no table of the game's files is known, so the rebuild writes none: a file made "
+           "longer moves every file after it, where the game may still look for them at their "
+           "old sectors\n";
   out << "ripcd: rebuild with:\n"
       << toolsystem::ShellCommandIn(folderArgument, "vellisk" + suffix, words) << std::endl;
   return kit.problems.empty();
@@ -414,7 +420,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   if (subchannel) PrintSubchannel(out, *subchannel, digests, ShownFolder(folderArgument));
   if (!datPath.empty())
     for (const std::string& line : DatVerdict(dat, digests, datPath)) out << "ripcd: " << line << "\n";
-  return PrintRebuild(out, err, boot, plan, folderArgument, programPath) ? 0 : 1;
+  return PrintRebuild(out, err, boot, plan, table.present, folderArgument, programPath) ? 0 : 1;
 }
 
 } // namespace

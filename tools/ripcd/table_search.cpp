@@ -45,7 +45,7 @@ public:
       std::vector<uint8_t>& checks = checks_[size_t(rule)];
       checks.resize(volume.entries.size());
       for (size_t i = 1; i < volume.entries.size(); ++i)
-        checks[i] = discrules::CheckByteUnder(rule, discrules::IsStreamName(volume.entries[i].name),
+        checks[i] = discrules::CheckByteUnder(rule, discrules::IsTableStreamName(volume.entries[i].name),
                                               ripped[i].check);
     }
   }
