@@ -201,7 +201,9 @@ std::vector<uint8_t> ForeignImage::Build() const {
   }
   uint32_t end = next;
   for (const ForeignFile& file : files)
-    if (!file.audioRecord) end = std::max(end, file.sector + ForeignSpan(file));
+    if (!file.audioRecord)
+      end = std::max(end, file.sector + (file.stream ? uint32_t(file.bytes.size() / 2336)
+                                                     : ForeignSpan(file)));
   for (const ForeignGap& gap : gaps) end = std::max(end, gap.sector + gap.count);
   const uint32_t track = std::max(trackSectors, end);
   Writer out(track);

@@ -50,7 +50,9 @@ struct ForeignImage {
   int8_t dateOffset = 36;  // quarter hours east of UTC
   uint8_t recordYear = 98; // the records' dates: 1998-03-04 12:00:00 +9 h
   uint32_t firstDirectorySector = 22;
-  uint32_t trackSectors = 0; // the last sectors past the files are empty Form 2 ones
+  // The last sectors past the files are empty Form 2 ones; the track ends no sooner than the files
+  // (a stream at its last sector, however many blocks its record counts).
+  uint32_t trackSectors = 0;
   std::vector<ForeignFile> files;
   std::vector<std::string> folders; // every folder below the root: "DATA"
   std::vector<ForeignGap> gaps;

@@ -376,6 +376,15 @@ void CrowdedDirectories(ForeignImage& image) {
   add("DATA", 67);
 }
 
+// A stream of three sectors recorded as its bytes (7008, two blocks short of four) at `sector`.
+ForeignFile StreamOfItsBytes(const std::string& path, uint32_t sector) {
+  ForeignFile stream = File(path, MakeStream(3, 31), sector);
+  stream.stream = true;
+  stream.xaAttributes = 0x3D55;
+  stream.fileNumber = 1;
+  return stream;
+}
+
 const Freedom kFreedoms[] = {
     // Its record names a sector of its own, an empty Form 1 sector before the gap at 137.
     {"EmptyFileWithASector",
@@ -412,6 +421,29 @@ const Freedom kFreedoms[] = {
      [](ForeignImage& image) {
        for (ForeignFile& file : image.files)
          if (file.path == "DATA\\VOICE.BIN") file.xaAttributes = 0x550D;
+     }},
+    // Its record's four blocks reach the next file's first sector: it takes its three sectors.
+    {"StreamOfItsBytesBeforeAFile",
+     [](ForeignImage& image) {
+       image.files.push_back(StreamOfItsBytes("DATA\\SE.XA", 258));
+       image.files.push_back(File("DATA\\AFTER.BIN", Pattern(3000, 12), 261));
+     }},
+    // Its record's four blocks reach past the track's end.
+    {"StreamOfItsBytesEndingTheTrack",
+     [](ForeignImage& image) {
+       image.files.push_back(StreamOfItsBytes("MOVIE\\LAST.XA", kTrack - 3));
+     }},
+    // One Form 1 sector of a stream's video, its record saying Form 1 and 2336 bytes: a data
+    // file of two blocks whose second holds data that nothing else names, past the file's end.
+    {"Form1StreamRecordWithDataAfterIt",
+     [](ForeignImage& image) {
+       ForeignFile video = File("MOVIE\\ONE.STR", Pattern(2336, 13), 258);
+       const uint8_t head[4] = {1, 1, 0xC8, 0};
+       std::memcpy(video.bytes.data(), head, 4);
+       std::memcpy(video.bytes.data() + 4, head, 4);
+       video.stream = true;
+       image.files.push_back(video);
+       image.gaps.push_back({259, 1, 53});
      }},
 };
 
@@ -582,6 +614,13 @@ TEST(ForeignRipKept, AKeepFileThatCannotBeReadFailsTheBuildNamingItsLine) {
        "keep.txt:" + added + ": DESCRIPTOR: \"a0g1\" holds \"g\" at digit 3, which is no hex digit"},
       {"a byte of the layout", kept + "DESCRIPTOR 80 01\r\n",
        "keep.txt:" + added + ": DESCRIPTOR: byte 80 is the layout's"},
+      {"sectors of a data file's record",
+       kept + "RECORD 1998-03-04T12:00:00+36 0x00 0x0d55 0 1 data 5000/5000/3 DATA\\X.BIN\r\n",
+       "keep.txt:" + added + ": RECORD: \"5000/5000/3\" gives 3 sectors: S is for a stream"},
+      {"fewer sectors than a stream's file holds",
+       kept + "RECORD 1998-03-04T12:00:00+36 0x00 0x3d55 1 1 stream 7008/7008/2 DATA\\X.XA\r\n",
+       "keep.txt:" + added + ": RECORD: \"7008/7008/2\" gives 2 sectors: S is for a stream, at "
+                             "least its file's sectors of 2336 bytes"},
       {"a data file's record longer than the file",
        kept + "RECORD 1998-03-04T12:00:00+36 0x00 0x0d55 0 1 data 9000/5000 DATA\\X.BIN\r\n",
        "keep.txt:" + added + ": RECORD: \"9000/5000\" gives the record 9000 bytes, more than the "

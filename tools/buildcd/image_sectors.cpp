@@ -118,9 +118,12 @@ void ImageSectors::FillFromPlainFile(SectorBatch& batch) {
   if (!toolsystem::ReadPieces(source_.get(), pieces_.data(), count, cdxa::kForm1DataSize, lastSize))
     throw DescriptionError(run.file->entry->sourceOrigin,
                            "\"" + run.file->entry->source + "\" changed while the image was built");
-  for (size_t i = 0; i < count; ++i)
+  for (size_t i = 0; i < count; ++i) {
+    const size_t before = i * cdxa::kForm1DataSize;
     kept_.Put(sector_ + uint32_t(i), pieces_[i] - cdxa::kUserDataOffset,
-              batch.codes[batch.count + i], false);
+              batch.codes[batch.count + i], false,
+              bytes > before ? std::min(bytes - before, cdxa::kForm1DataSize) : 0);
+  }
   fileBytesLeft_ -= uint32_t(bytes);
   sector_ += uint32_t(count);
   inRun_ += uint32_t(count);

@@ -163,7 +163,8 @@ void ApplyKeptSizes(const KeptImage& kept, VolumeLayout& layout) {
     const cdxa::KeptRecord* record = Find(kept, paths[file.entry]);
     if (!record || !record->keepsSize || file.size != record->fileSize) continue;
     file.size = record->recordedSize;
-    file.sectors = std::max(cdxa::BlocksFor(file.size), file.streamSectors);
+    file.sectors = record->sectors != 0 ? std::max(record->sectors, file.streamSectors)
+                                        : std::max(cdxa::BlocksFor(file.size), file.streamSectors);
   }
 }
 
@@ -220,17 +221,19 @@ std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout) 
   return lost;
 }
 
-void KeptSectorWriter::Put(uint32_t sector, uint8_t* raw, SectorCode& code, bool empty) {
+void KeptSectorWriter::Put(uint32_t sector, uint8_t* raw, SectorCode& code, bool empty,
+                           size_t dataBytes) {
   if (!kept_) return;
   const auto& runs = kept_->sectors;
   while (next_ < runs.size() && runs[next_].first + runs[next_].count <= sector) ++next_;
   if (next_ == runs.size() || runs[next_].first > sector) return;
   const uint8_t* keptSector =
       runs[next_].bytes.data() + size_t(sector - runs[next_].first) * cdxa::kRawSectorSize;
-  // Form 1: the same 2048 bytes of data; otherwise the same sub-header and 2324 bytes.
+  // Form 1: the same data where the file gives it (past a file's end another tool may have left
+  // bytes of its own); otherwise the same sub-header and 2324 bytes.
   const bool same =
       IsForm1(code) ? std::memcmp(raw + cdxa::kUserDataOffset, keptSector + cdxa::kUserDataOffset,
-                                  cdxa::kForm1DataSize) == 0
+                                  dataBytes) == 0
                     : std::memcmp(raw + cdxa::kSubheaderOffset, keptSector + cdxa::kSubheaderOffset,
                                   cdxa::kForm2EdcOffset - cdxa::kSubheaderOffset) == 0;
   if (!same && !(empty && runs[next_].gap)) return;

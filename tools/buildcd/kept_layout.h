@@ -67,8 +67,11 @@ class KeptSectorWriter {
 public:
   explicit KeptSectorWriter(const KeptImage* kept) : kept_(kept) {}
   // `raw` is the build's sector `sector` before its codes; `empty` when the build writes an empty
-  // sector there. The kept sector replaces it (and needs no codes) where the rule above says.
-  void Put(uint32_t sector, uint8_t* raw, SectorCode& code, bool empty);
+  // sector there; `dataBytes` of a Form 1 sector's data are a file's (the rest, past the file's
+  // end, holds the build's zeros). The kept sector replaces it (and needs no codes) where the rule
+  // above says.
+  void Put(uint32_t sector, uint8_t* raw, SectorCode& code, bool empty,
+           size_t dataBytes = cdxa::kForm1DataSize);
 
 private:
   const KeptImage* kept_;

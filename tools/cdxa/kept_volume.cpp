@@ -277,12 +277,23 @@ public:
         record.knowsFileSize = true;
       } else if (size != "-") {
         const size_t slash = size.find('/');
+        const size_t third = size.find('/', slash + 1);
         const auto recorded = ReadNumber(size.substr(0, slash), UINT32_MAX);
-        const auto file = ReadNumber(size.substr(slash + 1), UINT32_MAX);
-        if (!recorded || !file) Fail("RECORD: \"" + size + "\" is neither -, F nor R/F");
+        const auto file = ReadNumber(size.substr(slash + 1, third - slash - 1), UINT32_MAX);
+        const auto sectors = third == std::string::npos
+                                 ? std::optional<uint64_t>(0)
+                                 : ReadNumber(size.substr(third + 1), UINT32_MAX);
+        if (!recorded || !file || !sectors)
+          Fail("RECORD: \"" + size + "\" is neither -, F, R/F nor R/F/S");
         record.recordedSize = uint32_t(*recorded);
         record.fileSize = uint32_t(*file);
+        record.sectors = uint32_t(*sectors);
         record.keepsSize = record.knowsFileSize = true;
+        if (third != std::string::npos &&
+            (record.form != KeptRecord::Form::Stream ||
+             uint64_t(record.sectors) * kXaSectorSize < record.fileSize))
+          Fail("RECORD: \"" + size + "\" gives " + Number(record.sectors) +
+               " sectors: S is for a stream, at least its file's sectors of 2336 bytes");
         // A data file's record cannot give more bytes than the file holds: the build would read
         // past its end.
         if (record.form == KeptRecord::Form::Data && record.recordedSize > record.fileSize)
@@ -386,7 +397,8 @@ std::string KeptVolumeText(const KeptVolume& kept) {
             (record.form == KeptRecord::Form::Data     ? "data "
              : record.form == KeptRecord::Form::Stream ? "stream "
                                                        : "- ") +
-            (record.keepsSize        ? Number(record.recordedSize) + "/" + Number(record.fileSize)
+            (record.keepsSize ? Number(record.recordedSize) + "/" + Number(record.fileSize) +
+                                    (record.sectors ? "/" + Number(record.sectors) : "")
              : record.knowsFileSize ? Number(record.fileSize)
                                     : std::string("-")) +
             " " + path + "\r\n";

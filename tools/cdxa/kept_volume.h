@@ -24,7 +24,10 @@
 //                             records), and SIZE: -, F (the ripped file holds F bytes) or
 //                             R/F, the record giving R bytes while the ripped file holds F (a
 //                             stream recorded as sectors x 2048 keeps R and its sectors while its
-//                             file holds F bytes). With F, every fact of a file's record and
+//                             file holds F bytes), or R/F/S, the file taking S sectors where R's
+//                             blocks would reach further (a stream recorded as its bytes, S x
+//                             2336, whose blocks reach the next entry or the track's end; S is
+//                             at least F's sectors of 2336 bytes). With F, every fact of a file's record and
 //                             lines holds only while the file holds F bytes. PATH is below the root ("DATA\A.BIN"); a
 //                             directory's own record is "DATA\." and its parent's "DATA\.." (the
 //                             root's "." and "..")
@@ -68,6 +71,7 @@ struct KeptRecord {
   uint32_t recordedSize = 0; // with fileSize: the record's length while the file holds fileSize
   uint32_t fileSize = 0;
   bool keepsSize = false;
+  uint32_t sectors = 0; // with keepsSize: the sectors the file takes (0: those of recordedSize)
   bool knowsFileSize = false; // fileSize is what the rip wrote: the facts hold while it holds it
 };
 

@@ -139,12 +139,15 @@ cdxa::KeptVolume GatherKept(const DiscImage& image, const RippedVolume& volume,
     if (!entry.isDirectory && entry.audioTrack == 0 && entry.size == 0 && entry.extent != 0)
       kept.emptyExtents[entry.path] = entry.extent;
     // A stream recorded with another length than its ripped file's keeps it, and the sectors
-    // that length takes.
-    if (!entry.isDirectory && ripped[i].carried && ripped[i].length != entry.size) {
+    // that length takes; one recorded as its bytes that ends before that length's blocks keeps
+    // its own sectors.
+    const bool endsEarly = entry.stream && entry.bytesEndEarly;
+    if (!entry.isDirectory && ripped[i].carried && (ripped[i].length != entry.size || endsEarly)) {
       cdxa::KeptRecord& record = kept.records[entry.path];
       record.keepsSize = true;
       record.recordedSize = entry.size;
       record.fileSize = ripped[i].length;
+      record.sectors = endsEarly ? SpanOf(entry) : 0;
     }
   }
   // The original's order of the records, where it is not the one buildcd sorts them into.

@@ -243,7 +243,7 @@ RebuiltRecords RebuiltRecordsOf(const RippedVolume& volume, const VolumeEntry& d
 }
 
 bool KeepsRecordedLength(const VolumeEntry& entry, const RippedFile& ripped) {
-  return entry.stream && ripped.carried && ripped.length != entry.size;
+  return entry.stream && ripped.carried && (ripped.length != entry.size || entry.bytesEndEarly);
 }
 
 uint32_t RebuiltSpan(const VolumeEntry& entry, const RippedFile& ripped) {

@@ -39,7 +39,8 @@ struct ListPlan {
 };
 
 // Sectors that a ripped file takes on the rebuilt image: those of its ripped length, or those of
-// its record when a stream's record gives another length (it is rebuilt as the record says).
+// its record when a stream's record gives another length or ends before its blocks (it is rebuilt
+// as the record says).
 uint32_t RebuiltSpan(const VolumeEntry& entry, const RippedFile& ripped);
 bool KeepsRecordedLength(const VolumeEntry& entry, const RippedFile& ripped);
 

@@ -4,6 +4,7 @@
 #include "tools/cdxa/sector_format.h"
 #include "tools/ripcd/rip_error.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <set>
@@ -119,8 +120,11 @@ public:
       if (!entry.isDirectory && (entry.xaAttributes & cdxa::kXaCdda) && !InDataTrack(entry)) {
         entry.audioTrack = AudioTrackAt(entry);
       } else if (!entry.isDirectory) {
-        CheckSpan(entry, "file " + Shown(entry.path));
         entry.stream = (entry.xaAttributes & (cdxa::kXaForm2 | cdxa::kXaInterleaved)) != 0;
+        entry.bytesEndEarly = entry.stream && SectorsFitTrack(entry) &&
+                              uint64_t(entry.extent) + cdxa::BlocksFor(entry.size) >
+                                  image_.facts().sectors;
+        CheckSpan(entry, "file " + Shown(entry.path));
       }
       const size_t child = volume_.entries.size();
       volume_.entries.push_back(entry);
@@ -158,6 +162,12 @@ private:
                         : "of the cue sheet begins"));
   }
 
+  // Whether the length counts whole 2336-byte sectors that lie inside the track.
+  bool SectorsFitTrack(const VolumeEntry& entry) const {
+    return entry.size > 0 && entry.size % cdxa::kXaSectorSize == 0 &&
+           uint64_t(entry.extent) + entry.size / cdxa::kXaSectorSize <= image_.facts().sectors;
+  }
+
   void CheckSpan(const VolumeEntry& entry, const std::string& what) const {
     if (entry.size == 0) return;
     const uint64_t end = uint64_t(entry.extent) + SpanOf(entry);
@@ -173,6 +183,31 @@ private:
   RippedVolume& volume_;
   std::set<uint32_t> visited_;
 };
+
+} // namespace
+
+namespace {
+
+// A length of whole 2336-byte sectors whose blocks of 2048 bytes reach the first sector of the
+// next entry (or path table) ends before those blocks: a stream recorded as its bytes.
+void MarkStreamsThatEndEarly(RippedVolume& volume) {
+  std::vector<uint32_t> starts;
+  for (const VolumeEntry& entry : volume.entries)
+    if (entry.audioTrack == 0 && (entry.isDirectory || entry.extent != 0))
+      starts.push_back(entry.extent);
+  for (uint32_t place : volume.pathTables)
+    if (place != 0) starts.push_back(place);
+  std::sort(starts.begin(), starts.end());
+  for (VolumeEntry& entry : volume.entries) {
+    if (entry.isDirectory || entry.audioTrack > 0 || entry.size == 0 ||
+        entry.size % cdxa::kXaSectorSize != 0)
+      continue;
+    const uint64_t own = uint64_t(entry.extent) + entry.size / cdxa::kXaSectorSize;
+    const uint64_t blocks = uint64_t(entry.extent) + cdxa::BlocksFor(entry.size);
+    const auto next = std::upper_bound(starts.begin(), starts.end(), entry.extent);
+    if (next != starts.end() && *next >= own && *next < blocks) entry.bytesEndEarly = true;
+  }
+}
 
 } // namespace
 
@@ -204,6 +239,7 @@ RippedVolume ReadVolume(const DiscImage& image) {
   if (root.size == 0) throw RipError("the root directory is empty: its record gives no length");
   volume.entries.push_back(root);
   Walk(image, volume).Directory(0, 0);
+  MarkStreamsThatEndEarly(volume);
   return volume;
 }
 

@@ -2,6 +2,7 @@
 // length and what its sectors hold. The walk refuses a volume it cannot carry whole: a directory
 // loop, a record past the end of the track, a name that is no file name.
 #pragma once
+#include "tools/cdxa/sector_format.h"
 #include "tools/ripcd/disc_image.h"
 
 #include <cstdint>
@@ -25,6 +26,9 @@ struct VolumeEntry {
   // those sectors (the rest of the extent, if any, is padding).
   bool stream = false;
   uint32_t streamSectors = 0;
+  // A length of whole 2336-byte sectors whose blocks of 2048 bytes reach the sectors of another
+  // entry or past the track's end: as a stream the file takes those sectors only.
+  bool bytesEndEarly = false;
   int audioTrack = 0; // a DA record: the number of the audio track whose INDEX 01 it points at
   // The record as the image holds it (its parent's record of it); for a directory also its own
   // two records, "." and "..".
@@ -40,8 +44,12 @@ struct RippedVolume {
   uint32_t pathTableSectors = 0;
 };
 
-// Sectors that an entry's data takes on the disc.
-inline uint32_t SpanOf(const VolumeEntry& entry) { return cdxa::BlocksFor(entry.size); }
+// Sectors that an entry's data takes on the disc: the blocks its length gives, but for a stream
+// recorded as its bytes that ends before them.
+inline uint32_t SpanOf(const VolumeEntry& entry) {
+  if (entry.stream && entry.bytesEndEarly) return uint32_t(entry.size / cdxa::kXaSectorSize);
+  return cdxa::BlocksFor(entry.size);
+}
 
 // Reads and checks the whole volume (no file data); RipError for what cannot be carried.
 RippedVolume ReadVolume(const DiscImage& image);
