@@ -1,6 +1,6 @@
 // Images that another mastering tool made, ripped and rebuilt: the rebuild of an unchanged rip is
 // the original track in every sector (its identifiers, dates, hidden records, data in sectors that
-// nothing names, streams recorded as sectors x 2048, a Form 2 sector without EDC and sectors whose
+// nothing names, streams recorded as sectors x 2048 or as their bytes, a Form 2 sector without EDC and sectors whose
 // EDC is wrong, a Form 1 file named as a stream and a stream named as data), and a rip of the
 // rebuilt image is the same rip. A file grown by a few sectors changes only itself, what lies
 // after it, the records and the table.
@@ -385,6 +385,16 @@ ForeignFile StreamOfItsBytes(const std::string& path, uint32_t sector) {
   return stream;
 }
 
+// One Form 1 sector of a stream's video (file 1, channel 1, its last) whose record says Form 1.
+ForeignFile OneVideoSector(const std::string& path, uint32_t sector) {
+  ForeignFile video = File(path, Pattern(2336, 13), sector);
+  const uint8_t head[4] = {1, 1, 0xC8, 0};
+  std::memcpy(video.bytes.data(), head, 4);
+  std::memcpy(video.bytes.data() + 4, head, 4);
+  video.stream = true;
+  return video;
+}
+
 const Freedom kFreedoms[] = {
     // Its record names a sector of its own, an empty Form 1 sector before the gap at 137.
     {"EmptyFileWithASector",
@@ -437,13 +447,15 @@ const Freedom kFreedoms[] = {
     // file of two blocks whose second holds data that nothing else names, past the file's end.
     {"Form1StreamRecordWithDataAfterIt",
      [](ForeignImage& image) {
-       ForeignFile video = File("MOVIE\\ONE.STR", Pattern(2336, 13), 258);
-       const uint8_t head[4] = {1, 1, 0xC8, 0};
-       std::memcpy(video.bytes.data(), head, 4);
-       std::memcpy(video.bytes.data() + 4, head, 4);
-       video.stream = true;
-       image.files.push_back(video);
+       image.files.push_back(OneVideoSector("MOVIE\\ONE.STR", 258));
        image.gaps.push_back({259, 1, 53});
+     }},
+    // The same before a file: its second block is that file's first sector, so it is the
+    // stream of one sector that its length counts.
+    {"Form1StreamRecordBeforeAFile",
+     [](ForeignImage& image) {
+       image.files.push_back(OneVideoSector("MOVIE\\ONE.STR", 258));
+       image.files.push_back(File("MOVIE\\AFTER.BIN", Pattern(3000, 14), 259));
      }},
 };
 

@@ -121,9 +121,12 @@ public:
         entry.audioTrack = AudioTrackAt(entry);
       } else if (!entry.isDirectory) {
         entry.stream = (entry.xaAttributes & (cdxa::kXaForm2 | cdxa::kXaInterleaved)) != 0;
-        entry.bytesEndEarly = entry.stream && SectorsFitTrack(entry) &&
+        // Blocks past the track's end hold no data file: whole 2336-byte sectors inside it are a
+        // stream's, whatever its attributes say.
+        entry.bytesEndEarly = SectorsFitTrack(entry) &&
                               uint64_t(entry.extent) + cdxa::BlocksFor(entry.size) >
                                   image_.facts().sectors;
+        entry.stream = entry.stream || entry.bytesEndEarly;
         CheckSpan(entry, "file " + Shown(entry.path));
       }
       const size_t child = volume_.entries.size();
@@ -189,7 +192,8 @@ private:
 namespace {
 
 // A length of whole 2336-byte sectors whose blocks of 2048 bytes reach the first sector of the
-// next entry (or path table) ends before those blocks: a stream recorded as its bytes.
+// next entry (or path table) ends before those blocks: a stream recorded as its bytes, whatever
+// its attributes say (a data file's blocks would hold another's sectors).
 void MarkStreamsThatEndEarly(RippedVolume& volume) {
   std::vector<uint32_t> starts;
   for (const VolumeEntry& entry : volume.entries)
@@ -205,7 +209,8 @@ void MarkStreamsThatEndEarly(RippedVolume& volume) {
     const uint64_t own = uint64_t(entry.extent) + entry.size / cdxa::kXaSectorSize;
     const uint64_t blocks = uint64_t(entry.extent) + cdxa::BlocksFor(entry.size);
     const auto next = std::upper_bound(starts.begin(), starts.end(), entry.extent);
-    if (next != starts.end() && *next >= own && *next < blocks) entry.bytesEndEarly = true;
+    if (next != starts.end() && *next >= own && *next < blocks)
+      entry.bytesEndEarly = entry.stream = true;
   }
 }
 

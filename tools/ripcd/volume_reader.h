@@ -27,7 +27,7 @@ struct VolumeEntry {
   bool stream = false;
   uint32_t streamSectors = 0;
   // A length of whole 2336-byte sectors whose blocks of 2048 bytes reach the sectors of another
-  // entry or past the track's end: as a stream the file takes those sectors only.
+  // entry or past the track's end: the file is a stream of those sectors only.
   bool bytesEndEarly = false;
   int audioTrack = 0; // a DA record: the number of the audio track whose INDEX 01 it points at
   // The record as the image holds it (its parent's record of it); for a directory also its own
