@@ -1,8 +1,8 @@
 // Images that another mastering tool made, ripped and rebuilt: the rebuild of an unchanged rip is
 // the original track in every sector (its identifiers, dates, hidden records, data in sectors that
-// nothing names, streams recorded as sectors x 2048 or as their bytes, a Form 2 sector without EDC and sectors whose
-// EDC is wrong, a Form 1 file named as a stream and a stream named as data), and a rip of the
-// rebuilt image is the same rip. A file grown by a few sectors changes only itself, what lies
+// nothing names, streams recorded as sectors x 2048 or as their bytes, a Form 2 sector without
+// EDC and sectors whose EDC is wrong, a Form 1 file named as a stream and a stream named as data),
+// and a rip of the rebuilt image is the same rip. A file grown by a few sectors changes only itself, what lies
 // after it, the records and the table.
 #include "discrules/list_arithmetic.h"
 #include "tests/harness/temp_folder.h"
