@@ -21,6 +21,7 @@
 #include "tools/ripcd/rip_staging.h"
 #include "tools/ripcd/rip_writer.h"
 #include "tools/ripcd/sector_audit.h"
+#include "tools/ripcd/form_search.h"
 #include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
 #include "tools/system/tool_system.h"
@@ -310,8 +311,19 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   const bool profile = discrules::GameTableOf(boot.identifier) != nullptr;
   const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
                                    : FindTable(volume, ripped, boot, executable);
+  need = "to find tables of the files in the files of " + imagePath;
+  SkippedBytes bootTable;
+  bootTable.file = boot.executable;
+  if (table.present) {
+    bootTable.first = uint32_t(table.place.offset);
+    bootTable.end = uint32_t(table.place.offset) + uint32_t(table.place.entries) * 8;
+  }
+  const FormSearch others = FindFormTables(
+      volume, ripped, [&](size_t file) { return ReadFileBytes(*image, volume.entries[file]); },
+      bootTable);
   need = "to plan the file list";
-  const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
+  const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc",
+                                     FormTableLines(others, volume, ".\\disc"));
   need = "to rip the audio tracks of " + imagePath;
   std::vector<DaRecord> records;
   for (const VolumeEntry& entry : volume.entries)
@@ -348,7 +360,9 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
 
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, notes,
                keptSummary, audio, ShownFolder(folderArgument));
-  return PrintRebuild(out, err, boot, plan, table.present, folderArgument, programPath, replace)
+  for (const std::string& line : others.said) out << "ripcd: " << line << "\n";
+  return PrintRebuild(out, err, boot, plan, table.present || !others.tables.empty(), folderArgument,
+                      programPath, replace)
              ? 0
              : 1;
 }
