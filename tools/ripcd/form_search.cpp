@@ -68,6 +68,7 @@ public:
     return std::log2(std::max<double>(2, longest_[size_t(form)]));
   }
   bool Empty() const { return byStart_.empty(); }
+  uint32_t Limit() const { return limit_; }
 
 private:
   const std::vector<RippedFile>& ripped_;
@@ -85,8 +86,32 @@ struct Hit {
 bool BcdByte(uint8_t value) { return (value >> 4) < 10 && (value & 15) < 10; }
 uint32_t FromBcd(uint8_t value) { return (value >> 4) * 10u + (value & 15); }
 
+// For each byte value, the start forms (bit i for kStarts[i]) in which it may stand as an entry's
+// first, second, third and fourth byte of a sector below `limit`: most places of a file are
+// passed over by four lookups.
+struct ByteRoles {
+  uint8_t at[4][256];
+  explicit ByteRoles(uint32_t limit) {
+    const uint32_t last = limit == 0 ? 0 : limit - 1;
+    const uint32_t minutes = (last + kLeadIn) / 4500;
+    for (uint32_t v = 0; v < 256; ++v) {
+      const bool bcd = BcdByte(uint8_t(v));
+      const uint8_t msf = uint8_t(1 << 5 | 1 << 6), bcds = uint8_t(1 << 3 | 1 << 4);
+      const bool wide = last >= 1u << 24; // no cut by the high bytes
+      at[0][v] =
+          uint8_t(1 << 0 | 1 << 1 | ((wide || v <= last >> 24) ? 1 << 2 : 0) |
+                  (bcd && FromBcd(uint8_t(v)) <= minutes ? bcds : 0) | (v <= minutes ? msf : 0));
+      at[1][v] = uint8_t(1 << 0 | 1 << 1 | ((wide || v <= last >> 16) ? 1 << 2 : 0) |
+                         (bcd && FromBcd(uint8_t(v)) < 60 ? bcds : 0) | (v < 60 ? msf : 0));
+      at[2][v] = uint8_t(((wide || v <= last >> 16) ? 1 << 0 | 1 << 1 : 0) | 1 << 2 |
+                         (bcd && FromBcd(uint8_t(v)) < 75 ? bcds : 0) | (v < 75 ? msf : 0));
+      at[3][v] = uint8_t(0xFF & ~((wide || v <= last >> 24) ? 0 : 1 << 0));
+    }
+  }
+};
+
 // Every place of the bytes where a start field, read in each form, gives a file's first sector.
-void FindHits(const std::vector<uint8_t>& bytes, const Starts& starts,
+void FindHits(const std::vector<uint8_t>& bytes, const Starts& starts, const ByteRoles& roles,
               std::vector<Hit> (&hits)[kStartCount]) {
   const size_t n = bytes.size();
   const uint8_t* b = bytes.data();
@@ -97,21 +122,21 @@ void FindHits(const std::vector<uint8_t>& bytes, const Starts& starts,
   };
   for (size_t at = 0; at + 3 <= n; ++at) {
     const uint32_t b0 = b[at], b1 = b[at + 1], b2 = b[at + 2];
-    test(1, b0 | b1 << 8 | b2 << 16, at);
-    if (at + 4 <= n) {
-      const uint32_t b3 = b[at + 3];
-      test(0, b0 | b1 << 8 | b2 << 16 | b3 << 24, at);
-      test(2, b0 << 24 | b1 << 16 | b2 << 8 | b3, at);
+    const bool four = at + 4 <= n;
+    const uint32_t b3 = four ? b[at + 3] : 0;
+    const uint32_t forms = roles.at[0][b0] & roles.at[1][b1] & roles.at[2][b2] &
+                           (four ? roles.at[3][b3] : ~(1u << 0 | 1u << 2));
+    if (forms == 0) continue;
+    if (forms & 1 << 1) test(1, b0 | b1 << 8 | b2 << 16, at);
+    if (forms & 1 << 0) test(0, b0 | b1 << 8 | b2 << 16 | b3 << 24, at);
+    if (forms & 1 << 2) test(2, b0 << 24 | b1 << 16 | b2 << 8 | b3, at);
+    if (forms & 1 << 3) {
+      const uint32_t frames =
+          FromBcd(uint8_t(b0)) * 4500 + FromBcd(uint8_t(b1)) * 75 + FromBcd(uint8_t(b2));
+      test(3, frames, at);
+      if (frames >= kLeadIn) test(4, frames - kLeadIn, at);
     }
-    if (BcdByte(uint8_t(b0)) && BcdByte(uint8_t(b1)) && BcdByte(uint8_t(b2))) {
-      const uint32_t s = FromBcd(uint8_t(b1)), f = FromBcd(uint8_t(b2));
-      if (s < 60 && f < 75) {
-        const uint32_t frames = FromBcd(uint8_t(b0)) * 4500 + s * 75 + f;
-        test(3, frames, at);
-        if (frames >= kLeadIn) test(4, frames - kLeadIn, at);
-      }
-    }
-    if (b1 < 60 && b2 < 75) {
+    if (forms & 1 << 5) {
       const uint32_t frames = b0 * 4500 + b1 * 75 + b2;
       test(5, frames, at);
       if (frames >= kLeadIn) test(6, frames - kLeadIn, at);
@@ -144,13 +169,14 @@ uint32_t Different(const std::vector<size_t>& names) {
 class Search {
 public:
   Search(const RippedVolume& volume, const std::vector<RippedFile>& ripped, Needed neededBits)
-      : volume_(volume), ripped_(ripped), starts_(volume, ripped), needed_(neededBits) {}
+      : volume_(volume), ripped_(ripped), starts_(volume, ripped), roles_(starts_.Limit()),
+        needed_(neededBits) {}
 
   const Starts& starts() const { return starts_; }
 
   void In(size_t holder, const std::vector<uint8_t>& bytes) {
     std::vector<Hit> hits[kStartCount];
-    FindHits(bytes, starts_, hits);
+    FindHits(bytes, starts_, roles_, hits);
     for (size_t form = 0; form < kStartCount; ++form) Chains(holder, bytes, form, hits[form]);
   }
 
@@ -309,6 +335,7 @@ private:
   const RippedVolume& volume_;
   const std::vector<RippedFile>& ripped_;
   Starts starts_;
+  ByteRoles roles_;
   Needed needed_;
 };
 
