@@ -23,7 +23,7 @@ if(VELLISK_WIN32)
   add_test(NAME boot_demo_disc
     COMMAND ${boot_test} win32 ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/demo)
   set_tests_properties(boot_demo_disc PROPERTIES LABELS display)
-  foreach(rip ripped ripped-longer)
+  foreach(rip ripped ripped-longer ripped-sbi)
     add_test(NAME boot_rebuilt_disc[${rip}]
       COMMAND ${boot_test} win32 ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${rip} ${rip})
     set_tests_properties(boot_rebuilt_disc[${rip}] PROPERTIES LABELS display)
@@ -37,7 +37,7 @@ if(VELLISK_WIN32)
 else()
   add_test(NAME boot_demo_disc
     COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/demo)
-  foreach(rip ripped ripped-longer)
+  foreach(rip ripped ripped-longer ripped-sbi)
     add_test(NAME boot_rebuilt_disc[${rip}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${rip} ${rip})
   endforeach()

@@ -2,6 +2,7 @@
 // ripped and built again: every track comes back byte for byte with its pregap, the cue sheet
 // lists the same tracks and indexes, and a track that the user replaced by one of another length
 // moves the tracks after it in the cue sheet and in the lead-in's table of contents alike.
+// Every track's hashes go through rip and rebuild alike.
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/audio_image.h"
 #include "tests/tools/disc_fixture.h"
@@ -11,6 +12,7 @@
 #include "tests/tools/same_volume.h"
 #include "tools/ripcd/ripcd_command.h"
 #include "tools/stripiso/stripiso_command.h"
+#include "tools/system/tool_system.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +109,7 @@ TEST_F(AudioRoundTrip, EveryTrackComesBackByteForByteInOneFileAndOneFilePerTrack
     ExpectSameTracks(original, ReadAudioDisc(rip + "/disc.cue"));
     StripPerTrack(rip);
     ExpectSameTracks(original, ReadAudioDisc(rip + "/disc.cue"));
-    EXPECT_TRUE(dir.Exists(rip + "\\disc (Track 0" + std::to_string(c.shape.size() + 1) + ").bin"));
+    EXPECT_TRUE(dir.Exists(rip + "\\disc (Track " + std::to_string(c.shape.size() + 1) + ").bin"));
   }
 }
 
@@ -157,17 +159,17 @@ TEST_F(AudioRoundTrip, AReplacedTrackOfAnotherLengthMovesTheLaterTracksInTheCueA
 TEST_F(AudioRoundTrip, APerTrackStripOfNoImageRemovesTheTrackFilesOfAnEarlierOne) {
   MakeRipAndRebuild("src", {{150, 30, 2}, {0, 20, 3}}, false, "rip");
   StripPerTrack("rip");
-  ASSERT_TRUE(dir.Exists("rip\\disc (Track 03).bin"));
+  ASSERT_TRUE(dir.Exists("rip\\disc (Track 3).bin"));
   dir.Write("rip\\disc.img", "no image");
   fs::current_path("rip");
   std::ostringstream out, err;
   EXPECT_EQ(stripiso::RunStripiso({"-tracks", "s", "2352", "disc.img", "disc.bin"}, out, err), 1);
   fs::current_path(dir.path());
-  EXPECT_NE(err.str().find("disc (Track 01).bin and disc (Track 02).bin and disc (Track 03).bin"),
+  EXPECT_NE(err.str().find("disc (Track 1).bin and disc (Track 2).bin and disc (Track 3).bin"),
             std::string::npos)
       << err.str();
-  for (const char* name : {"disc.cue", "disc (Track 01).bin", "disc (Track 02).bin",
-                           "disc (Track 03).bin"})
+  for (const char* name : {"disc.cue", "disc (Track 1).bin", "disc (Track 2).bin",
+                           "disc (Track 3).bin"})
     EXPECT_FALSE(dir.Exists(std::string("rip\\") + name)) << name;
 }
 
@@ -379,6 +381,87 @@ TEST_F(AudioRoundTrip, AudioSourcesAreCheckedWithTheirLine) {
       EXPECT_FALSE(dir.Exists("game\\disc.img"));
     }
   }
+}
+
+} // namespace
+} // namespace vellisk::testing
+
+namespace vellisk::testing {
+namespace {
+
+std::string LineWith(const std::string& text, const std::string& start) {
+  const size_t at = text.find(start);
+  if (at == std::string::npos) return "";
+  return text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+std::string DatRom(const std::string& name, const std::vector<uint8_t>& bytes) {
+  toolsystem::ContentHasher hasher;
+  hasher.Add(bytes.data(), bytes.size());
+  const toolsystem::ContentDigest d = hasher.Finish();
+  char crc[9];
+  std::snprintf(crc, sizeof(crc), "%08x", d.crc32);
+  return "<rom name=\"" + name + "\" size=\"" + std::to_string(d.size) + "\" crc=\"" + crc +
+         "\" md5=\"" + toolsystem::HexOf(d.md5, 16) + "\" sha1=\"" + toolsystem::HexOf(d.sha1, 20) +
+         "\"/>\n";
+}
+
+// ripcd prints each track's hashes as its dump file holds it and keeps them; the rebuild prints
+// the same for the disc it wrote and says that every track matches, or which one does not; a dat
+// file that lists the dump's tracks is matched, one that lists another track is not.
+TEST_F(AudioRoundTrip, TheHashesOfEveryTrackGoThroughRipAndRebuild) {
+  const std::vector<AudioTrackShape> three = {{150, 30, 2}, {0, 20, 3}, {75, 25, 4}};
+  const std::string cue = MakeRipAndRebuild("src", three, true, "rip");
+  const auto original = ReadAudioDisc(cue);
+  ASSERT_EQ(original.size(), 4u);
+  const std::string log = ReadText("rip/disc.log");
+  for (int track = 1; track <= 4; ++track) {
+    SCOPED_TRACE(track);
+    const std::string ripped = LineWith(said, "ripcd: track " + std::to_string(track) + ": ");
+    ASSERT_FALSE(ripped.empty()) << said;
+    EXPECT_NE(ripped.find(std::to_string(original[size_t(track - 1)].bytes.size()) + " bytes"),
+              std::string::npos)
+        << ripped;
+    // The rebuilt disc's line says the same of the same track.
+    EXPECT_EQ(LineWith(log, "stripiso: track " + std::to_string(track) + ": ").substr(8),
+              ripped.substr(5));
+  }
+  EXPECT_NE(log.find("stripiso: every track matches the original (.\\original-hashes.txt)"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(dir.Exists("rip\\original-hashes.txt"));
+
+  std::string dat = "<datafile><game name=\"X (Europe)\">\n";
+  for (size_t i = 0; i < original.size(); ++i)
+    dat += DatRom("X (Track " + std::to_string(i + 1) + ").bin", original[i].bytes);
+  dat += "<rom name=\"X.cue\" size=\"1\" crc=\"00000000\"/>\n</game></datafile>\n";
+  dir.Write("good.dat", dat);
+  std::vector<uint8_t> other = original[2].bytes;
+  other[100] ^= 1;
+  std::string otherDat = dat;
+  const std::string third = DatRom("X (Track 3).bin", original[2].bytes);
+  otherDat.replace(otherDat.find(third), third.size(), DatRom("X (Track 3).bin", other));
+  dir.Write("other.dat", otherDat);
+  for (const char* name : {"good.dat", "other.dat"}) {
+    SCOPED_TRACE(name);
+    std::ostringstream out, err;
+    ASSERT_EQ(ripcd::RunRipcd({"--dat", name, "--replace", cue, "rip2"}, out, err), 0) << err.str();
+    const std::string expected =
+        name == std::string("good.dat")
+            ? "ripcd: good.dat: every track matches \"X (Europe)\" (4 tracks)\n"
+            : "ripcd: other.dat: no entry matches every track; \"X (Europe)\" matches 3 of 4\n"
+              "ripcd: track 3 does not match \"X (Track 3).bin\"";
+    EXPECT_NE(out.str().find(expected), std::string::npos) << out.str();
+  }
+
+  dir.Write("rip\\audio\\TRACK03.WAV", WavFile(AudioFrames(20, 9)));
+  ASSERT_EQ(BuildGame(dir.path() / "rip", dir.AppPath() + "\\rip", 0), "");
+  const std::string changed = ReadText("rip/disc.log");
+  EXPECT_NE(changed.find("stripiso: the disc differs from the original (.\\original-hashes.txt):"),
+            std::string::npos)
+      << changed;
+  EXPECT_NE(changed.find("stripiso:   track 3 differs: "), std::string::npos) << changed;
+  EXPECT_EQ(changed.find("track 2 differs"), std::string::npos) << changed;
 }
 
 } // namespace

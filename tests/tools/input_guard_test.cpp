@@ -28,6 +28,13 @@ std::vector<uint8_t> MakeGame(const TempFolder& dir) {
   return ReadBytes("orig/disc.bin");
 }
 
+// A .sbi of one protected sector (sector 16, 00:02:16 with the lead-in's 150 frames).
+std::vector<uint8_t> ProtectionFile() {
+  std::vector<uint8_t> sbi = {'S', 'B', 'I', 0, 0x00, 0x02, 0x16, 0x01};
+  for (uint8_t i = 0; i < 10; ++i) sbi.push_back(uint8_t(0x41 + i));
+  return sbi;
+}
+
 // False where the file system makes no hard links.
 bool Link(const fs::path& existing, const fs::path& link) {
   std::error_code failed;
@@ -99,7 +106,7 @@ const Case kCases[] = {
     {"ASbiBesideTheImage",
      [](const std::vector<uint8_t>& image) {
        SaveBytes("game.bin", image);
-       SaveBytes("game.sbi", Pattern(140, 4));
+       SaveBytes("game.sbi", ProtectionFile());
        return Link("game.sbi", "out/QSHEET.TOC");
      },
      {"game.bin", "out"},
@@ -141,13 +148,13 @@ TEST(RipInItsImagesFolder, IsTakenWhereTheImageStaysAndTheRebuildKeepsIt) {
   TempFolder dir;
   const std::vector<uint8_t> image = MakeGame(dir);
   Dump(image, "game.bin", "game.cue");
-  SaveBytes("dump/game.sbi", Pattern(140, 4));
+  SaveBytes("dump/game.sbi", ProtectionFile());
   std::string said;
   ASSERT_EQ(Rip("dump/game.cue", "dump", said), 0) << said;
   ASSERT_EQ(BuildGame(dir.path() / "dump", dir.AppPath() + "\\dump", 0), "");
   EXPECT_EQ(ReadBytes("dump/disc.bin"), image);
   EXPECT_EQ(ReadBytes("dump/game.bin"), image);
-  EXPECT_EQ(ReadBytes("dump/game.sbi"), Pattern(140, 4));
+  EXPECT_EQ(ReadBytes("dump/game.sbi"), ProtectionFile());
   const std::vector<uint8_t> cue = ReadBytes("dump/game.cue");
   EXPECT_EQ(std::string(cue.begin(), cue.end()), SheetNaming("game.bin"));
 }

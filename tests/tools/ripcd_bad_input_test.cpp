@@ -131,7 +131,7 @@ TEST(RipcdCommand, HelpAndVersionAnswerWithStatusZero) {
     int status;
     const char* begins;
   };
-  const Case cases[] = {{{"--help"}, 0, "usage: ripcd [--replace] IMAGE [FOLDER]\n"},
+  const Case cases[] = {{{"--help"}, 0, "usage: ripcd [--replace] [--dat FILE] IMAGE [FOLDER]\n"},
                         {{"--version"}, 0, "ripcd "},
                         {{}, 1, "usage: ripcd"},
                         {{"--help", "game.cue"}, 1, "usage: ripcd"}};

@@ -1,5 +1,7 @@
 #include "tools/cdxa/kept_volume.h"
 
+#include "tools/system/tool_system.h"
+
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -31,15 +33,7 @@ bool Printable(const uint8_t* at, size_t size) {
   return true;
 }
 
-std::string HexOf(const uint8_t* at, size_t size) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (size_t i = 0; i < size; ++i) {
-    text += kDigits[at[i] >> 4];
-    text += kDigits[at[i] & 15];
-  }
-  return text;
-}
+using toolsystem::HexOf;
 
 std::string Number(uint64_t value) { return std::to_string(value); }
 

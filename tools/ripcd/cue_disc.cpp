@@ -181,6 +181,7 @@ CueDisc PlaceCueTracks(const std::string& cuePath, const std::string& text) {
     if (&track == data) {
       disc.dataFile = file.system;
       disc.dataShown = file.shown;
+      disc.dataFirst = uint64_t(track.firstFrame) * kFrame;
       disc.dataStart = uint64_t(track.startFrame) * kFrame;
       disc.dataEnd = next ? end : 0;
       continue;

@@ -34,6 +34,7 @@ struct CueAudioTrack {
 struct CueDisc {
   std::string dataFile;  // the data track's file, in the system's form
   std::string dataShown; // as written in the cue sheet, joined to its folder
+  uint64_t dataFirst = 0; // INDEX 00 of the data track, or its INDEX 01: where its dump file begins
   uint64_t dataStart = 0;
   uint64_t dataEnd = 0; // 0: to the file's end
   std::vector<CueAudioTrack> audio;

@@ -81,12 +81,14 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
   std::string systemFile = discrules::SystemPathOf(path);
   uint64_t start = 0;
   uint64_t end = 0; // 0: to the end of the file
+  uint64_t first = 0; // where the data track's dump file begins
   bool fromCue = false;
   if (EndsWithCue(path)) {
     CueDisc cue = PlaceCueTracks(path, ReadCueText(path));
     trackFile = cue.dataShown;
     systemFile = cue.dataFile;
     start = cue.dataStart;
+    first = cue.dataFirst;
     end = cue.dataEnd;
     image->facts_.audio = std::move(cue.audio);
     image->facts_.otherTracks = cue.otherTracks;
@@ -161,6 +163,16 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
     track.startSector = uint32_t(std::min<uint64_t>(disc, UINT32_MAX));
     disc += uint64_t(track.frames) + track.postgapFrames;
   }
+  // A cue sheet's data track is its file's bytes to the next track; of a .bin alone, what
+  // follows the last sector with a sync field belongs to no track the image can name.
+  const uint64_t trackEnd =
+      fromCue ? end : start + uint64_t(image->facts_.sectors) * image->sectorSize();
+  image->pieces_.push_back({1, systemFile, trackFile, first, trackEnd - first});
+  if (end > trackEnd) image->pieces_.push_back({0, systemFile, trackFile, trackEnd, end - trackEnd});
+  for (const CueAudioTrack& track : image->facts_.audio)
+    image->pieces_.push_back({track.number, track.file, track.shown, track.pregapAt,
+                              track.startAt + uint64_t(track.frames) * cdxa::kRawSectorSize -
+                                  track.pregapAt});
   image->facts_.describe =
       fromCue ? NameOf(path) + ", track 1 of " + NameOf(trackFile) : NameOf(trackFile);
   image->facts_.describe += image->facts_.raw ? " (raw 2352-byte sectors)" : " (2048-byte blocks)";

@@ -1,6 +1,7 @@
 // The data track of an image as sectors: a cue sheet with its raw 2352-byte Mode 2 track, a raw
 // .bin alone, or a .iso of 2048-byte blocks. Which one an image is, its content decides.
 #pragma once
+#include "tools/cdxa/dump_hashes.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/ripcd/cue_disc.h"
 #include "tools/cdxa/sector_format.h"
@@ -38,6 +39,8 @@ public:
   static std::unique_ptr<DiscImage> Open(const std::string& path);
 
   const ImageFacts& facts() const { return facts_; }
+  // What the summary calls the image where it was unpacked from another form (a CHD).
+  void DescribeAs(const std::string& describe) { facts_.describe = describe; }
   const std::string& dataFile() const { return dataFile_; } // in the system's form
   size_t sectorSize() const { return facts_.raw ? cdxa::kRawSectorSize : cdxa::kLogicalBlockSize; }
 
@@ -50,6 +53,11 @@ public:
   // at full speed.
   void Read(uint32_t first, uint32_t count, toolsystem::PageBuffer& into) const;
 
+  // The image's bytes as a dump's track files hold them: the data track from its first sector (or
+  // INDEX 00) to its end, each audio track from INDEX 00 to the next track, in the file that holds
+  // it; of a .bin or .iso alone its data track, and what follows it as part of the image only.
+  const std::vector<cdxa::HashedBytes>& dumpPieces() const { return pieces_; }
+
   // The 2048 bytes of user data of Form 1 sectors, one after the other.
   void ReadBlocks(uint32_t first, uint32_t count, uint8_t* into) const;
 
@@ -57,6 +65,7 @@ private:
   DiscImage() = default;
   uint64_t FileOffsetOf(uint32_t sector) const { return offset_ + uint64_t(sector) * sectorSize(); }
 
+  std::vector<cdxa::HashedBytes> pieces_;
   std::string path_; // the file that holds the track
   std::string dataFile_; // the same in the system's form
   toolsystem::FileHandle file_;

@@ -1,6 +1,7 @@
 #include "tools/ripcd/rip_staging.h"
 
 #include "discrules/path_form.h"
+#include "tools/cdxa/dump_hashes.h"
 #include "tools/cdxa/kept_volume.h"
 #include "tools/cdxa/original_image.h"
 #include "tools/ripcd/rip_error.h"
@@ -19,6 +20,9 @@ constexpr int kMostStagingNames = 1000;
 // a stopped run left. A folder without it is somebody else's and stays.
 constexpr const char* kMarkName = "made-by-ripcd.txt";
 constexpr std::string_view kMark = "ripcd stages a rip here; the next rip into this folder removes it\n";
+
+// An emulator reads either beside disc.cue: one that this rip does not write would be stale.
+constexpr const char* kSubchannelNames[] = {"disc.sbi", "disc.lsd"};
 
 bool IsMarked(const fs::path& folder) {
   std::error_code ignored;
@@ -50,6 +54,9 @@ RipStaging::RipStaging(fs::path folder, std::string shown, std::string systemAre
   if (Exists(folder_ / cdxa::kOriginalFileName)) there.push_back(cdxa::kOriginalFileName);
   if (Exists(folder_ / "keep")) there.push_back(IsFolder(folder_ / "keep") ? "a folder keep" : "a file keep");
   if (Exists(folder_ / "filelist.txt")) there.push_back("filelist.txt");
+  if (Exists(folder_ / cdxa::kHashesFileName)) there.push_back(cdxa::kHashesFileName);
+  for (const char* subchannel : kSubchannelNames)
+    if (Exists(folder_ / subchannel)) there.push_back(subchannel);
   if (Exists(license) && !IsFolder(license)) there.push_back("a file LICENSE");
   else if (Exists(license / systemAreaFile_)) there.push_back("LICENSE\\" + systemAreaFile_);
   if (!there.empty() && !replace) {
@@ -149,6 +156,15 @@ void RipStaging::WriteList(const std::string& text) {
         std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+void RipStaging::WriteHashes(const std::string& text) {
+  Write(staging_ / cdxa::kHashesFileName, folder_ / cdxa::kHashesFileName,
+        std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void RipStaging::WriteSubchannel(const std::string& name, const std::vector<uint8_t>& bytes) {
+  Write(staging_ / name, folder_ / name, bytes);
+}
+
 void RipStaging::Commit() {
   // The renames that put back what was moved, done in reverse on a failure: each moves what
   // stands at `target` now back to `staged`, where it stood.
@@ -184,6 +200,11 @@ void RipStaging::Commit() {
   moveAside(folder_ / "tracks.cti");
   moveAside(folder_ / cdxa::kKeepFileName);
   moveAside(folder_ / "keep");
+  moveAside(folder_ / cdxa::kHashesFileName);
+  // An earlier rip's original.txt would have PATCH make its patches against another image (a
+  // CHD's rip writes none).
+  moveAside(folder_ / cdxa::kOriginalFileName);
+  for (const char* subchannel : kSubchannelNames) moveAside(folder_ / subchannel);
   if (Exists(keep())) pieces_.insert(pieces_.begin() + 1, {keep(), folder_ / "keep"});
   if (Exists(audio())) pieces_.insert(pieces_.begin() + 1, {audio(), folder_ / "audio"});
   if (!Exists(license)) {

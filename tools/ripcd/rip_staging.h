@@ -16,7 +16,8 @@ class RipStaging {
 public:
   // `shown` names FOLDER in messages. What the rip will write (`disc`, `filelist.txt`,
   // `LICENSE\<systemAreaFile>`, with `audio` the folder `audio`) and a `tracks.cti`, `keep.txt`
-  // or folder `keep` (which the build would take in) must not be there unless `replace` says to
+  // or folder `keep` (which the build would take in), and an `original-hashes.txt` (which the
+  // rebuild compares with), a `disc.sbi` or `disc.lsd` (which an emulator reads with the rebuilt disc) must not be there unless `replace` says to
   // replace it: RipError names
   // what is there. FOLDER is created when it is missing (and removed again, when empty, after a
   // failure).
@@ -37,6 +38,9 @@ public:
   void WriteKeep(const std::string& text);   // keep.txt
   void WriteOriginal(const std::string& text); // original.txt
   void WriteList(const std::string& text);
+  void WriteHashes(const std::string& text); // original-hashes.txt
+  // The sub-channel file as `name` (disc.sbi or disc.lsd), beside the rebuilt disc.cue.
+  void WriteSubchannel(const std::string& name, const std::vector<uint8_t>& bytes);
 
   // Puts the pieces in place: the tree, the audio folder, the keep folder, the LICENSE file,
   // tracks.cti, keep.txt, then filelist.txt, so a folder with filelist.txt holds the rip it

@@ -9,6 +9,9 @@
 #include "tools/ripcd/audio_rip.h"
 #include "tools/ripcd/boot_file.h"
 #include "tools/ripcd/build_kit.h"
+#include "tools/ripcd/chd_file.h"
+#include "tools/ripcd/chd_image.h"
+#include "tools/ripcd/dat_match.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/input_guard.h"
 #include "tools/ripcd/kept_facts.h"
@@ -22,6 +25,7 @@
 #include "tools/ripcd/rip_writer.h"
 #include "tools/ripcd/sector_audit.h"
 #include "tools/ripcd/form_search.h"
+#include "tools/ripcd/subchannel_rip.h"
 #include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
 #include "tools/system/tool_system.h"
@@ -42,10 +46,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ripcd [--replace] IMAGE [FOLDER]\n"
+    "usage: ripcd [--replace] [--dat FILE] IMAGE [FOLDER]\n"
     "       ripcd --help | --version\n"
-    "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a raw .bin, or a .iso) and\n"
-    "  writes into FOLDER (default: the current directory) disc\\ with every file of the volume,\n"
+    "  Reads a PlayStation image (a .cue with its raw 2352-byte track, a CHD, a raw .bin, or a\n"
+    "  .iso) and writes into FOLDER (default: the current directory) disc\\ with every file of\n"
+    "  the volume,\n"
     "  LICENSE\\LICENSEx.DAT with the system area, audio\\ and tracks.cti with a cue sheet's\n"
     "  audio tracks, filelist.txt, keep.txt with keep\\ (what the file list cannot say, for a\n"
     "  rebuild byte for byte) and original.txt (the image's files with their SHA-1, which\n"
@@ -53,6 +58,11 @@ constexpr const char* kUsage =
     "  adds the programs of a build that lie beside ripcd (vellisk, utility\\ with buildcd,\n"
     "  stripiso, sectrim and patchcd, and disc.cti) and prints the command that builds the disc\n"
     "  there.\n"
+    "  Prints each track's size, CRC-32, MD5 and SHA-1 as a dump's track file holds it, and the\n"
+    "  whole image's, and keeps them in original-hashes.txt for the rebuild to compare with;\n"
+    "  --dat FILE names the entry of that dat file (XML) whose every track matches, or the\n"
+    "  tracks that do not. A .sbi or .lsd named like IMAGE (a protection's sub-channel) goes\n"
+    "  into FOLDER as disc.sbi or disc.lsd, beside the rebuilt disc.cue.\n"
     "  A FOLDER that holds disc\\, filelist.txt or that LICENSE file already is refused;\n"
     "  --replace replaces them.\n";
 constexpr size_t kMovedShown = 20;
@@ -155,7 +165,7 @@ struct KeptSummary {
 void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& boot,
                   const TableMatch& table, const Counts& counts, const ListPlan& plan,
                   const RipNotes& notes, const KeptSummary& kept, const AudioRip& audio,
-                  const std::string& folder) {
+                  const std::string& folder, bool original) {
   const discrules::RegionRow& region = discrules::RegionOf(boot.region);
   out << "ripcd: " << image.describe << ", " << image.sectors << " sectors\n";
   out << "ripcd: identifier " << boot.identifier << " (boot executable " << boot.bootName
@@ -199,8 +209,44 @@ void PrintSummary(std::ostream& out, const ImageFacts& image, const BootFacts& b
   if (!audio.written.empty())
     out << ", " << folder << "audio with " << audio.written.size() << " audio track(s), "
         << folder << "tracks.cti";
-  out << ", " << folder << "keep.txt, " << folder << "original.txt (the image's files and their "
-      << "SHA-1, for PATCH) and " << folder << "filelist.txt\n";
+  out << ", " << folder << "keep.txt, " << folder << cdxa::kHashesFileName << ", ";
+  if (original)
+    out << folder << "original.txt (the image's files and their SHA-1, for PATCH), ";
+  out << "and " << folder << "filelist.txt\n";
+}
+
+// The dat file, read whole before the rip begins: a wrong name stops it before anything is written.
+std::vector<DatEntry> LoadDat(const std::string& path) {
+  toolsystem::DataFileFault fault;
+  toolsystem::FileHandle file(toolsystem::OpenDataFile(discrules::SystemPathOf(path), fault));
+  if (!file) throw RipError(toolsystem::DataFileProblem(fault, path));
+  std::string text;
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) text.append(buffer, got);
+  if (std::ferror(file.get())) throw RipError("cannot read " + path);
+  return ReadDat(text, path);
+}
+
+void PrintHashes(std::ostream& out, const cdxa::DumpDigests& digests) {
+  for (const cdxa::TrackDigest& track : digests.tracks)
+    out << "ripcd: track " << track.number << ": " << cdxa::DigestText(track.digest) << "\n";
+  out << "ripcd: image: " << cdxa::DigestText(digests.image) << "\n";
+}
+
+// The protection's sectors and where the sub-channel file went.
+void PrintSubchannel(std::ostream& out, const RippedSubchannel& subchannel,
+                     const cdxa::DumpDigests& digests, const std::string& folder) {
+  out << "ripcd: sub-channel: " << subchannel.shown << " gives " << subchannel.file.sectors.size()
+      << " sectors (a protection's, such as LibCrypt); carried as " << folder
+      << subchannel.target() << ", beside the rebuilt disc.cue, where emulators read it\n";
+  size_t shown = 0;
+  for (const cdxa::ProtectedSector& sector : digests.protectedSectors)
+    if (shown++ < kMovedShown)
+      out << "ripcd:   sector " << sector.sector << " (" << cdxa::DiscTimeOf(sector.sector)
+          << ")" << (sector.holder == "-" ? std::string(", in no file") : ", in " + sector.holder)
+          << "\n";
+  if (shown > kMovedShown) out << "ripcd:   and " << shown - kMovedShown << " more\n";
 }
 
 // The suffix of the running program's file: the programs beside it carry the same.
@@ -252,20 +298,47 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
 
 // `need` says what the step under way needs memory for, should an allocation fail.
 int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
-        const std::optional<std::string>& programPath, std::ostream& out, std::ostream& err,
-        std::string& need) {
+        const std::string& datPath, const std::optional<std::string>& programPath,
+        std::ostream& out, std::ostream& err, std::string& need) {
+  if (!datPath.empty()) need = "to read " + datPath;
+  const std::vector<DatEntry> dat = datPath.empty() ? std::vector<DatEntry>() : LoadDat(datPath);
+  auto last = std::chrono::steady_clock::now();
+  // A CHD is unpacked whole, every hunk checked, before anything is written into FOLDER.
+  need = "to unpack " + imagePath;
+  std::unique_ptr<UnpackedChd> chd;
+  if (IsChdPath(imagePath))
+    chd = std::make_unique<UnpackedChd>(imagePath, [&](uint64_t done, uint64_t total) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last < std::chrono::seconds(1)) return;
+      last = now;
+      out << "ripcd: " << done << " of " << total << " frames of " << imagePath << " unpacked"
+          << std::endl;
+    });
   need = "to open " + imagePath;
-  const auto image = DiscImage::Open(imagePath);
+  const auto image = DiscImage::Open(chd ? chd->cuePath() : imagePath);
+  if (chd) image->DescribeAs(chd->describe());
+  // The hashes read the image on threads of their own while the rip reads it too: both find it
+  // in the system's cache, and the hashing costs the rip little more than its processor time. A
+  // rip that fails waits for them in the future's end, before the image is closed; where the
+  // system grants no thread, they run when they are wanted.
+  need = "to hash the tracks of " + imagePath;
+  std::future<cdxa::DumpDigests> hashing =
+      std::async(std::launch::async | std::launch::deferred, cdxa::HashDump, image->dumpPieces());
   // The image's files are hashed while the rip reads them: PATCH makes its patch against them
-  // once it finds them unchanged.
+  // once it finds them unchanged. A CHD's files are unpacked for the rip alone and go with it, so
+  // no record names them.
   std::vector<std::string> imageFiles{image->dataFile()};
   for (const CueAudioTrack& track : image->facts().audio)
     if (std::find(imageFiles.begin(), imageFiles.end(), track.file) == imageFiles.end())
       imageFiles.push_back(track.file);
   std::string originalFault;
-  std::future<cdxa::OriginalImage> original = std::async(std::launch::async, [&] {
-    return cdxa::RecordOriginal(discrules::SystemPathOf(imagePath), imageFiles, originalFault);
-  });
+  std::future<cdxa::OriginalImage> original;
+  if (!chd)
+    original = std::async(std::launch::async, [&] {
+      return cdxa::RecordOriginal(discrules::SystemPathOf(imagePath), imageFiles, originalFault);
+    });
+  const std::optional<RippedSubchannel> subchannel =
+      FindSubchannel(imagePath, image->dumpPieces().front().shown);
   need = "to read the volume of " + imagePath;
   RippedVolume volume = ReadVolume(*image);
   RefuseMissingStreams(*image, volume, imagePath);
@@ -292,7 +365,6 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   RipStaging staging(folder, folderArgument.empty() ? std::string(".") : folderArgument,
                      discrules::RegionOf(boot.region).systemAreaFile,
                      !image->facts().audio.empty(), replace);
-  auto last = std::chrono::steady_clock::now();
   need = "to rip the files of " + imagePath;
   // Every sector of the track is judged as it is read; those buildcd would write otherwise are
   // kept raw.
@@ -352,15 +424,31 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   need = "to write the rip into " + folder.string();
   if (!audio.tracksText.empty()) staging.WriteTracks(audio.tracksText);
   staging.WriteKeep(cdxa::KeptVolumeText(kept));
-  const cdxa::OriginalImage recorded = original.get();
-  if (!originalFault.empty()) throw RipError(originalFault);
-  staging.WriteOriginal(cdxa::OriginalImageText(recorded));
+  cdxa::DumpDigests digests = hashing.get();
+  if (subchannel) {
+    digests.protectedSectors = ProtectedSectors(*image, volume, subchannel->file);
+    staging.WriteSubchannel(subchannel->target(), subchannel->bytes);
+  }
+  staging.WriteHashes(cdxa::DumpDigestsText(digests));
+  if (!chd) {
+    const cdxa::OriginalImage recorded = original.get();
+    if (!originalFault.empty()) throw RipError(originalFault);
+    staging.WriteOriginal(cdxa::OriginalImageText(recorded));
+  }
   staging.WriteList(plan.text);
   staging.Commit();
 
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, notes,
-               keptSummary, audio, ShownFolder(folderArgument));
+               keptSummary, audio, ShownFolder(folderArgument), !chd);
   for (const std::string& line : others.said) out << "ripcd: " << line << "\n";
+  if (chd)
+    out << "ripcd: no original.txt: PATCH makes its patches against a cue sheet's files; to make "
+           "them, convert the CHD with "
+        << ChdConversionCommand(imagePath) << " and rip the cue sheet\n";
+  PrintHashes(out, digests);
+  if (subchannel) PrintSubchannel(out, *subchannel, digests, ShownFolder(folderArgument));
+  if (!datPath.empty())
+    for (const std::string& line : DatVerdict(dat, digests, datPath)) out << "ripcd: " << line << "\n";
   return PrintRebuild(out, err, boot, plan, table.present || !others.tables.empty(), folderArgument,
                       programPath, replace)
              ? 0
@@ -378,21 +466,26 @@ int RunRipcd(const std::vector<std::string>& arguments, std::ostream& out, std::
   }
   std::vector<std::string> paths;
   bool replace = false;
-  for (const std::string& argument : arguments) {
+  std::string datPath;
+  bool badOption = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument == "--replace" && !replace)
       replace = true;
+    else if (argument == "--dat" && datPath.empty())
+      badOption |= i + 1 == arguments.size() || (datPath = arguments[++i]).empty();
     else
       paths.push_back(argument);
   }
-  if (paths.empty() || paths.size() > 2 || paths[0].empty() || paths[0][0] == '-' ||
+  if (badOption || paths.empty() || paths.size() > 2 || paths[0].empty() || paths[0][0] == '-' ||
       (paths.size() > 1 && !paths[1].empty() && paths[1][0] == '-')) {
     out << kUsage;
     return 1;
   }
   std::string need = "to start";
   try {
-    return Rip(paths[0], paths.size() > 1 ? paths[1] : std::string(), replace, programPath, out,
-               err, need);
+    return Rip(paths[0], paths.size() > 1 ? paths[1] : std::string(), replace, datPath,
+               programPath, out, err, need);
   } catch (const std::bad_alloc&) {
     // Whatever was staged went as the rip unwound: nothing that looks like a rip stays.
     err << "ripcd: not enough memory " << need << std::endl;

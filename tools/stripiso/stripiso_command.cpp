@@ -2,10 +2,13 @@
 
 #include "discrules/path_form.h"
 #include "tools/cdxa/disc_log.h"
+#include "tools/cdxa/dump_hashes.h"
 #include "tools/cdxa/sector_format.h"
+#include "tools/stripiso/original_check.h"
 #include "tools/system/tool_system.h"
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <cstdio>
 #include <stdexcept>
@@ -26,7 +29,11 @@ constexpr const char* kUsage =
     "       stripiso -tracks s 2352 IMAGE OUTPUT\n"
     "  Writes every track of IMAGE (disc.img of buildcd) to OUTPUT as raw 2352-byte sectors from\n"
     "  sector 0, and a cue sheet beside it with the extension .cue. With -tracks each track goes\n"
-    "  to a file of its own, \"OUTPUT (Track 01)\" and so on, and the cue sheet names each.\n";
+    "  to a file of its own, \"OUTPUT (Track 1)\" and so on (\"(Track 01)\" from ten tracks), and\n"
+    "  the cue sheet names each. Prints each track's size, CRC-32, MD5 and SHA-1 as a dump's track\n"
+    "  file holds it, and the image's, and compares them with original-hashes.txt beside OUTPUT\n"
+    "  (ripcd's record of the disc it ripped) when there is one.\n";
+
 constexpr const char* kTemporarySuffix = ".part";
 
 // An image that cannot give the sectors: the outputs of an earlier build are then removed, so
@@ -139,6 +146,17 @@ void CopySectors(const std::string& imagePath, const cdxa::ImageFacts& facts,
   }
 }
 
+// Each track's bytes in the image, as its own file holds it.
+std::vector<cdxa::HashedBytes> TrackPieces(const std::string& imagePath,
+                                           const cdxa::ImageFacts& facts) {
+  std::vector<cdxa::HashedBytes> pieces;
+  for (const TrackSpan& span : TrackSpans(facts))
+    pieces.push_back({span.number, SystemPathOf(imagePath), imagePath,
+                      facts.dataOffset + span.firstSector * cdxa::kRawSectorSize,
+                      span.sectors * cdxa::kRawSectorSize});
+  return pieces;
+}
+
 } // namespace
 
 // The extension replaced by ".cue"; an output that already ends in ".cue" gets ".cue" added, so
@@ -174,20 +192,27 @@ int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
       facts = ReadImage(imagePath);
     } catch (const NoImage& failure) {
       std::vector<std::string> earlier = {outputPath, cuePath};
-      if (perTrack) // the track files of an earlier build, as many as a disc can have
-        for (int number = 1; number <= 99; ++number)
-          earlier.push_back(TrackFileName(outputPath, number));
+      if (perTrack) // the track files of an earlier build, as many as a disc can have, named
+        for (int number = 1; number <= 99; ++number) { // as on a disc of few tracks or of many
+          if (number < 10) earlier.push_back(TrackFileName(outputPath, number, 1));
+          earlier.push_back(TrackFileName(outputPath, number, 99));
+        }
       const std::string removed = RemoveEarlierOutputs(earlier);
       if (removed.empty()) throw;
       throw std::runtime_error(std::string(failure.what()) + "; removed " + removed +
                                " of an earlier build");
     }
     const std::vector<TrackSpan> spans = TrackSpans(facts);
+    // The hashes read the image on threads of their own while the system copies it (a failure
+    // waits for them in the future's end).
+    std::future<cdxa::DumpDigests> hashing =
+        std::async(std::launch::async | std::launch::deferred, cdxa::HashDump, TrackPieces(imagePath, facts));
     // One file of every track, or one per track; each is finished and closed, and so is the cue
     // sheet, before any of them replaces its target.
     std::vector<std::string> targets;
     if (perTrack)
-      for (const TrackSpan& span : spans) targets.push_back(TrackFileName(outputPath, span.number));
+      for (const TrackSpan& span : spans)
+        targets.push_back(TrackFileName(outputPath, span.number, int(spans.size())));
     else
       targets.push_back(outputPath);
     for (const std::string& target : targets) RefuseFolder(target);
@@ -200,6 +225,7 @@ int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
       const uint64_t sectors = perTrack ? spans[i].sectors : facts.fileSectors();
       CopySectors(imagePath, facts, first, sectors, *binaries.back(), targets[i], out);
     }
+    const cdxa::DumpDigests digests = hashing.get();
     TemporaryFile cue(cuePath);
     WriteText(cue,
               perTrack ? PerTrackCueSheetText(facts, names) : CueSheetText(facts, names.front()),
@@ -215,6 +241,7 @@ int RunStripiso(const std::vector<std::string>& given, std::ostream& shown,
     else
       out << "stripiso: wrote " << outputPath << " (" << facts.fileSectors()
           << " sectors of 2352 bytes" << tracks << ") and " << cuePath << std::endl;
+    ReportOnDisc(digests, {imagePath, facts, outputPath, cuePath}, out, err);
     return 0;
   } catch (const std::exception& failure) {
     err << "stripiso: " << failure.what() << std::endl;

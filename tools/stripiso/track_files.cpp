@@ -43,13 +43,15 @@ std::vector<TrackSpan> TrackSpans(const cdxa::ImageFacts& facts) {
   return spans;
 }
 
-std::string TrackFileName(const std::string& output, int number) {
+std::string TrackFileName(const std::string& output, int number, int trackCount) {
   const size_t separator = output.find_last_of("/\\");
   const size_t name = separator == std::string::npos ? 0 : separator + 1;
   const size_t dot = output.find_last_of('.');
   const bool extension = dot != std::string::npos && dot > name;
   char track[16];
-  std::snprintf(track, sizeof(track), " (Track %02d)", number);
+  // Dumps count their tracks as "(Track 1)" ... "(Track 9)" on a disc of fewer than ten tracks and
+  // with two digits from ten on: a patch or a checker looks for the files by those names.
+  std::snprintf(track, sizeof(track), trackCount < 10 ? " (Track %d)" : " (Track %02d)", number);
   return (extension ? output.substr(0, dot) : output) + track +
          (extension ? output.substr(dot) : std::string());
 }

@@ -1,6 +1,6 @@
 // The tracks of disc.img as the files and cue sheet that stripiso writes: one file that holds
 // every track (the default, the file disc.bat names), or one file per track, as preservation dumps
-// come ("disc (Track 01).bin", "disc (Track 02).bin", ...). Each audio track's pregap and postgap
+// come ("disc (Track 1).bin", "disc (Track 2).bin", ..., two digits on a disc of ten tracks or more). Each audio track's pregap and postgap
 // lie in the file with its frames; the cue sheet gives each track's INDEX 00 (where it has a
 // pregap) and INDEX 01.
 #pragma once
@@ -23,8 +23,9 @@ struct TrackSpan {
 
 std::vector<TrackSpan> TrackSpans(const cdxa::ImageFacts& facts);
 
-// "disc (Track 02).bin" for "disc.bin" and track 2; the folder of `output` stays.
-std::string TrackFileName(const std::string& output, int number);
+// "disc (Track 2).bin" for "disc.bin" and track 2 of a disc of fewer than ten tracks, "disc
+// (Track 02).bin" of one of ten or more; the folder of `output` stays.
+std::string TrackFileName(const std::string& output, int number, int trackCount);
 
 // The cue sheet for one file named `binaryName` (no folder) that holds every track.
 std::string CueSheetText(const cdxa::ImageFacts& facts, const std::string& binaryName);

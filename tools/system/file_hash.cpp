@@ -1,19 +1,44 @@
 #include "tools/system/tool_system.h"
 
+#include <cstring>
+#include <exception>
 #include <memory>
 
 namespace vellisk::toolsystem {
 
+// SHA-1 alone, by the content hasher of this system: one implementation of each hash.
+struct Sha1::State {
+  std::unique_ptr<ContentHasher> hasher; // null when the system offers no SHA-1
+};
+
+Sha1::Sha1() : state_(new State) {
+  try {
+    state_->hasher = std::make_unique<ContentHasher>(kSha1);
+  } catch (const std::exception&) {
+  }
+}
+
+Sha1::~Sha1() { delete state_; }
+
+void Sha1::Add(const uint8_t* bytes, size_t size) {
+  if (state_->hasher) state_->hasher->Add(bytes, size);
+}
+
+bool Sha1::Finish(uint8_t (&digest)[20]) {
+  if (!state_->hasher) return false;
+  try {
+    const ContentDigest done = state_->hasher->Finish();
+    std::memcpy(digest, done.sha1, sizeof(digest));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 std::string Sha1::HexDigest() {
   uint8_t digest[20];
   if (!Finish(digest)) return "";
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (uint8_t b : digest) {
-    hex.push_back(kDigits[b >> 4]);
-    hex.push_back(kDigits[b & 15]);
-  }
-  return hex;
+  return HexOf(digest, sizeof(digest));
 }
 
 std::string Sha1OfFile(const std::string& path, uint64_t& size) {

@@ -98,8 +98,8 @@ private:
 
 // ---- SHA-1 ----
 
-// The SHA-1 of bytes given in pieces, by the system's own implementation (nettle on posix, the
-// Windows cryptography API), as forty lowercase hexadecimal digits.
+// The SHA-1 of bytes given in pieces, by ContentHasher below (nettle on posix, the Windows
+// cryptography API), as forty lowercase hexadecimal digits.
 class Sha1 {
 public:
   Sha1();
@@ -221,6 +221,41 @@ enum class CopyResult {
 CopyResult CopyFileBytes(const std::string& source, uint64_t offset, uint64_t size,
                          const std::string& target,
                          const std::function<void(uint64_t done)>& progress);
+
+// ---- Hashes of content ----
+
+enum HashKind : unsigned { kCrc32 = 1, kMd5 = 2, kSha1 = 4, kAllHashes = 7 };
+
+// What a checker compares of a file: its size and the hashes that were asked for (the others stay
+// zero). The values are those of zlib's crc32 and of RFC 1321 and FIPS 180-4.
+struct ContentDigest {
+  uint64_t size = 0;
+  uint32_t crc32 = 0;
+  uint8_t md5[16] = {};
+  uint8_t sha1[20] = {};
+};
+
+// Hashes bytes given piece by piece, by the system's well-kept libraries (zlib's crc32 on every
+// system; nettle on posix, the system's cryptography provider on Windows). One hasher serves one
+// thread; a caller that wants the kinds at once runs one hasher per kind.
+class ContentHasher {
+public:
+  explicit ContentHasher(unsigned kinds = kAllHashes);
+  ~ContentHasher();
+  ContentHasher(const ContentHasher&) = delete;
+  ContentHasher& operator=(const ContentHasher&) = delete;
+
+  void Add(const uint8_t* bytes, size_t size);
+  // The digest of everything added; the hasher starts again from nothing.
+  ContentDigest Finish();
+
+private:
+  struct State;
+  State* state_;
+};
+
+// Lower-case hexadecimal, as checksum programs and dat files write digests.
+std::string HexOf(const uint8_t* bytes, size_t size);
 
 // ---- Processors ----
 

@@ -1,0 +1,174 @@
+// CHDs of a disc the test makes (a data track and audio tracks with pregaps), written by Debian's
+// chdman with each CD codec, with the hunk map compressed or not, ripped by ripcd: every track is
+// the cue sheet's, hashes included, and the rip is the cue sheet's rip. A CHD with a parent and
+// damaged CHDs are refused naming what is wrong (the hunk), and nothing is written.
+#include "tests/harness/temp_folder.h"
+#include "tests/tools/audio_image.h"
+#include "tests/tools/disc_fixture.h"
+#include "tests/tools/game_build.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace vellisk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a rip wrote, file by file, below `folder`.
+std::map<std::string, std::vector<uint8_t>> Tree(const fs::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path().string());
+  return files;
+}
+
+std::string Lines(const std::string& said, const std::string& start) {
+  std::string lines;
+  for (size_t at = said.find(start); at != std::string::npos; at = said.find(start, at + 1))
+    lines += said.substr(at, said.find('\n', at) - at) + "\n";
+  return lines;
+}
+
+class ChdRead : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (std::system("command -v chdman >/dev/null") != 0)
+      GTEST_SKIP() << "chdman is not installed (scripts/bootstrap installs mame-tools)";
+    const auto data = BuildGameDataTrack(dir);
+    ASSERT_FALSE(data.empty());
+    fs::create_directories("src");
+    fs::current_path("src");
+    cue = WriteAudioDisc("x", data, {{150, 30, 2}, {0, 21, 3}, {75, 25, 4}}, true);
+    fs::current_path(dir.path());
+    ASSERT_EQ(Rip("src/" + cue, "cuerip", cueSaid), 0) << cueSaid;
+  }
+
+  // chdman's CHD of the cue sheet with `codecs` ("cdlz", "none", ...).
+  std::string MakeChd(const std::string& codecs) {
+    const std::string chd = "src/x-" + codecs + ".chd";
+    const std::string command =
+        "chdman createcd -f -c " + codecs + " -i src/" + cue + " -o " + chd + " >chdman.out 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadText("chdman.out");
+    return chd;
+  }
+
+  TempFolder dir;
+  std::string cue, cueSaid;
+};
+
+TEST_F(ChdRead, EveryCodecGivesTheCueSheetsTracksAndRip) {
+  // The rip of a cue sheet records its files for PATCH; a CHD's are unpacked for the rip alone.
+  auto expected = Tree("cuerip");
+  ASSERT_EQ(expected.erase("original.txt"), 1u);
+  const std::string hashes = Lines(cueSaid, "ripcd: track ") + Lines(cueSaid, "ripcd: image: ");
+  ASSERT_NE(hashes.find("ripcd: track 4: "), std::string::npos) << cueSaid;
+  // Each codec alone, the three together as chdman chooses per hunk, and no codec at all (the
+  // map uncompressed, a hunk a raw block).
+  for (const char* codecs : {"cdzl", "cdlz", "cdfl", "cdlz,cdzl,cdfl", "none"}) {
+    SCOPED_TRACE(codecs);
+    const std::string chd = MakeChd(codecs);
+    std::string said;
+    const std::string rip = std::string("rip-") + codecs;
+    ASSERT_EQ(Rip(chd, rip, said), 0) << said;
+    EXPECT_NE(said.find("ripcd: x-" + std::string(codecs) + ".chd (a CHD of 4 track(s)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(Lines(said, "ripcd: track ") + Lines(said, "ripcd: image: "), hashes);
+    EXPECT_TRUE(Tree(rip) == expected) << "the rip differs from the cue sheet's";
+    EXPECT_NE(said.find("ripcd: no original.txt: PATCH makes its patches against a cue sheet's "
+                        "files"),
+              std::string::npos)
+        << said;
+  }
+}
+
+TEST_F(ChdRead, ACdWithAParentIsRefusedByName) {
+  const std::string parent = MakeChd("cdzl");
+  ASSERT_EQ(std::system(("chdman createcd -f -c cdzl -i src/" + cue + " -o src/child.chd -op " +
+                         parent + " >chdman.out 2>&1")
+                            .c_str()),
+            0)
+      << ReadText("chdman.out");
+  std::string said;
+  EXPECT_EQ(Rip("src/child.chd", "rip", said), 1);
+  EXPECT_NE(said.find("src/child.chd is a CHD with a parent"), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists("rip"));
+}
+
+TEST_F(ChdRead, ADamagedChdIsRefusedWithTheHunkAndNothingIsWritten) {
+  // Track 3 as noise, which no codec shrinks: its hunks are stored as they are, with their CRC.
+  const std::string third = "src/x (Track 03).bin";
+  std::vector<uint8_t> noise(ReadBytes(third).size());
+  std::mt19937 random(3);
+  for (uint8_t& byte : noise) byte = uint8_t(random());
+  ASSERT_FALSE(noise.empty());
+  dir.Write("src\\x (Track 03).bin", noise);
+  const std::string chd = MakeChd("cdlz,cdzl,cdfl");
+  std::string wholeSaid; // undamaged, it rips
+  ASSERT_EQ(Rip(chd, "whole", wholeSaid), 0) << wholeSaid;
+  const std::vector<uint8_t> whole = ReadBytes(chd);
+  ASSERT_GT(whole.size(), 4000u);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* said;
+  };
+  std::vector<uint8_t> truncated(whole.begin(), whole.begin() + long(whole.size() / 2));
+  // Bytes of the hunks (after the header and the metadata, before the map at the end) changed:
+  // a stream that no longer decodes, or one that decodes to other bytes than its CRC's.
+  std::vector<uint8_t> flipped = whole, zeroed = whole;
+  for (size_t i = 0; i < 64; ++i) flipped[whole.size() / 3 + i * 7] ^= 0x5A;
+  std::fill(zeroed.begin() + long(whole.size() / 4), zeroed.begin() + long(whole.size() / 4 + 600),
+            0);
+  const Case cases[] = {
+      {"cut short", truncated, "is cut short"},
+      {"bytes changed", flipped, "is damaged"},
+      {"a stream zeroed", zeroed, "is damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("src\\bad.chd", c.bytes);
+    std::string said;
+    EXPECT_EQ(Rip("src/bad.chd", "rip", said), 1);
+    EXPECT_NE(said.find("ripcd: src/bad.chd"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    // The map lies at the file's end: a file cut short has lost it, and says so; a changed hunk
+    // is named.
+    if (std::string(c.what) != "cut short") {
+      EXPECT_NE(said.find(": hunk "), std::string::npos) << said;
+    }
+    EXPECT_FALSE(fs::exists("rip")) << said;
+  }
+  // One byte changed at places spread over the hunks: each refusal names a hunk, and both kinds
+  // of damage are found, a stream that does not decode and one whose bytes fail their CRC.
+  bool crc = false, stream = false;
+  for (size_t place = 1; place < 40; ++place) {
+    std::vector<uint8_t> changed = whole;
+    const size_t at = 200 + (whole.size() * 8 / 10 - 200) * place / 40;
+    changed[at] ^= 0x10;
+    dir.Write("src/bad.chd", changed);
+    std::string said;
+    const int status = Rip("src/bad.chd", "rip", said);
+    if (status == 0) { // a byte no hunk's data depends on (the slack after a stream's end)
+      fs::remove_all("rip");
+      continue;
+    }
+    EXPECT_FALSE(fs::exists("rip")) << said;
+    SCOPED_TRACE(at);
+    EXPECT_NE(said.find("ripcd: src/bad.chd: hunk "), std::string::npos) << said;
+    crc |= said.find("its CRC does not match") != std::string::npos;
+    stream |= said.find("does not decode") != std::string::npos;
+    fs::remove_all("rip");
+  }
+  EXPECT_TRUE(crc);
+  EXPECT_TRUE(stream);
+}
+
+} // namespace
+} // namespace vellisk::testing

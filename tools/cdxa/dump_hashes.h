@@ -1,0 +1,74 @@
+// The hashes by which users check a dump: each track's size, CRC-32, MD5 and SHA-1 as a dump's
+// per-track file holds it, and the same for the whole image (its tracks one after the other, as
+// one .bin of every track holds them). ripcd hashes the image it reads and keeps the result in the
+// rip as original-hashes.txt; stripiso hashes the disc it writes and compares it with that file.
+//
+// original-hashes.txt, one line a hash, CR LF, `;` begins a comment:
+//
+//   TRACK n SIZE CRC32 MD5 SHA1    track n (1 the data track), its size in bytes and its hashes in
+//                                  lower-case hexadecimal
+//   IMAGE SIZE CRC32 MD5 SHA1      every track together
+//   SECTOR n CRC32 HOLDER          a sector whose sub-channel the rip's .sbi or .lsd gives: its
+//                                  number from the data track's sector 0, the CRC-32 of its 2352
+//                                  bytes, and the file that held it (\DATA\X.BIN) or -
+#pragma once
+#include "tools/system/tool_system.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vellisk::cdxa {
+
+inline constexpr const char* kHashesFileName = "original-hashes.txt";
+
+// Bytes of one file that a track (or, with number 0, the image alone) holds.
+struct HashedBytes {
+  int number = 0;    // the track; 0: part of the image only (sectors that no track names)
+  std::string file;  // in the system's form
+  std::string shown; // for messages
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+
+struct TrackDigest {
+  int number = 0;
+  toolsystem::ContentDigest digest;
+};
+
+struct ProtectedSector {
+  uint32_t sector = 0;
+  uint32_t crc32 = 0;
+  std::string holder; // the file of the volume that holds it, or "-"
+};
+
+struct DumpDigests {
+  std::vector<TrackDigest> tracks;
+  toolsystem::ContentDigest image;
+  std::vector<ProtectedSector> protectedSectors;
+};
+
+// Reads the pieces, in order, and hashes each track and all of them together, each hash of the
+// tracks and of the image on a thread of its own (an image of one track is hashed once). Throws
+// std::runtime_error naming the file that cannot be read.
+DumpDigests HashDump(const std::vector<HashedBytes>& pieces);
+
+// "123456 bytes, CRC-32 1a2b3c4d, MD5 ..., SHA-1 ..."
+std::string DigestText(const toolsystem::ContentDigest& digest);
+
+// The lines of original-hashes.txt, and back; a line that is none of them is an error naming the
+// file's line (`shown`:LINE: what).
+std::string DumpDigestsText(const DumpDigests& digests);
+DumpDigests ReadDumpDigests(const std::string& text, const std::string& shown);
+
+// `size` bytes from 2 * size hexadecimal digits of either case; false for any other word.
+bool HexBytes(const std::string& word, uint8_t* into, size_t size);
+
+bool SameDigest(const toolsystem::ContentDigest& a, const toolsystem::ContentDigest& b);
+
+// What differs between a rebuilt disc and the original: one line per track that differs, is
+// missing or was added ("track 2: 1000 bytes, ... where the original had ..."); empty when every
+// track and the image match.
+std::vector<std::string> DigestDifferences(const DumpDigests& rebuilt, const DumpDigests& original);
+
+} // namespace vellisk::cdxa

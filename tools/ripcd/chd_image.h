@@ -1,0 +1,33 @@
+// A CHD of a CD unpacked for the rip: each track's sectors as the file of a cue-sheet dump holds
+// them ("track 01.bin" ...; audio as a .bin holds it, little-endian, where the CHD keeps it
+// big-endian), and the cue sheet that names them, in a folder of ripcd's own in the system's
+// temporary folder. Every hunk is read and checked before the rip writes anything; the folder goes
+// when the unpacked image does.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vellisk::ripcd {
+
+// Whether `path` names a CHD: the extension .chd in any case.
+bool IsChdPath(const std::string& path);
+
+class UnpackedChd {
+public:
+  // RipError naming the CHD (and the hunk) when it cannot be read whole; nothing stays behind.
+  UnpackedChd(const std::string& chdPath,
+              const std::function<void(uint64_t done, uint64_t total)>& progress);
+  ~UnpackedChd();
+  UnpackedChd(const UnpackedChd&) = delete;
+  UnpackedChd& operator=(const UnpackedChd&) = delete;
+
+  const std::string& cuePath() const { return cuePath_; }
+  // "game.chd (CD LZMA, CD Deflate, CD FLAC; 3 tracks)"
+  const std::string& describe() const { return describe_; }
+
+private:
+  std::string folder_, cuePath_, describe_;
+};
+
+} // namespace vellisk::ripcd
