@@ -239,7 +239,7 @@ TEST_F(FormSearch, EveryFormInTheExecutableAndInADataFileIsFoundAndKeptTrueWhenA
   }
 }
 
-// Data that only looks like a table: none is taken, and ripcd says why.
+// Data that only looks like a table, or like two: none is taken, and ripcd says why.
 TEST_F(FormSearch, BytesThatOnlyLookLikeATableGiveNone) {
   struct Case {
     const char* what;
@@ -268,6 +268,18 @@ TEST_F(FormSearch, BytesThatOnlyLookLikeATableGiveNone) {
          }
        },
        "is too short for chance not to explain it"},
+      // Each entry names two files, by a little-endian and a big-endian sector: either reading
+      // names all sixteen, and neither can be told from the other.
+      {"two readings that name as many files",
+       [](ForeignImage& image) {
+         std::vector<uint8_t>& bytes = FindFile(image, kIndex)->bytes;
+         for (size_t k = 0; k < kFiles; ++k) {
+           uint8_t* entry = bytes.data() + kInIndex + k * 8;
+           PutStart(entry, Start::Le32, FindFile(image, DataName(k))->sector);
+           PutStart(entry + 4, Start::Be32, FindFile(image, DataName(kFiles - 1 - k))->sector);
+         }
+       },
+       "two readings of the same bytes name as many files, so neither is taken"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
