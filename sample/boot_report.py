@@ -12,7 +12,8 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from describe_build import is_table_stream, expected_entries, native, read, table_place  # noqa: E402
+from describe_build import (LENGTH_UNITS, described_tables, expected_entries, is_table_stream, list_words,  # noqa: E402
+                            native, placements, read, table_place)
 from toc_check import toc_faults  # noqa: E402
 
 STREAM_SECTOR, SUBMODE_FORM2 = 2336, 0x20
@@ -21,6 +22,11 @@ ENTRY = re.compile(r"VELLISK ENTRY (\d+) sector (\d+) length (\d+) check ([0-9A-
                    r"crc ([0-9A-F]{8})(?: stream (\d+) form2 (\d+))? (OK|BAD (.*))$")
 SUMMARY = re.compile(r"VELLISK SUMMARY read (\d+) good (\d+) bad (\d+)$")
 BOOT = re.compile(r"VELLISK BOOT table at ([0-9A-F]{8}) entries (\d+)$")
+# The game's other tables: the index file's, found through an entry of the main table, and the
+# executable's second; then one line per entry read through them.
+OTHER_TABLE = re.compile(r"VELLISK TABLE (\d+) (?:in entry (\d+) at byte (\d+)|at ([0-9A-F]{8})) entries (\d+)$")
+OTHER_TABLE_BAD = re.compile(r"VELLISK TABLE (\d+) BAD (.*)$")
+ITEM = re.compile(r"VELLISK ITEM (\d+) (\d+) sector (\d+) length (\d+) crc ([0-9A-F]{8}) (OK|BAD (.*))$")
 LOAD_ADDRESS, HEADER_BYTES = 0x80010000, 2048  # the BIOS loads file offset X at LOAD_ADDRESS + X - 2048
 
 
@@ -95,6 +101,84 @@ def table_faults(folder, lines):
     return []
 
 
+def item_faults(table, reported, folder, path, sector):
+    """Every way an entry read through a described table differs from the file list and the file."""
+    data = read(native(folder, path))
+    unit = LENGTH_UNITS.get(table["length"], 0)
+    faults = []
+    if int(reported["sector"]) != sector:
+        faults.append("the table gives sector %s, the file list sector %d" % (reported["sector"], sector))
+    if unit:
+        length = (len(data) + unit - 1) // unit
+        if int(reported["length"]) != length:
+            faults.append("the table gives a length of %s (%s), the file's is %d" % (reported["length"], table["length"], length))
+        # A length in sectors reads the file's last sector whole: zeros after its bytes.
+        padded = data + bytes(length * unit - len(data)) if unit > 1 else data
+    else:
+        padded = data
+    if reported["fault"]:
+        faults.append("the game found: " + reported["fault"])
+    if int(reported["crc"], 16) != zlib.crc32(padded):
+        faults.append("content: CRC %s on the disc, %08X in the file" % (reported["crc"], zlib.crc32(padded)))
+    return faults
+
+
+def other_table_faults(folder, lines, expected):
+    """The entries the game read through its other tables compared with the file list's TABLEAT
+    lines, the places of its files and the files of the tree; a table the game reads that no
+    TABLEAT line describes is a fault. Returns the faults and how many entries were compared."""
+    tables, placed = described_tables(folder), placements(folder)
+    boot = next((words[0] for keyword, words in list_words(folder) if keyword == "EXE" and words), None)
+    items = {}
+    for line in lines:
+        match = ITEM.match(line)
+        if match:
+            items[(int(match.group(1)), int(match.group(2)))] = dict(
+                zip(("sector", "length", "crc", "verdict", "fault"), match.groups()[2:]))
+    bad, compared = [], 0
+    for line in lines:
+        failed = OTHER_TABLE_BAD.match(line)
+        if failed:
+            bad.append(("table %s" % failed.group(1), ["the game found: " + failed.group(2)]))
+            continue
+        match = OTHER_TABLE.match(line)
+        if not match:
+            continue
+        number, entry, byte, address, count = match.groups()
+        if entry:
+            slot = int(entry)
+            path = expected[slot - 1][0] if 0 < slot <= len(expected) else None
+            offset = int(byte)
+            where = "in %s (entry %s of the main table) at byte %d" % (path or "no file of the list", entry, offset)
+        else:
+            path, offset = boot, int(address, 16) - LOAD_ADDRESS + HEADER_BYTES
+            where = "in %s at byte 0x%X" % (boot or "the boot file", offset)
+        table = next((t for t in tables if path and t["file"] == path and t["offset"] == offset), None)
+        if not table:
+            bad.append(("table %s (%s)" % (number, where),
+                        ["the game reads a table there, and the file list has no TABLEAT line that describes it"]))
+            continue
+        names = table["names"]
+        if int(count) != len(names):
+            bad.append(("table %s (%s, TABLEAT line %d)" % (number, where, table["line"]),
+                        ["the game reads %s entries, the file list names %d" % (count, len(names))]))
+        for index, name in enumerate(names, 1):
+            reported = items.get((int(number), index))
+            label = "table %s entry %d (%s)" % (number, index, name or "NAMES -")
+            if name is None:
+                continue
+            compared += 1
+            if name not in placed:
+                bad.append((label, ["the file list does not place the file it names"]))
+            elif not reported:
+                bad.append((label, ["not reported: the game read no such entry"]))
+            else:
+                faults = item_faults(table, reported, folder, name, placed[name])
+                if faults:
+                    bad.append((label, faults))
+    return bad, compared, len(items)
+
+
 def main():
     folder, tty_file, elapsed_ms, outcome = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
     lines = game_lines(read(tty_file).decode("latin-1"))
@@ -141,10 +225,12 @@ def main():
         bad.append((extra[0], "no FILE line", ["the table holds %d entries with a length beyond the file list's %d"
                                                % (len(extra), len(expected))]))
 
-    summary = next((SUMMARY.match(line) for line in lines if SUMMARY.match(line)), None)
-    if not summary or int(summary.group(1)) != len(reported):
-        bad.append((0, "summary", ["the summary does not count the entries reported"]))
     bad = [("entry %d (%s)" % (number, path), faults) for number, path, faults in bad]
+    table_bad, compared, items = other_table_faults(folder, lines, expected)
+    bad += table_bad
+    summary = next((SUMMARY.match(line) for line in lines if SUMMARY.match(line)), None)
+    if not summary or int(summary.group(1)) != len(reported) + items:
+        bad.append(("summary", ["the summary does not count the entries reported"]))
     track_faults, tracks = toc_faults(folder, lines)
     bad += track_faults
     for what, faults in bad:
@@ -155,8 +241,8 @@ def main():
         print("bootcheck: FAILED: %s: %s" % (what, faults[0]))
         return 1
     print("bootcheck: " + tracks)
-    print("bootcheck: all %d entries with a length good (sector, length, check byte, CRC), and the TOC"
-          % len(reported))
+    print("bootcheck: all %d entries with a length good (sector, length, check byte, CRC), %d entries of the"
+          " other tables good (sector, length, CRC), and the TOC" % (len(reported), compared))
     return 0
 
 

@@ -101,6 +101,114 @@ def expected_entries(folder):
     return entries
 
 
+def placements(folder):
+    """Where the file list places each file it names: list path -> start sector, by its FILE and
+    LAY lines and its DIR lines that name a path; an empty file's FILE line places it at 0."""
+    running, placed = 0, {}
+    for keyword, words in list_words(folder):
+        if not words:
+            continue
+        if keyword == "SADR":
+            running = int(words[0])
+        elif keyword == "DIR":
+            if len(words) >= 2:
+                placed[words[1]] = running
+            running += (int(words[0]) * 64 + 2047) // 2048
+        elif keyword in ("FILE", "LAY"):
+            path = native(folder, words[0])
+            size = os.path.getsize(path) if os.path.isfile(path) else 0
+            placed[words[0]] = running if size or keyword == "LAY" else 0
+            running += (size + 2047) // 2048
+    return placed
+
+
+LENGTH_UNITS = {"BYTES": 1, "SECTORS": 2048, "STREAM": 2336}
+
+
+def described_tables(folder):
+    """The tables of TABLEAT lines: each a dict of its line number, file, offset, stride, the
+    start's and the length's form (None without one), and the files its entries name (None for
+    an entry kept as it stands), by its NAMES lines or else the FILE lines after it."""
+    tables, by_path = [], False
+    for number, line in enumerate(lines_of(os.path.join(folder, "filelist.txt")), 1):
+        words = line.split(";")[0].split()
+        if not words:
+            continue
+        keyword, words = words[0], words[1:]
+        if keyword == "TABLEAT" and len(words) >= 5:
+            fields = dict(field.split("@", 1) for field in words[4:] if "@" in field)
+            forms = {form: int(at, 0) for form, at in fields.items()}
+            tables.append({"line": number, "file": words[0], "offset": int(words[1], 0), "stride": int(words[3], 0),
+                           "fields": forms,
+                           "start": next((f for f in forms if f in ("LE32", "LE24", "BE32", "BCD", "MSF", "BCD150", "MSF150")), None),
+                           "length": next((f for f in forms if f in LENGTH_UNITS), None), "names": []})
+            by_path = False
+        elif keyword == "NAMES" and tables and words:
+            if not by_path:
+                tables[-1]["names"] = []
+            by_path = True
+            tables[-1]["names"].append(None if words[0] == "-" else words[0])
+        elif keyword == "FILE" and tables and words and not by_path:
+            tables[-1]["names"].append(words[0])
+    return tables
+
+
+def _from_bcd(value):
+    return (value >> 4) * 10 + (value & 15)
+
+
+def start_of(form, entry):
+    """The sector that a start field of the form gives, from the field's bytes."""
+    if form == "LE32":
+        return struct.unpack_from("<I", entry)[0]
+    if form == "LE24":
+        return entry[0] | entry[1] << 8 | entry[2] << 16
+    if form == "BE32":
+        return struct.unpack_from(">I", entry)[0]
+    digits = [_from_bcd(b) for b in entry[:3]] if form.startswith("BCD") else list(entry[:3])
+    return (digits[0] * 60 + digits[1]) * 75 + digits[2] - (150 if form.endswith("150") else 0)
+
+
+def describe_other_tables(folder):
+    """Each TABLEAT table as the tree's file holds it, entry by entry against the file list."""
+    placed = placements(folder)
+    for table in described_tables(folder):
+        path = native(folder, table["file"])
+        data = read(path) if os.path.isfile(path) else b""
+        fields = table["fields"]
+        print("Table of TABLEAT line %d in %s at byte 0x%X (%d bytes an entry, %s):" % (
+            table["line"], table["file"], table["offset"], table["stride"], " ".join("%s@%d" % f for f in fields.items())))
+        wrong = 0
+        for index, name in enumerate(table["names"]):
+            at = table["offset"] + index * table["stride"]
+            entry = data[at:at + table["stride"]]
+            if len(entry) < table["stride"]:
+                print("  %2d  %s: beyond the end of the file" % (index + 1, name))
+                wrong += 1
+                continue
+            if name is None:
+                print("  %2d  (NAMES -: kept as it stands)" % (index + 1))
+                continue
+            sector = start_of(table["start"], entry[fields[table["start"]]:])
+            line = "  %2d  %-32s sector %6d" % (index + 1, name, sector)
+            want = placed.get(name)
+            unit = LENGTH_UNITS.get(table["length"])
+            ok = want == sector
+            if unit:
+                length = struct.unpack_from("<I", entry, fields[table["length"]])[0]
+                file = native(folder, name)
+                size = os.path.getsize(file) if os.path.isfile(file) else 0
+                line += "  length %7d" % length
+                ok = ok and length == (size + unit - 1) // unit
+                if not ok:
+                    line += "  <- expected sector %s, length %d" % (want, (size + unit - 1) // unit)
+            elif not ok:
+                line += "  <- expected sector %s" % want
+            wrong += not ok
+            print(line)
+        print("  %s" % ("every entry matches the file list and the files" if not wrong else "%d entries differ" % wrong))
+
+
 def decode_table(folder, offset, count, boot):
     data = read(native(folder, boot))
     table = data[offset:offset + count * 8]
@@ -225,6 +333,8 @@ def main():
     print()
 
     expected = describe_table(folder)
+    print()
+    describe_other_tables(folder)
     print()
 
     control = os.path.join(folder, "disc.ctl")

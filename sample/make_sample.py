@@ -25,6 +25,18 @@ import sys
 TABLE_OFFSET = 0x87654  # the profile of SLUS00747
 TABLE_ENTRIES = 983
 
+# The game's two other tables (sample/game/layout.h). The index file, named by the main table,
+# holds one of 12-byte entries from byte 16 (start sector and length in bytes, 32 bits each, and
+# four bytes of its own) up to an entry of 0xFF bytes; the boot file one of 8-byte entries at
+# byte 0x40000 (a BCD disc address and a length in sectors of 2048 bytes), every build alike.
+INDEX_FILE = "DATA\\TABLE.IDX"
+INDEX_MAGIC = b"VELLISK INDEX\0\0\0"
+INDEX_NAMES = ["DATA\\STAGE\\MAP01.DAT", "DATA\\STAGE\\MAP02.DAT", "DATA\\LEVEL1.DAT", "DATA\\LEVEL2.DAT",
+               "SOUND\\VOICE.VB"]
+SECTOR_TABLE_OFFSET = 0x40000
+SECTOR_TABLE_NAMES = ["SOUND\\VOICE.VB", "DATA\\LEVEL2.DAT", INDEX_FILE, "DATA\\STAGE\\MAP01.DAT",
+                      "DATA\\LEVEL1.DAT"]
+
 XA_SECTOR = 2336
 SYSTEM_AREA_SIZE = 12 * XA_SECTOR  # 28,032 bytes: twelve raw sectors without sync and address
 
@@ -100,10 +112,18 @@ def system_area(region_name, seed):
     return bytes(data)
 
 
+def index_file():
+    """The index file as the game ships it, before any build: its entries zero (the table step
+    writes them), each with its number in its last four bytes, then the entry that ends them."""
+    entries = b"".join(bytes(8) + b"IX%02d" % n for n in range(1, len(INDEX_NAMES) + 1))
+    return INDEX_MAGIC + entries + b"\xff" * 12
+
+
 def make_tree(root, boot_name, boot):
     disc = os.path.join(root, "disc")
     for index, (relative, size) in enumerate(DATA_FILES):
         write(native(disc, relative), pattern(size, index + 1))
+    write(native(disc, INDEX_FILE), index_file())
     sectors = [stream_sector(i, i == STREAM_SECTORS - 1) for i in range(STREAM_SECTORS)]
     write(native(disc, STREAM_FILE), b"".join(sectors))
     write(os.path.join(disc, "SYSTEM.CNF"),
@@ -171,6 +191,11 @@ def make_file_list(root, boot_name, offset, entries):
         "; Vellisk sample game: the file list of its disc, in the order of the volume",
         "HOL " + boot_name.replace("_", "").replace(".", ""),
         "TABLE 0x%X %d" % (offset, entries),
+        "; the game's other tables: one in the index file, one more in the boot file",
+        "TABLEAT .\\disc\\%s %d END=FFFFFFFF 12 LE32@0 BYTES@4" % (INDEX_FILE, len(INDEX_MAGIC)),
+    ] + ["NAMES .\\disc\\" + name for name in INDEX_NAMES] + [
+        "TABLEAT .\\disc\\%s 0x%X %d 8 BCD150@0 SECTORS@4" % (boot_name, SECTOR_TABLE_OFFSET, len(SECTOR_TABLE_NAMES)),
+    ] + ["NAMES .\\disc\\" + name for name in SECTOR_TABLE_NAMES] + [
         "AREA 00:02:00",
         "; the first directory sector: 16 system-area sectors, two descriptors, four path tables",
         "SADR 22",

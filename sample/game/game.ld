@@ -9,6 +9,9 @@ HEADER_BYTES = 2048;                          /* file offset X is loaded at LOAD
 /* TABLE_FILE_OFFSET and TABLE_ENTRIES come from the build (--defsym), as they come to the code. */
 TABLE_ADDRESS = LOAD_ADDRESS + TABLE_FILE_OFFSET - HEADER_BYTES;
 TABLE_BYTES = TABLE_ENTRIES * 8;
+/* The second table of the executable, of SECTOR_TABLE_ENTRIES entries of 8 bytes, below the first. */
+SECTOR_TABLE_ADDRESS = LOAD_ADDRESS + SECTOR_TABLE_FILE_OFFSET - HEADER_BYTES;
+SECTOR_TABLE_BYTES = SECTOR_TABLE_ENTRIES * 8;
 
 SECTIONS
 {
@@ -16,7 +19,14 @@ SECTIONS
   .text : { KEEP(*(.text.start)) *(.text .text.*) }
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
-  ASSERT(. <= TABLE_ADDRESS, "the program reaches into its file table")
+  ASSERT(. <= SECTOR_TABLE_ADDRESS, "the program reaches into its second table")
+
+  .sector_table SECTOR_TABLE_ADDRESS : {
+    sector_table = .;
+    BYTE(0xEE)
+    . = sector_table + SECTOR_TABLE_BYTES;
+  } =0xEE
+  ASSERT(. <= TABLE_ADDRESS, "the second table reaches into the file table")
 
   /* Filled with 0xEE, so that what the layout writes stands out. */
   .file_table TABLE_ADDRESS : {

@@ -47,7 +47,7 @@ else()
     add_test(NAME boot_audio_tracks[${audio}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${audio} ${audio})
   endforeach()
-  foreach(fault moved-entry changed-byte form1-stream audio-cut audio-swapped)
+  foreach(fault moved-entry changed-byte form1-stream stale-table undescribed-table audio-cut audio-swapped)
     add_test(NAME boot_reports_fault[${fault}]
       COMMAND ${boot_test} posix ${boot_bin} ${VELLISK_SAMPLE_GAME} ${boot_work}/${fault} ${fault})
   endforeach()

@@ -1,5 +1,6 @@
 #include "tools/buildcd/audio_records.h"
 
+#include "tools/buildcd/disc_capacity.h"
 #include "tools/cdxa/disc_names.h"
 #include "tools/cdxa/iso9660_records.h"
 
@@ -43,7 +44,7 @@ void AddAudioRecords(DiscDescription& disc) {
 void PlaceAudioRecords(const DiscDescription& disc, const std::vector<PlannedAudioTrack>& tracks,
                        VolumeLayout& layout) {
   std::vector<uint32_t> starts;
-  uint64_t at = uint64_t(layout.volumeSectors) + disc.emptySectors + disc.postGapSectors;
+  uint64_t at = uint64_t(layout.volumeSectors) + DataTrackTail(disc, layout.volumeSectors).total();
   for (const PlannedAudioTrack& track : tracks) {
     starts.push_back(uint32_t(at + track.track.pregapSectors));
     at += track.track.total();

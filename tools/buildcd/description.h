@@ -2,9 +2,12 @@
 #pragma once
 #include "tools/cdxa/image_file.h"
 #include "tools/cdxa/iso9660_records.h"
+#include "tools/cdxa/kept_volume.h"
 #include "tools/cdxa/sector_format.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +45,15 @@ struct EntryAttributes {
 
 enum class SourceKind { Plain, Xa }; // Source: 2048-byte Form 1 data; XASource: 2336-byte sectors
 
+// The fields of one directory record of the original that a rip kept (keep.txt): its date, flags,
+// XA attributes and ids, file number, version, and the length of a stream recorded with another
+// length than its file's. They stand in the record in place of the build's own.
+struct KeptFields {
+  std::string path; // the record as keep.txt names it ("DATA\A.BIN"), for the build's warnings
+  cdxa::KeptRecord record;
+  std::optional<cdxa::KeptVolume::Ids> ids;
+};
+
 struct Entry {
   bool isDirectory = false;
   std::string name; // as written on the Directory or File line
@@ -60,6 +72,27 @@ struct Entry {
   // order, else sorted).
   std::string keptIdentifier;
   uint32_t keptPlace = 0;
+  std::optional<KeptFields> keptRecord;           // its record in its directory
+  std::optional<KeptFields> keptSelf, keptParent; // a directory's own "." and ".." records
+  std::optional<uint32_t> keptExtent;             // a file of 0 bytes: the sector its record named
+};
+
+// What a rip kept of the original's descriptor and data track (keep.txt).
+struct KeptVolumeFacts {
+  uint32_t trackSectors = 0; // 0: the track's length is the build's
+  uint32_t partsEnd = 0;     // where the original's volume ended: what it grew by moves the rest
+  uint32_t space = 0;        // the descriptor's volume space size; 0: the build's
+  std::array<uint8_t, cdxa::kLogicalBlockSize> descriptor{};
+  std::array<bool, cdxa::kLogicalBlockSize> descriptorKept{}; // the bytes of `descriptor` that hold
+  uint32_t pathTables[4] = {0, 0, 0, 0}; // the original's places of the four tables; 0: none
+};
+
+// Raw sectors of the original that a rip kept, to be written in place of the build's.
+struct KeptRawSectors {
+  uint32_t first = 0;
+  uint32_t count = 0;
+  std::vector<uint8_t> bytes; // count raw sectors of 2352 bytes
+  bool gap = false;           // sectors that nothing named: they fill empty sectors
 };
 
 struct VolumeDescription {
@@ -76,6 +109,9 @@ struct VolumeDescription {
   bool optionalLpath = false;
   bool mpath = false;
   bool optionalMpath = false;
+  // What keep.txt gave of the descriptor and track, taken into the description before the layout
+  // (kept_layout.h), beside the records' fields kept on their entries.
+  std::optional<KeptVolumeFacts> kept;
   Entry root; // the Hierarchy, a directory without a name
 };
 
@@ -116,6 +152,7 @@ struct DiscDescription {
   uint32_t postGapSectors = 0; // PostGap of the track
   FileListReference fileList;
   KeepReference keep;
+  std::vector<KeptRawSectors> keptSectors; // kept raw sectors (kept_layout.h), in sector order
   std::vector<AudioTrackDescription> audioTracks; // tracks 2 on, in order
   std::vector<std::string> files; // the description and each file it took in, as they were named
 };

@@ -1,5 +1,6 @@
 #include "tools/buildcd/disc_capacity.h"
 
+#include "tools/buildcd/kept_layout.h"
 #include "tools/cdxa/sector_format.h"
 
 #include <algorithm>
@@ -21,9 +22,17 @@ std::string TimeText(uint64_t sectors) {
 
 } // namespace
 
+TrackTail DataTrackTail(const DiscDescription& disc, uint32_t volumeSectors) {
+  if (disc.volume.kept) {
+    const std::optional<uint32_t> kept = KeptTrackSectors(*disc.volume.kept, volumeSectors);
+    if (kept) return {*kept - volumeSectors, 0};
+  }
+  return {disc.emptySectors, disc.postGapSectors};
+}
+
 void CheckDiscAddresses(const DiscDescription& disc, uint32_t volumeSectors,
                         uint64_t audioSectors) {
-  const uint64_t track = uint64_t(volumeSectors) + disc.emptySectors + disc.postGapSectors;
+  const uint64_t track = uint64_t(volumeSectors) + DataTrackTail(disc, volumeSectors).total();
   const uint64_t leadOutStart = disc.pauseSectors + track + audioSectors;
   const uint64_t end = leadOutStart + std::max<uint32_t>(disc.leadOutSectors, 1);
   if (end <= cdxa::kAddressableSectors) return;

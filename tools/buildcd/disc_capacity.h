@@ -8,6 +8,16 @@
 
 namespace vellisk::buildcd {
 
+// The data track's sectors after its volume of `volumeSectors`: the track's Empty sectors, then
+// its PostGap; or, where a rip kept the original's track length (kept_layout.h), as many empty
+// sectors as keep that length moved by what the volume grew or shrank.
+struct TrackTail {
+  uint32_t empty = 0;
+  uint32_t postGap = 0;
+  uint64_t total() const { return uint64_t(empty) + postGap; }
+};
+TrackTail DataTrackTail(const DiscDescription& disc, uint32_t volumeSectors);
+
 // Refuses, naming the Track line, a disc whose track (from 00:02:00, behind the pause) and
 // lead-out reach past 99:59:74, the last address that two BCD minute digits carry. The lead-out
 // always needs its start, so a disc without a LeadOut block still counts one sector of it. The

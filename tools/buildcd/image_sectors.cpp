@@ -1,5 +1,6 @@
 #include "tools/buildcd/image_sectors.h"
 
+#include "tools/buildcd/disc_capacity.h"
 #include "tools/buildcd/source_files.h"
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/system/tool_system.h"
@@ -16,9 +17,8 @@ constexpr size_t kSourceBufferSize = 1 << 16; // small enough that a refill stay
 
 } // namespace
 
-ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layout,
-                           const KeptImage* kept)
-    : kept_(kept) {
+ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layout)
+    : kept_(disc.keptSectors) {
   const size_t area = layout.systemArea.size();
   for (uint32_t n = 0; n < cdxa::kSystemAreaSectors; ++n) {
     const cdxa::BuiltSector built = cdxa::SystemAreaSector(area, n);
@@ -72,8 +72,9 @@ ImageSectors::ImageSectors(const DiscDescription& disc, const VolumeLayout& layo
   if (total_ < layout.volumeSectors) Add(Kind::Empty, cdxa::EmptyRun(layout.volumeSectors - total_));
   if (total_ != layout.volumeSectors)
     throw std::logic_error("the sectors of the volume do not follow each other");
-  Add(Kind::Empty, cdxa::EmptyRun(disc.emptySectors));
-  Add(Kind::Empty, cdxa::EmptyRun(disc.postGapSectors));
+  const TrackTail tail = DataTrackTail(disc, layout.volumeSectors);
+  Add(Kind::Empty, cdxa::EmptyRun(tail.empty));
+  Add(Kind::Empty, cdxa::EmptyRun(tail.postGap));
   sourceBuffer_.resize(kSourceBufferSize);
 }
 

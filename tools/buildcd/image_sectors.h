@@ -17,9 +17,8 @@ namespace vellisk::buildcd {
 
 class ImageSectors {
 public:
-  // `kept`, when given, holds raw sectors that take the place of the build's (kept_layout.h).
-  ImageSectors(const DiscDescription& disc, const VolumeLayout& layout,
-               const KeptImage* kept = nullptr);
+  // The description's kept raw sectors take the place of the build's (kept_layout.h).
+  ImageSectors(const DiscDescription& disc, const VolumeLayout& layout);
 
   uint32_t total() const { return total_; }
   uint32_t done() const { return sector_; }

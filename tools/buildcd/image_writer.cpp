@@ -31,7 +31,8 @@ cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout
                          const ImageSettings& settings) {
   cdxa::ImageFacts facts;
   facts.volumeSectors = layout.volumeSectors;
-  facts.sectorCount = layout.volumeSectors + disc.emptySectors + disc.postGapSectors;
+  facts.sectorCount =
+      layout.volumeSectors + uint32_t(DataTrackTail(disc, layout.volumeSectors).total());
   facts.pauseSectors = disc.pauseSectors;
   facts.leadInSectors = disc.leadInSectors;
   facts.leadOutSectors = disc.leadOutSectors;
@@ -43,9 +44,8 @@ cdxa::ImageFacts FactsOf(const DiscDescription& disc, const VolumeLayout& layout
 }
 
 void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDescription& disc,
-                  const VolumeLayout& layout, const KeptImage* kept,
-                  const std::vector<PlannedAudioTrack>& audio, const cdxa::ImageFacts& facts,
-                  const ImageSettings& settings) {
+                  const VolumeLayout& layout, const std::vector<PlannedAudioTrack>& audio,
+                  const cdxa::ImageFacts& facts, const ImageSettings& settings) {
   const auto write = [&](const uint8_t* bytes, size_t size) {
     if (std::fwrite(bytes, 1, size, image) != size)
       throw std::runtime_error("cannot write " + imagePath);
@@ -54,7 +54,7 @@ void WriteSectors(std::FILE* image, const std::string& imagePath, const DiscDesc
   head.resize(facts.dataOffset, 0); // the header, then zeros up to sector 0
   write(head.data(), head.size());
 
-  ImageSectors sectors(disc, layout, kept);
+  ImageSectors sectors(disc, layout);
   const auto fill = [&](SectorBatch& batch) {
     const bool more = sectors.Fill(batch);
     if (settings.progress) settings.progress("sectors", sectors.done(), sectors.total());
@@ -78,23 +78,19 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
   const std::vector<PlannedAudioTrack> audio = PlanAudioTracks(disc, warnings);
   if (settings.warning)
     for (const std::string& warning : warnings) settings.warning(warning);
-  std::optional<KeptImage> kept = LoadKept(disc.keep);
-  if (kept) ApplyKeptForms(*kept, disc.volume.root);
+  // What a rip kept is read here, once, into the description: the layout and the sectors follow it.
+  TakeKept(disc);
   VolumeLayout layout = LayOutVolume(
       disc.volume, settings.recordedUtc,
       [&](uint32_t done, uint32_t total) {
         if (settings.progress) settings.progress("files looked at", done, total);
       },
       [&](VolumeLayout& laid) {
-        if (kept) ApplyKeptSizes(*kept, laid);
         PlaceByFileList(disc.fileList, laid);
-        if (kept) ApplyKeptExtents(*kept, laid);
-        if (kept) ApplyKeptTrack(*kept, laid, disc);
         PlaceAudioRecords(disc, audio, laid);
       });
-  if (kept)
-    for (const std::string& lost : ApplyKept(*kept, layout))
-      if (settings.warning) settings.warning(disc.keep.path + ": warning: not kept: " + lost);
+  for (const std::string& lost : layout.notKept)
+    if (settings.warning) settings.warning(disc.keep.path + ": warning: not kept: " + lost);
   const cdxa::ImageFacts facts = FactsOf(disc, layout, audio, settings);
 
   toolsystem::FileHandle image(toolsystem::CreateOutputFile(systemPath));
@@ -106,8 +102,7 @@ cdxa::ImageFacts BuildImage(const std::string& descriptionPath, const std::strin
     if (toolsystem::ReserveRoom(image.get(), bytes) == toolsystem::FileRoom::NoRoom)
       throw std::runtime_error("cannot write " + imagePath + ": no room on the disk for its " +
                                std::to_string(bytes) + " bytes");
-    WriteSectors(image.get(), imagePath, disc, layout, kept ? &*kept : nullptr, audio, facts,
-                 settings);
+    WriteSectors(image.get(), imagePath, disc, layout, audio, facts, settings);
   } catch (...) {
     image.Close();
     std::remove(systemPath.c_str());

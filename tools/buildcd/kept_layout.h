@@ -7,12 +7,14 @@
 // kept raw sector is written in place of the build's where the build has the same data there
 // (so a file that was changed gets the build's own sectors), and a kept sector that nothing named
 // also where the build has an empty sector.
+//
+// keep.txt is read once, before the layout, and what it says is taken into the description: the
+// layout, the file list and the sectors then follow the description's kept facts (description.h)
+// as they follow its lines, and meet keep.txt nowhere else.
 #pragma once
 #include "tools/buildcd/description.h"
 #include "tools/buildcd/description_lines.h"
 #include "tools/buildcd/sector_pipeline.h"
-#include "tools/buildcd/volume_layout.h"
-#include "tools/cdxa/kept_volume.h"
 
 #include <optional>
 #include <string>
@@ -20,58 +22,44 @@
 
 namespace vellisk::buildcd {
 
-struct KeptImage {
-  cdxa::KeptVolume volume;
-  struct Sectors {
-    uint32_t first = 0;
-    uint32_t count = 0;
-    std::vector<uint8_t> bytes; // count raw sectors of 2352 bytes
-    bool gap = false;           // sectors that nothing named: they fill empty sectors
-  };
-  std::vector<Sectors> sectors; // in the order of their sectors
-};
-
 // A Keep or OptionalKeep line of the Track; false for any other keyword.
 bool ReadKeepLine(const DescriptionLine& line, KeepReference& reference);
 
-// The keep file and the raw sectors it names (paths below the keep file's folder); nothing when
-// the description names none, or an optional one that does not exist. DescriptionError naming
-// the file and line for what cannot be read.
-std::optional<KeptImage> LoadKept(const KeepReference& reference);
+// Reads the keep file that `disc.keep` names and the raw sectors it names (paths below the keep
+// file's folder) into the description; nothing when it names none, or an optional one that does
+// not exist. DescriptionError naming the file and line for what cannot be read.
+//
+// What is kept of a file holds only while the file holds the bytes the rip wrote (its size, where
+// keep.txt gives it): a file the user replaced keeps only its record's name and place, and is
+// built by disc.ctl's line and the build's own rules. Each other file the rip wrote as data is a
+// Source, each it wrote as a stream's sectors an XASource, whatever its name made disc.ctl say
+// (while a stream's file still holds whole 2336-byte sectors).
+void TakeKept(DiscDescription& disc);
 
-// Before the layout: what is kept of a file holds only while the file holds the bytes the rip
-// wrote (its size, where keep.txt gives it): the rest is dropped here, so a file the user
-// replaced is built by disc.ctl's line and the build's own rules. Each other file the rip wrote
-// as data is a Source, each it wrote as a stream's sectors an XASource, whatever its name made
-// disc.ctl say (while a stream's file still holds whole 2336-byte sectors).
-void ApplyKeptForms(KeptImage& kept, Entry& root);
+// Puts a record's kept fields into the record as the layout wrote it (`record` is a whole
+// directory record); adds to `lost` what it cannot keep.
+void PutKeptFields(uint8_t* record, const KeptFields& kept, std::vector<std::string>& lost);
 
-// Before the file list places the volume: streams that keep their recorded length and sectors.
-void ApplyKeptSizes(const KeptImage& kept, VolumeLayout& layout);
+// Puts the kept descriptor bytes into the layout's sector 16 (`descriptor`), the volume space size
+// moved by what the volume grew; `tables` are the sectors where the build put its four path
+// tables. Adds to `lost` what it cannot keep.
+void PutKeptDescriptor(uint8_t* descriptor, const KeptVolumeFacts& kept, uint32_t volumeSectors,
+                       const uint32_t tables[4], std::vector<std::string>& lost);
 
-// After the file list placed the volume, before the records are written: a file of 0 bytes
-// names the sector its record named on the original (it takes none, so nothing moves).
-void ApplyKeptExtents(const KeptImage& kept, VolumeLayout& layout);
-
-// Once the file list has placed the volume: the data track keeps the original's length, moved by
-// what the volume grew or shrank. Before the audio tracks (and the DA records that point at
-// them) are placed after it.
-void ApplyKeptTrack(const KeptImage& kept, const VolumeLayout& layout, DiscDescription& disc);
-
-// After the layout: the descriptor and the records. Returns what could not be kept, for the
-// build's warnings.
-std::vector<std::string> ApplyKept(const KeptImage& kept, VolumeLayout& layout);
+// The kept length of the data track, moved by what the volume grew or shrank; nothing where the
+// build's own length (the volume, its Empty sectors and PostGap) stands.
+std::optional<uint32_t> KeptTrackSectors(const KeptVolumeFacts& kept, uint32_t volumeSectors);
 
 // Puts the kept raw sectors into the build's sectors as they are made, in sector order.
 class KeptSectorWriter {
 public:
-  explicit KeptSectorWriter(const KeptImage* kept) : kept_(kept) {}
+  explicit KeptSectorWriter(const std::vector<KeptRawSectors>& runs) : runs_(runs) {}
   // `raw` is the build's sector `sector` before its codes; `empty` when the build writes an empty
   // sector there. The kept sector replaces it (and needs no codes) where the rule above says.
   void Put(uint32_t sector, uint8_t* raw, SectorCode& code, bool empty);
 
 private:
-  const KeptImage* kept_;
+  const std::vector<KeptRawSectors>& runs_;
   size_t next_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "tools/buildcd/volume_layout.h"
 
 #include "discrules/directory_extent.h"
+#include "tools/buildcd/kept_layout.h"
 #include "tools/cdxa/disc_names.h"
 #include "tools/cdxa/sector_format.h"
 
@@ -49,7 +50,9 @@ public:
     PlacePathTables();
     PlaceDirectories();
     PlaceFiles();
+    KeepRecordedSizes();
     if (placement_) placement_(out_);
+    KeepEmptyExtents();
     for (auto& directory : out_.directories) WriteRecords(directory);
     WritePathTables();
     WriteDescriptors();
@@ -100,7 +103,8 @@ private:
       for (size_t parent : level) {
         std::vector<size_t> children = subdirectories_[parent];
         std::stable_sort(children.begin(), children.end(), [&](size_t a, size_t b) {
-          return cdxa::IdentifierLess(out_.directories[a].entry->name, out_.directories[b].entry->name);
+          return cdxa::IdentifierLess(out_.directories[a].entry->name,
+                                      out_.directories[b].entry->name);
         });
         for (size_t child : children) {
           if (next > 0xFFFF)
@@ -178,6 +182,25 @@ private:
     out_.volumeSectors = next_;
   }
 
+  // A stream that a rip kept with its recorded length (other than its file's) keeps that length
+  // and its sectors while its file holds the bytes the rip wrote; the placement sees them so.
+  void KeepRecordedSizes() {
+    for (auto& file : out_.files) {
+      const std::optional<KeptFields>& kept = file.entry->keptRecord;
+      if (!kept || !kept->record.keepsSize || file.size != kept->record.fileSize) continue;
+      file.size = kept->record.recordedSize;
+      file.sectors = std::max(cdxa::BlocksFor(file.size), file.streamSectors);
+    }
+  }
+
+  // A file of 0 bytes names the sector its record named on the original (it takes none, so
+  // nothing moves).
+  void KeepEmptyExtents() {
+    for (auto& file : out_.files)
+      if (file.size == 0 && file.entry->audioTrack == 0 && file.entry->keptExtent)
+        file.extent = *file.entry->keptExtent;
+  }
+
   uint32_t Advance(uint32_t sectors, const Origin& origin) {
     const uint32_t start = next_;
     if (uint64_t(next_) + sectors > cdxa::kMaxSectors)
@@ -209,7 +232,7 @@ private:
   void WriteRecords(LaidOutDirectory& directory) {
     directory.records.assign(size_t(directory.sectors) * cdxa::kLogicalBlockSize, 0);
     size_t at = 0;
-    auto put = [&](const cdxa::DirectoryRecordFacts& facts) {
+    auto put = [&](const cdxa::DirectoryRecordFacts& facts, const std::optional<KeptFields>& kept) {
       const size_t size = cdxa::DirectoryRecordSize(facts.identifier.size());
       at = discrules::NextRecordOffset(at, size);
       // The extent was sized from these records in this order; a record past its end would
@@ -220,13 +243,15 @@ private:
                                    std::to_string(directory.records.size()) +
                                    " bytes of its extent");
       cdxa::WriteDirectoryRecord(directory.records.data() + at, facts, recorded_);
+      if (kept) PutKeptFields(directory.records.data() + at, *kept, recordsNotKept_);
       at += size;
     };
-    put(DirectoryFacts(directory, std::string(1, '\0')));
-    put(DirectoryFacts(out_.directories[directory.parent], std::string(1, '\1')));
+    put(DirectoryFacts(directory, std::string(1, '\0')), directory.entry->keptSelf);
+    put(DirectoryFacts(out_.directories[directory.parent], std::string(1, '\1')),
+        directory.entry->keptParent);
     for (const Entry* child : SortedChildren(*directory.entry)) {
       if (child->isDirectory) {
-        put(DirectoryFacts(*DirectoryOf(child), child->name));
+        put(DirectoryFacts(*DirectoryOf(child), child->name), child->keptRecord);
         continue;
       }
       const LaidOutFile& file = *FileOf(child);
@@ -237,7 +262,7 @@ private:
       facts.flags = FlagsOf(*child);
       facts.xaAttributes = file.xaAttributes;
       facts.xaFileNumber = file.xaFileNumber;
-      put(facts);
+      put(facts, child->keptRecord);
     }
   }
 
@@ -325,6 +350,13 @@ private:
     terminator[0] = 255;
     std::memcpy(terminator + 1, "CD001", 5);
     terminator[6] = 1;
+
+    if (volume_.kept) {
+      const uint32_t tables[4] = {out_.lPath, out_.optionalLPath, out_.mPath, out_.optionalMPath};
+      PutKeptDescriptor(out_.descriptors.data(), *volume_.kept, out_.volumeSectors, tables,
+                        out_.notKept);
+    }
+    out_.notKept.insert(out_.notKept.end(), recordsNotKept_.begin(), recordsNotKept_.end());
   }
 
   const VolumeDescription& volume_;
@@ -338,6 +370,7 @@ private:
   std::unordered_map<const Entry*, size_t> directoryIndex_;
   std::unordered_map<const Entry*, size_t> fileIndex_;
   uint32_t next_ = 0;
+  std::vector<std::string> recordsNotKept_; // what the records could not keep, in their order
 };
 
 } // namespace

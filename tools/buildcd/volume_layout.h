@@ -62,12 +62,17 @@ struct VolumeLayout {
   std::vector<LaidOutFile> files;            // in the order of their lines
   std::vector<uint8_t> descriptors;          // sectors 16 and 17
   std::vector<uint8_t> lTable, mTable;       // pathTableSectors * 2048 bytes each
+  // What the description's kept facts (kept_layout.h) asked that the volume could not keep, for
+  // the build's warnings: the descriptor's first, then the records' in the order they are written.
+  std::vector<std::string> notKept;
 };
 
 // Looks at every source and lays the volume out; DescriptionError on a source that does not fit.
 // `progress`, when given, hears of every file looked at.
 // `placement`, when given, may move the directories and files once their sizes are known, before
-// the records that name their sectors are written (the file list as the layout).
+// the records that name their sectors are written (the file list as the layout). What a rip kept
+// of the original's records and descriptor (on the description, kept_layout.h) stands in them:
+// a stream's recorded length before the placement, an empty file's sector after it.
 using LayoutProgress = std::function<void(uint32_t done, uint32_t total)>;
 using LayoutPlacement = std::function<void(VolumeLayout&)>;
 VolumeLayout LayOutVolume(const VolumeDescription& volume, const std::tm& recordedUtc,
