@@ -145,6 +145,37 @@ TableFormReading ReadTableAtLine(const std::vector<std::string>& arguments) {
   return reading;
 }
 
+uint32_t StartWidth(StartForm form) {
+  for (const StartName& start : kStartNames)
+    if (start.form == form) return start.width;
+  return 0;
+}
+
+std::string FieldsOf(const TableForm& form) {
+  std::string fields;
+  for (const StartName& start : kStartNames)
+    if (start.form == form.start)
+      fields = std::string(start.word) + "@" + std::to_string(form.startAt);
+  for (const LengthName& length : kLengthNames)
+    if (length.form == form.length)
+      fields += " " + std::string(length.word) + "@" + std::to_string(form.lengthAt);
+  for (const CheckName& check : kCheckNames)
+    if (check.form == form.check)
+      fields += " " + std::string(check.word) + "@" + std::to_string(form.checkAt);
+  return fields;
+}
+
+std::string TableAtLine(const TableForm& form) {
+  std::string count = std::to_string(form.count);
+  if (!form.endMarker.empty()) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    count = "END=";
+    for (const uint8_t byte : form.endMarker) count += {kDigits[byte >> 4], kDigits[byte & 15]};
+  }
+  return std::string(kTableAtKeyword) + " " + form.file + " " + std::to_string(form.offset) + " " +
+         count + " " + std::to_string(form.stride) + " " + FieldsOf(form);
+}
+
 uint32_t EntriesIn(const TableForm& form, const std::vector<uint8_t>& bytes) {
   uint32_t entries = 0;
   for (uint64_t at = form.offset; at + form.stride <= bytes.size(); at += form.stride) {

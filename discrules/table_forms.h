@@ -63,6 +63,13 @@ struct TableFormReading {
 };
 TableFormReading ReadTableAtLine(const std::vector<std::string>& arguments);
 
+// The TABLEAT line that describes `form` ("TABLEAT .\disc\INDEX.BIN 16 12 12 LE32@0 BYTES@4"), and
+// its fields alone ("LE32@0 BYTES@4").
+std::string TableAtLine(const TableForm& form);
+std::string FieldsOf(const TableForm& form);
+// Bytes that a start field takes: 4 for LE32 and BE32, 3 for the others.
+uint32_t StartWidth(StartForm form);
+
 // The entries of the table in a file of `bytes`: its count, or those before its end marker (all
 // that fit when no entry holds the marker). Entries that would end past the file are not counted.
 uint32_t EntriesIn(const TableForm& form, const std::vector<uint8_t>& bytes);

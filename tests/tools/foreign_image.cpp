@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <stdexcept>
 
 namespace vellisk::testing {
@@ -132,6 +133,14 @@ void PutRecord(std::vector<uint8_t>& bytes, size_t& at, const Record& record, co
 }
 
 } // namespace
+
+ForeignFile ForeignFileAt(const std::string& path, std::vector<uint8_t> bytes, uint32_t sector) {
+  ForeignFile file;
+  file.path = path;
+  file.bytes = std::move(bytes);
+  file.sector = sector;
+  return file;
+}
 
 uint32_t ForeignSpan(const ForeignFile& file) {
   return Blocks(file.recordedSize != 0 ? file.recordedSize : file.bytes.size());

@@ -69,6 +69,9 @@ struct ForeignImage {
   std::vector<uint8_t> Build() const;
 };
 
+// A file of these bytes at `sector`, the rest of its record as ForeignFile gives it.
+ForeignFile ForeignFileAt(const std::string& path, std::vector<uint8_t> bytes, uint32_t sector);
+
 // Sectors a file takes on the image (its recorded size's, at least one for a stream sector).
 uint32_t ForeignSpan(const ForeignFile& file);
 

@@ -49,14 +49,6 @@ struct Game {
   std::vector<std::string> tableOrder;
 };
 
-ForeignFile File(const std::string& path, std::vector<uint8_t> bytes, uint32_t sector) {
-  ForeignFile file;
-  file.path = path;
-  file.bytes = std::move(bytes);
-  file.sector = sector;
-  return file;
-}
-
 Game ForeignGame(bool table, bool streamsAsSectorsOf2048) {
   Game game;
   ForeignImage& image = game.image;
@@ -65,34 +57,36 @@ Game ForeignGame(bool table, bool streamsAsSectorsOf2048) {
   // SLPS01513 has a profile whose table lies at kTableOffset; SLPS99999 none, nor a table.
   const std::string boot = table ? "SLPS_015.13" : "SLPS_999.99";
   const std::string cnf = "BOOT = cdrom:\\" + boot + ";1\r\nTCB = 4\r\n";
-  image.files.push_back(File("SYSTEM.CNF", std::vector<uint8_t>(cnf.begin(), cnf.end()), 25));
-  image.files.push_back(File(boot, Pattern(170000, 1), 30));
-  ForeignFile movie = File("MOVIE\\INTRO.MOV", MakeStream(20, 9), 114);
+  image.files.push_back(
+      ForeignFileAt("SYSTEM.CNF", std::vector<uint8_t>(cnf.begin(), cnf.end()), 25));
+  image.files.push_back(ForeignFileAt(boot, Pattern(170000, 1), 30));
+  ForeignFile movie = ForeignFileAt("MOVIE\\INTRO.MOV", MakeStream(20, 9), 114);
   movie.stream = true;
   movie.xaAttributes = 0x3D55;
   movie.fileNumber = 1;
   image.files.push_back(movie);
   image.gaps.push_back({137, 3, 51});
-  ForeignFile level2 = File("DATA\\LEVEL2.DAT", Pattern(5000, 2), 140);
+  ForeignFile level2 = ForeignFileAt("DATA\\LEVEL2.DAT", Pattern(5000, 2), 140);
   level2.version = 2;
   image.files.push_back(level2);
   // 73 sectors recorded as 73 x 2048 bytes, or 64 recorded as 64 x 2336 (as buildcd records
   // them): both take the sectors 143 to 215.
-  ForeignFile voice = File("DATA\\VOICE.BIN", XaAudio(streamsAsSectorsOf2048 ? 73 : 64), 143);
+  ForeignFile voice =
+      ForeignFileAt("DATA\\VOICE.BIN", XaAudio(streamsAsSectorsOf2048 ? 73 : 64), 143);
   voice.stream = true;
   voice.xaAttributes = 0x1555;
   voice.fileNumber = 1;
   voice.recordedSize = streamsAsSectorsOf2048 ? 73 * 2048 : 0;
   voice.wrongEdc = {9};
   image.files.push_back(voice);
-  ForeignFile level1 = File("DATA\\LEVEL1.DAT", Pattern(30000, 3), 216);
+  ForeignFile level1 = ForeignFileAt("DATA\\LEVEL1.DAT", Pattern(30000, 3), 216);
   level1.flags = 0x01; // hidden
   image.files.push_back(level1);
-  ForeignFile bad = File("BAD.DAT", Pattern(9000, 4), 233);
+  ForeignFile bad = ForeignFileAt("BAD.DAT", Pattern(9000, 4), 233);
   bad.wrongEdc = {1};
   image.files.push_back(bad);
   // Form 1 data named as a stream, its record marked Form 2 by a tool that goes by the name.
-  ForeignFile credits = File("MOVIE\\CREDITS.STR", Pattern(30000, 5), 238);
+  ForeignFile credits = ForeignFileAt("MOVIE\\CREDITS.STR", Pattern(30000, 5), 238);
   credits.xaAttributes = 0x1555;
   image.files.push_back(credits);
   image.gaps.push_back({400, 2, 52});
@@ -297,20 +291,21 @@ TEST(ForeignRipGrown, ATableThatNamedNoFileNamesEveryFileWhereTheImagePutsIt) {
   image.folders = {"DATA"};
   image.trackSectors = 560;
   const std::string cnf = "BOOT = cdrom:\\SAMPLE10.3097;1\r\n";
-  image.files.push_back(File("SYSTEM.CNF", std::vector<uint8_t>(cnf.begin(), cnf.end()), 25));
+  image.files.push_back(
+      ForeignFileAt("SYSTEM.CNF", std::vector<uint8_t>(cnf.begin(), cnf.end()), 25));
   std::vector<uint8_t> boot = Pattern(600000, 1);
   std::fill_n(boot.begin() + kTable, kEntries * 8, 0);
-  image.files.push_back(File("SAMPLE10.3097", boot, 30));
-  image.files.push_back(File("DATA\\LEVEL2.DAT", Pattern(5000, 2), 330));
-  ForeignFile voice = File("DATA\\VOICE.BIN", XaAudio(45), 340);
+  image.files.push_back(ForeignFileAt("SAMPLE10.3097", boot, 30));
+  image.files.push_back(ForeignFileAt("DATA\\LEVEL2.DAT", Pattern(5000, 2), 330));
+  ForeignFile voice = ForeignFileAt("DATA\\VOICE.BIN", XaAudio(45), 340);
   voice.stream = true;
   voice.xaAttributes = 0x1555;
   voice.fileNumber = 1;
   voice.recordedSize = 45 * 2048;
   image.files.push_back(voice);
-  image.files.push_back(File("DATA\\VOICE.VB", Pattern(20000, 3), 385));
-  image.files.push_back(File("DATA\\PICTURE.BSS", Pattern(9000, 4), 400));
-  image.files.push_back(File("LAST.DAT", Pattern(3000, 5), 500));
+  image.files.push_back(ForeignFileAt("DATA\\VOICE.VB", Pattern(20000, 3), 385));
+  image.files.push_back(ForeignFileAt("DATA\\PICTURE.BSS", Pattern(9000, 4), 400));
+  image.files.push_back(ForeignFileAt("LAST.DAT", Pattern(3000, 5), 500));
   Save("orig.bin", image.Build());
   std::string said;
   ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;
@@ -368,8 +363,8 @@ void CrowdedDirectories(ForeignImage& image) {
     for (int i = 0; i < count; ++i) {
       char name[16];
       std::snprintf(name, sizeof(name), "%c%02d.B", folder.empty() ? 'R' : 'D', i);
-      image.files.push_back(
-          File(folder.empty() ? name : folder + "\\" + name, Pattern(700, unsigned(i)), sector++));
+      image.files.push_back(ForeignFileAt(folder.empty() ? name : folder + "\\" + name,
+                                          Pattern(700, unsigned(i)), sector++));
     }
   };
   add("", 29);
@@ -398,7 +393,7 @@ ForeignFile OneVideoSector(const std::string& path, uint32_t sector) {
 const Freedom kFreedoms[] = {
     // Its record names a sector of its own, an empty Form 1 sector before the gap at 137.
     {"EmptyFileWithASector",
-     [](ForeignImage& image) { image.files.push_back(File("DATA\\EMPTY.DAT", {}, 135)); }},
+     [](ForeignImage& image) { image.files.push_back(ForeignFileAt("DATA\\EMPTY.DAT", {}, 135)); }},
     {"CrowdedDirectories", CrowdedDirectories},
     // A licence file of 28,032 bytes mastered as Form 1 data: 14 sectors, then 2 empty ones.
     {"SystemAreaOfFourteenForm1Sectors",
@@ -417,13 +412,13 @@ const Freedom kFreedoms[] = {
     {"ANameWithoutADot",
      [](ForeignImage& image) {
        image.dotlessIdentifiers = true;
-       image.files.push_back(File("README", Pattern(100, 8), 254));
+       image.files.push_back(ForeignFileAt("README", Pattern(100, 8), 254));
      }},
     // Plain string order: "BGM.XA2;1" before "BGM.XA;1", where buildcd sorts "BGM.XA" first.
     {"RecordsInPlainStringOrder",
      [](ForeignImage& image) {
-       image.files.push_back(File("DATA\\BGM.XA", Pattern(100, 10), 256));
-       image.files.push_back(File("DATA\\BGM.XA2", Pattern(100, 11), 257));
+       image.files.push_back(ForeignFileAt("DATA\\BGM.XA", Pattern(100, 10), 256));
+       image.files.push_back(ForeignFileAt("DATA\\BGM.XA2", Pattern(100, 11), 257));
      }},
     // The stream's XA attributes written low byte first: the record says CD-DA, Form 2 and
     // Form 1 permissions, the sectors' sub-headers say Form 2.
@@ -532,7 +527,7 @@ TEST(ForeignRipDeep, AFolderNineLevelsDeepIsSaidBeforeTheRipIsWritten) {
   // Past the eleven directories: SYSTEM.CNF at 33, the boot file at 300.
   for (ForeignFile& file : game.image.files)
     file.sector = file.path == "SYSTEM.CNF" ? 33 : file.sector == 30 ? 300 : file.sector;
-  game.image.files.push_back(File(path + "\\DEEP.DAT", Pattern(100, 7), 290));
+  game.image.files.push_back(ForeignFileAt(path + "\\DEEP.DAT", Pattern(100, 7), 290));
   Save("orig.bin", game.image.Build());
   std::string said;
   ASSERT_EQ(Rip("orig.bin", "rip", said), 0) << said;

@@ -47,8 +47,10 @@ uint32_t FirstFreeSector(const RippedVolume& volume) {
 class Planner {
 public:
   Planner(const RippedVolume& volume, const BootFacts& boot, const TableMatch& table,
-          const std::vector<RippedFile>& ripped, const std::string& root)
-      : volume_(volume), boot_(boot), table_(table), ripped_(ripped), root_(root) {}
+          const std::vector<RippedFile>& ripped, const std::string& root,
+          const std::vector<std::string>& tableLines)
+      : volume_(volume), boot_(boot), table_(table), ripped_(ripped), root_(root),
+        tableLines_(tableLines) {}
 
   ListPlan Run() {
     plan_.tableOrder = table_.applies();
@@ -155,6 +157,7 @@ public:
                             std::to_string(pieces_[moved.piece].sector) + " on the image and at " +
                             std::to_string(moved.listed) + " in the list");
     }
+    for (const std::string& line : tableLines_) Line(line);
     if (boot_.executable == std::string::npos) return plan_;
     // Without a table the EXE line would only say that it has none to write.
     if (!table_.present)
@@ -211,6 +214,7 @@ private:
   const TableMatch& table_;
   const std::vector<RippedFile>& ripped_;
   std::string root_;
+  const std::vector<std::string>& tableLines_;
   ListPlan plan_;
   std::vector<discrules::ListPiece> pieces_;
   std::vector<size_t> pieceEntries_; // the volume entry of each piece
@@ -251,8 +255,9 @@ uint32_t RebuiltSpan(const VolumeEntry& entry, const RippedFile& ripped) {
 }
 
 ListPlan PlanFileList(const RippedVolume& volume, const BootFacts& boot, const TableMatch& table,
-                      const std::vector<RippedFile>& ripped, const std::string& root) {
-  return Planner(volume, boot, table, ripped, root).Run();
+                      const std::vector<RippedFile>& ripped, const std::string& root,
+                      const std::vector<std::string>& tableLines) {
+  return Planner(volume, boot, table, ripped, root, tableLines).Run();
 }
 
 } // namespace vellisk::ripcd

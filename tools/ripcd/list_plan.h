@@ -58,8 +58,10 @@ struct RebuiltRecords {
 };
 RebuiltRecords RebuiltRecordsOf(const RippedVolume& volume, const VolumeEntry& directory);
 
-// `root` is how the list names the ripped tree (".\disc").
+// `root` is how the list names the ripped tree (".\disc"); `tableLines` (TABLEAT and NAMES lines
+// of other tables) stand after the files and before the EXE line, which writes them.
 ListPlan PlanFileList(const RippedVolume& volume, const BootFacts& boot, const TableMatch& table,
-                      const std::vector<RippedFile>& ripped, const std::string& root);
+                      const std::vector<RippedFile>& ripped, const std::string& root,
+                      const std::vector<std::string>& tableLines = {});
 
 } // namespace vellisk::ripcd

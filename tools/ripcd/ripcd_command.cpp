@@ -24,6 +24,7 @@
 #include "tools/ripcd/rip_staging.h"
 #include "tools/ripcd/rip_writer.h"
 #include "tools/ripcd/sector_audit.h"
+#include "tools/ripcd/form_search.h"
 #include "tools/ripcd/subchannel_rip.h"
 #include "tools/ripcd/table_search.h"
 #include "tools/ripcd/volume_reader.h"
@@ -382,8 +383,19 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   const bool profile = discrules::GameTableOf(boot.identifier) != nullptr;
   const TableMatch table = profile ? MatchProfileTable(volume, boot, executable)
                                    : FindTable(volume, ripped, boot, executable);
+  need = "to find tables of the files in the files of " + imagePath;
+  SkippedBytes bootTable;
+  bootTable.file = boot.executable;
+  if (table.present) {
+    bootTable.first = uint32_t(table.place.offset);
+    bootTable.end = uint32_t(table.place.offset) + uint32_t(table.place.entries) * 8;
+  }
+  const FormSearch others = FindFormTables(
+      volume, ripped, [&](size_t file) { return ReadFileBytes(*image, volume.entries[file]); },
+      bootTable);
   need = "to plan the file list";
-  const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc");
+  const ListPlan plan = PlanFileList(volume, boot, table, ripped, ".\\disc",
+                                     FormTableLines(others, volume, ".\\disc"));
   need = "to rip the audio tracks of " + imagePath;
   std::vector<DaRecord> records;
   for (const VolumeEntry& entry : volume.entries)
@@ -428,6 +440,7 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
 
   PrintSummary(out, image->facts(), boot, table, CountEntries(volume, ripped), plan, notes,
                keptSummary, audio, ShownFolder(folderArgument), !chd);
+  for (const std::string& line : others.said) out << "ripcd: " << line << "\n";
   if (chd)
     out << "ripcd: no original.txt: PATCH makes its patches against a cue sheet's files; to make "
            "them, convert the CHD with "
@@ -436,7 +449,8 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   if (subchannel) PrintSubchannel(out, *subchannel, digests, ShownFolder(folderArgument));
   if (!datPath.empty())
     for (const std::string& line : DatVerdict(dat, digests, datPath)) out << "ripcd: " << line << "\n";
-  return PrintRebuild(out, err, boot, plan, table.present, folderArgument, programPath, replace)
+  return PrintRebuild(out, err, boot, plan, table.present || !others.tables.empty(), folderArgument,
+                      programPath, replace)
              ? 0
              : 1;
 }
