@@ -373,7 +373,7 @@ void CrowdedDirectories(ForeignImage& image) {
 
 // A stream of three sectors recorded as its bytes (7008, two blocks short of four) at `sector`.
 ForeignFile StreamOfItsBytes(const std::string& path, uint32_t sector) {
-  ForeignFile stream = File(path, MakeStream(3, 31), sector);
+  ForeignFile stream = ForeignFileAt(path, MakeStream(3, 31), sector);
   stream.stream = true;
   stream.xaAttributes = 0x3D55;
   stream.fileNumber = 1;
@@ -382,7 +382,7 @@ ForeignFile StreamOfItsBytes(const std::string& path, uint32_t sector) {
 
 // One Form 1 sector of a stream's video (file 1, channel 1, its last) whose record says Form 1.
 ForeignFile OneVideoSector(const std::string& path, uint32_t sector) {
-  ForeignFile video = File(path, Pattern(2336, 13), sector);
+  ForeignFile video = ForeignFileAt(path, Pattern(2336, 13), sector);
   const uint8_t head[4] = {1, 1, 0xC8, 0};
   std::memcpy(video.bytes.data(), head, 4);
   std::memcpy(video.bytes.data() + 4, head, 4);
@@ -431,7 +431,7 @@ const Freedom kFreedoms[] = {
     {"StreamOfItsBytesBeforeAFile",
      [](ForeignImage& image) {
        image.files.push_back(StreamOfItsBytes("DATA\\SE.XA", 258));
-       image.files.push_back(File("DATA\\AFTER.BIN", Pattern(3000, 12), 261));
+       image.files.push_back(ForeignFileAt("DATA\\AFTER.BIN", Pattern(3000, 12), 261));
      }},
     // Its record's four blocks reach past the track's end.
     {"StreamOfItsBytesEndingTheTrack",
@@ -450,7 +450,7 @@ const Freedom kFreedoms[] = {
     {"Form1StreamRecordBeforeAFile",
      [](ForeignImage& image) {
        image.files.push_back(OneVideoSector("MOVIE\\ONE.STR", 258));
-       image.files.push_back(File("MOVIE\\AFTER.BIN", Pattern(3000, 14), 259));
+       image.files.push_back(ForeignFileAt("MOVIE\\AFTER.BIN", Pattern(3000, 14), 259));
      }},
 };
 
