@@ -50,6 +50,8 @@ std::string UpperCase(std::string text) {
 }
 
 struct Batch {
+  Batch(LayoutSession& s, const char* line) : session(s), commandLine(line) {}
+
   LayoutSession& session;
   const char* commandLine;
   int32_t position = 0;

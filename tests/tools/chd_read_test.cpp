@@ -2,10 +2,13 @@
 // chdman with each CD codec, with the hunk map compressed or not, ripped by ripcd: every track is
 // the cue sheet's, hashes included, and the rip is the cue sheet's rip. A CHD with a parent and
 // damaged CHDs are refused naming what is wrong (the hunk), and nothing is written.
+#include "tests/harness/interrupted_run.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/audio_image.h"
 #include "tests/tools/disc_fixture.h"
 #include "tests/tools/game_build.h"
+#include "tools/ripcd/chd_map_codes.h"
+#include "tools/ripcd/ripcd_command.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 namespace vellisk::testing {
 namespace {
@@ -33,6 +41,25 @@ std::string Lines(const std::string& said, const std::string& start) {
   for (size_t at = said.find(start); at != std::string::npos; at = said.find(start, at + 1))
     lines += said.substr(at, said.find('\n', at) - at) + "\n";
   return lines;
+}
+
+// The CRC of every hunk and of the map, taken eight bytes a step: the standard check value of
+// "123456789", and every length to 40 against the definition a bit at a time (the tails that do
+// not fill a step of eight included).
+TEST(ChdCrc16, GivesTheCheckValueAndTheBitwiseCrcAtEveryLength) {
+  const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(ripcd::Crc16(check, sizeof(check)), 0x29B1);
+  std::vector<uint8_t> bytes(40);
+  std::mt19937 random(7);
+  for (uint8_t& b : bytes) b = uint8_t(random());
+  for (size_t size = 0; size <= bytes.size(); ++size) {
+    uint16_t crc = 0xFFFF;
+    for (size_t i = 0; i < size; ++i) {
+      crc ^= uint16_t(bytes[i] << 8);
+      for (int bit = 0; bit < 8; ++bit) crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+    EXPECT_EQ(ripcd::Crc16(bytes.data(), size), crc) << size << " bytes";
+  }
 }
 
 class ChdRead : public ::testing::Test {
@@ -168,6 +195,36 @@ TEST_F(ChdRead, ADamagedChdIsRefusedWithTheHunkAndNothingIsWritten) {
   }
   EXPECT_TRUE(crc);
   EXPECT_TRUE(stream);
+}
+
+// The tracks are unpacked into a folder of ripcd's own in the temporary folder: a signal that
+// ends ripcd there takes the folder with it.
+TEST(ChdInterruption, ARipEndedBySigtermLeavesNoUnpackedTracks) {
+  if (std::system("command -v chdman >/dev/null") != 0)
+    GTEST_SKIP() << "chdman is not installed (scripts/bootstrap installs mame-tools)";
+  TempFolder dir;
+  dir.Write("big.bin", std::vector<uint8_t>(size_t(40000) * 2352));
+  dir.Write("big.cue", "FILE \"big.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+  ASSERT_EQ(std::system("chdman createcd -c cdzl -i big.cue -o big.chd >chdman.out 2>&1"), 0)
+      << ReadText("chdman.out");
+  fs::create_directories("tmp");
+  const InterruptedRun run = RunAndInterrupt(
+      [&] {
+        ::setenv("TMPDIR", (dir.path() / "tmp").c_str(), 1);
+        std::ostringstream out, err;
+        return ripcd::RunRipcd({"big.chd", "rip"}, out, err);
+      },
+      [&] {
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path() / "tmp"))
+          if (entry.is_regular_file()) return true;
+        return false;
+      });
+  ASSERT_TRUE(run.started) << "no unpacked track was ever seen";
+  ASSERT_TRUE(WIFSIGNALED(run.status))
+      << "ripcd ended before it was interrupted, status " << run.status;
+  EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+  EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
+  EXPECT_FALSE(fs::exists("rip"));
 }
 
 } // namespace

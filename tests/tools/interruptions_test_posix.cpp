@@ -1,4 +1,5 @@
 // What a full disk and a signal leave behind (posix: a file size limit and SIGTERM).
+#include "tests/harness/interrupted_run.h"
 #include "tests/harness/small_disk.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/disc_fixture.h"
@@ -8,16 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace vellisk {
 namespace {
@@ -139,33 +137,22 @@ TEST(Interruption, ABuildEndedBySigtermLeavesNoPartialImage) {
   fixture.AddFile("LARGE.BIN", Pattern(size_t(96) << 20));
   fixture.Write();
   dir.Write("disc.img", "an image of an earlier build");
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // One core and the slowest codes, so the build lasts long enough to be interrupted.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(0, &one);
-    ::sched_setaffinity(0, sizeof(one), &one);
-    cdxa::UseCodePath("portable");
-    std::ostringstream out, err;
-    ::_exit(Buildcd(out, err));
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool writing = false;
-  while (!writing && std::chrono::steady_clock::now() < deadline) {
-    std::error_code missing;
-    const auto size = std::filesystem::file_size(dir.path() / "disc.img.part", missing);
-    writing = !missing && size > (1u << 20);
-    if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ::kill(child, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(writing) << "the image was never seen being written";
-  ASSERT_TRUE(WIFSIGNALED(status))
-      << "the build ended before it was interrupted, status " << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  // The slowest codes, so the build lasts long enough to be interrupted.
+  const testing::InterruptedRun run = testing::RunAndInterrupt(
+      [] {
+        cdxa::UseCodePath("portable");
+        std::ostringstream out, err;
+        return Buildcd(out, err);
+      },
+      [&] {
+        std::error_code missing;
+        const auto size = std::filesystem::file_size(dir.path() / "disc.img.part", missing);
+        return !missing && size > (1u << 20);
+      });
+  ASSERT_TRUE(run.started) << "the image was never seen being written";
+  ASSERT_TRUE(WIFSIGNALED(run.status))
+      << "the build ended before it was interrupted, status " << run.status;
+  EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
   for (const char* name : {"disc.img", "disc.img.part", "QSHEET.TOC", "CDW900E.TOC"})
     EXPECT_FALSE(dir.Exists(name)) << name;
 }

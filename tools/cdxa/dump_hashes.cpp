@@ -8,6 +8,7 @@
 #include <exception>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <functional>
 #include <vector>
 
@@ -105,6 +106,47 @@ DumpDigests HashDump(const std::vector<HashedBytes>& pieces) {
       digests.tracks[t].number = byKind[k].tracks[t].number;
       TakeKind(kinds[k], byKind[k].tracks[t].digest, digests.tracks[t].digest);
     }
+  }
+  return digests;
+}
+
+DumpHasher::DumpHasher(std::vector<int> trackNumbers) : numbers_(std::move(trackNumbers)) {
+  const unsigned kinds[] = {toolsystem::kCrc32, toolsystem::kMd5, toolsystem::kSha1};
+  for (size_t k = 0; k < 3; ++k) {
+    kinds_[k].kind = kinds[k];
+    kinds_[k].tracks = std::make_unique<ContentHasher>(kinds[k]);
+    if (numbers_.size() > 1) kinds_[k].image = std::make_unique<ContentHasher>(kinds[k]);
+  }
+}
+
+void DumpHasher::AddJobs(const std::vector<Bytes>& batch,
+                         std::vector<std::function<void()>>& jobs) {
+  for (Kind& kind : kinds_) {
+    jobs.push_back([&kind, &batch] {
+      for (const Bytes& bytes : batch) {
+        // A track ends where a later one's bytes begin, tracks that gave none included.
+        for (; kind.track < bytes.track; ++kind.track) kind.done.push_back(kind.tracks->Finish());
+        kind.tracks->Add(bytes.data, bytes.size);
+      }
+    });
+    if (kind.image)
+      jobs.push_back([&kind, &batch] {
+        for (const Bytes& bytes : batch) kind.image->Add(bytes.data, bytes.size);
+      });
+  }
+}
+
+DumpDigests DumpHasher::Finish() {
+  DumpDigests digests;
+  digests.tracks.resize(numbers_.size());
+  for (Kind& kind : kinds_) {
+    for (; kind.done.size() < numbers_.size(); ++kind.track)
+      kind.done.push_back(kind.tracks->Finish());
+    for (size_t t = 0; t < numbers_.size(); ++t) {
+      digests.tracks[t].number = numbers_[t];
+      TakeKind(kind.kind, kind.done[t], digests.tracks[t].digest);
+    }
+    TakeKind(kind.kind, kind.image ? kind.image->Finish() : kind.done.front(), digests.image);
   }
   return digests;
 }

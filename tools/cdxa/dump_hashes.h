@@ -15,10 +15,14 @@
 #include "tools/system/tool_system.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vellisk::cdxa {
+
+using ContentHasherPtr = std::unique_ptr<toolsystem::ContentHasher>;
 
 inline constexpr const char* kHashesFileName = "original-hashes.txt";
 
@@ -52,6 +56,37 @@ struct DumpDigests {
 // tracks and of the image on a thread of its own (an image of one track is hashed once). Throws
 // std::runtime_error naming the file that cannot be read.
 DumpDigests HashDump(const std::vector<HashedBytes>& pieces);
+
+// The same digests of a dump whose tracks' bytes arrive in order, a batch at a time, from a reader
+// that makes them (an unpacked CHD): each kind of hash of the tracks, and of the image when there
+// is more than one track, is a job of its own for each batch. Every job of a batch must end
+// before the next batch's jobs start.
+class DumpHasher {
+public:
+  explicit DumpHasher(std::vector<int> trackNumbers);
+  DumpHasher(const DumpHasher&) = delete;
+  DumpHasher& operator=(const DumpHasher&) = delete;
+
+  struct Bytes {
+    size_t track = 0; // index into the track numbers, never lower than the piece before it
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+  };
+  // Jobs that hash `batch` (which must stay as it is until they end), added to `jobs`.
+  void AddJobs(const std::vector<Bytes>& batch, std::vector<std::function<void()>>& jobs);
+  // Every track's digest and the image's, once the last batch's jobs have ended.
+  DumpDigests Finish();
+
+private:
+  struct Kind {
+    unsigned kind = 0;
+    ContentHasherPtr tracks, image;
+    size_t track = 0; // the track its hasher of tracks is at
+    std::vector<toolsystem::ContentDigest> done;
+  };
+  std::vector<int> numbers_;
+  Kind kinds_[3];
+};
 
 // "123456 bytes, CRC-32 1a2b3c4d, MD5 ..., SHA-1 ..."
 std::string DigestText(const toolsystem::ContentDigest& digest);

@@ -1,5 +1,6 @@
 #include "tools/ripcd/chd_image.h"
 
+#include "tools/cdxa/dump_hashes.h"
 #include "tools/cdxa/parallel_jobs.h"
 #include "tools/ripcd/chd_file.h"
 #include "tools/ripcd/rip_error.h"
@@ -88,10 +89,16 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
     const std::vector<ChdTrack>& tracks = chd->tracks();
     std::vector<toolsystem::FileHandle> files;
     std::vector<std::string> names;
-    for (const ChdTrack& track : tracks) {
+    for (const ChdTrack& track : tracks)
       names.push_back((fs::path(folder_) / TrackName(track.number)).string());
-      files.emplace_back(toolsystem::CreateOutputFile(names.back()));
-      if (!files.back()) throw RipError("cannot create " + names.back() + " to unpack the CHD in");
+    cuePath_ = (fs::path(folder_) / "disc.cue").string();
+    std::vector<std::string> removed = names;
+    removed.push_back(cuePath_);
+    removed.push_back(folder_);
+    removedOnInterrupt_ = std::make_unique<toolsystem::RemovedOnInterrupt>(removed);
+    for (size_t i = 0; i < tracks.size(); ++i) {
+      files.emplace_back(toolsystem::CreateOutputFile(names[i]));
+      if (!files.back()) throw RipError("cannot create " + names[i] + " to unpack the CHD in");
     }
     const uint32_t framesPerHunk = chd->hunkBytes() / kChdFrameBytes;
     // Every hunk of the logical data, whose SHA-1 the header gives: a byte changed where a codec
@@ -100,10 +107,14 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
         uint32_t((chd->logicalBytes() + chd->hunkBytes() - 1) / chd->hunkBytes());
     toolsystem::ContentHasher sha1(toolsystem::kSha1);
     uint64_t unhashed = chd->logicalBytes();
-    // Hunks are decoded a window at a time on every processor, the next window while this one is
-    // hashed and written in order.
+    std::vector<int> numbers;
+    for (const ChdTrack& track : tracks) numbers.push_back(track.number);
+    cdxa::DumpHasher dump(numbers);
+    // A pipeline of windows of hunks: window w + 1 is decoded on every processor while window w
+    // is turned into the tracks' bytes, and window w - 1 is hashed (the header's SHA-1 and the
+    // dump's hashes, each on a thread of its own) and written.
     const unsigned workers = std::max(1u, std::min(toolsystem::AvailableProcessors(), 16u));
-    const uint32_t window = workers * 8;
+    const uint32_t window = workers * 16;
     const auto decode = [&chd, workers, hunks](uint32_t first,
                                                std::vector<std::vector<uint8_t>>& into) {
       const uint32_t count = std::min(uint32_t(into.size()), hunks - first);
@@ -121,26 +132,25 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
         if (failure) std::rethrow_exception(failure); // a hunk's buffer that found no memory
       return failures;
     };
-    // Two windows' buffers, taken in turn: one decoded into while the other is written.
-    std::vector<std::vector<uint8_t>> buffers[2] = {std::vector<std::vector<uint8_t>>(window),
-                                                    std::vector<std::vector<uint8_t>>(window)};
-    std::vector<uint8_t> sectors;
+    struct Turned {
+      std::vector<uint8_t> bytes;
+      std::vector<cdxa::DumpHasher::Bytes> pieces;
+      uint32_t first = 0, count = 0;
+    };
+    // Decoded hunks three windows' worth (decoded, turned, hashed), tracks' bytes two.
+    std::vector<std::vector<uint8_t>> decodedBuffers[3] = {
+        std::vector<std::vector<uint8_t>>(window), std::vector<std::vector<uint8_t>>(window),
+        std::vector<std::vector<uint8_t>>(window)};
+    Turned turnedBuffers[2];
     size_t track = 0;
-    // Where the system grants no thread for the next window, it is decoded when it is wanted.
-    constexpr auto kLaunch = std::launch::async | std::launch::deferred;
-    auto pending = std::async(kLaunch, decode, 0, std::ref(buffers[0]));
-    for (uint32_t first = 0, turn = 0; first < hunks; first += window, turn ^= 1) {
-      const uint32_t count = std::min(window, hunks - first);
-      const std::vector<std::vector<uint8_t>>& decoded = buffers[turn];
-      // The first failure by hunk number is the one said.
-      for (const std::exception_ptr& failure : pending.get())
-        if (failure) std::rethrow_exception(failure);
-      if (first + window < hunks)
-        pending = std::async(kLaunch, decode, first + window, std::ref(buffers[turn ^ 1]));
+    const auto turn = [&](const std::vector<std::vector<uint8_t>>& decoded, uint32_t first,
+                          uint32_t count, Turned& into) {
+      into.bytes.resize(size_t(count) * framesPerHunk * kSectorBytes);
+      into.pieces.clear();
+      into.first = first;
+      into.count = count;
+      size_t used = 0;
       for (uint32_t i = 0; i < count; ++i) {
-        const size_t hashed = size_t(std::min<uint64_t>(unhashed, decoded[i].size()));
-        sha1.Add(decoded[i].data(), hashed);
-        unhashed -= hashed;
         const uint64_t hunkFrame = uint64_t(first + i) * framesPerHunk;
         for (uint32_t frame = 0; frame < framesPerHunk;) {
           const uint64_t at = hunkFrame + frame;
@@ -154,10 +164,9 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
           const ChdTrack& t = tracks[track];
           const uint32_t run =
               uint32_t(std::min<uint64_t>(framesPerHunk - frame, t.firstFrame + t.frames - at));
-          sectors.resize(size_t(run) * kSectorBytes);
-          for (uint32_t f = 0; f < run; ++f) {
+          uint8_t* to = &into.bytes[used];
+          for (uint32_t f = 0; f < run; ++f, to += kSectorBytes) {
             const uint8_t* from = &decoded[i][size_t(frame + f) * kChdFrameBytes];
-            uint8_t* to = &sectors[size_t(f) * kSectorBytes];
             if (t.audio)
               for (uint32_t b = 0; b < kSectorBytes; b += 2) {
                 to[b] = from[b + 1];
@@ -166,13 +175,59 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
             else
               std::memcpy(to, from, kSectorBytes);
           }
-          if (std::fwrite(sectors.data(), 1, sectors.size(), files[track].get()) != sectors.size())
-            throw RipError("cannot write " + names[track] + " to unpack the CHD in");
+          const size_t size = size_t(run) * kSectorBytes;
+          if (!into.pieces.empty() && into.pieces.back().track == track)
+            into.pieces.back().size += size;
+          else
+            into.pieces.push_back({track, &into.bytes[used], size});
+          used += size;
           frame += run;
         }
       }
-      progress(uint64_t(first + count) * framesPerHunk, uint64_t(hunks) * framesPerHunk);
+    };
+    const auto hashAndWrite = [&](const std::vector<std::vector<uint8_t>>& decoded,
+                                  const Turned& turned) {
+      std::vector<std::function<void()>> jobs;
+      jobs.push_back([&] {
+        for (uint32_t i = 0; i < turned.count; ++i) {
+          const size_t hashed = size_t(std::min<uint64_t>(unhashed, decoded[i].size()));
+          sha1.Add(decoded[i].data(), hashed);
+          unhashed -= hashed;
+        }
+      });
+      dump.AddJobs(turned.pieces, jobs);
+      jobs.push_back([&] {
+        for (const cdxa::DumpHasher::Bytes& piece : turned.pieces)
+          if (std::fwrite(piece.data, 1, piece.size, files[piece.track].get()) != piece.size)
+            throw RipError("cannot write " + names[piece.track] + " to unpack the CHD in");
+      });
+      for (const std::exception_ptr& failure : cdxa::RunJobs(jobs))
+        if (failure) std::rethrow_exception(failure);
+      progress(uint64_t(turned.first + turned.count) * framesPerHunk,
+               uint64_t(hunks) * framesPerHunk);
+    };
+    // Where the system grants no thread for the next step, it is done when it is wanted. The
+    // futures go before the buffers they use: a failure waits for them to end.
+    constexpr auto kLaunch = std::launch::async | std::launch::deferred;
+    std::future<void> hashing;
+    auto decoding = std::async(kLaunch, decode, 0, std::ref(decodedBuffers[0]));
+    for (uint32_t first = 0, w = 0; first < hunks; first += window, ++w) {
+      const uint32_t count = std::min(window, hunks - first);
+      const std::vector<std::vector<uint8_t>>& decoded = decodedBuffers[w % 3];
+      // The first failure by hunk number is the one said.
+      for (const std::exception_ptr& failure : decoding.get())
+        if (failure) std::rethrow_exception(failure);
+      if (first + window < hunks)
+        decoding = std::async(kLaunch, decode, first + window, std::ref(decodedBuffers[(w + 1) % 3]));
+      Turned& turned = turnedBuffers[w % 2];
+      turn(decoded, first, count, turned);
+      if (hashing.valid()) hashing.get();
+      hashing = std::async(kLaunch, hashAndWrite, std::cref(decoded), std::cref(turned));
     }
+    if (hashing.valid()) hashing.get();
+    digests_ = dump.Finish();
+    trackFiles_ = names;
+    for (const ChdTrack& t : tracks) trackBytes_.push_back(uint64_t(t.frames) * kSectorBytes);
     // An uncompressed CHD's header gives no SHA-1 (zeros).
     static const uint8_t kNone[20] = {};
     if (std::memcmp(chd->dataSha1(), kNone, 20) != 0 &&
@@ -181,7 +236,6 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
                                "gives, though every hunk's CRC matches");
     for (size_t i = 0; i < files.size(); ++i)
       if (!files[i].Close()) throw RipError("cannot write " + names[i] + " to unpack the CHD in");
-    cuePath_ = (fs::path(folder_) / "disc.cue").string();
     if (toolsystem::WriteWholeFile(cuePath_, Cue(*chd)) != toolsystem::FileWrite::Done)
       throw RipError("cannot write " + cuePath_ + " to unpack the CHD in");
     const size_t slash = chdPath.find_last_of("/\\");
@@ -192,6 +246,24 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
     toolsystem::RemoveTree(folder_);
     throw;
   }
+}
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code failed;
+  return fs::equivalent(a, b, failed) && !failed;
+}
+
+} // namespace
+
+bool UnpackedChd::HashesAre(const std::vector<cdxa::HashedBytes>& pieces) const {
+  if (pieces.size() != trackFiles_.size()) return false;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    if (pieces[i].number != digests_.tracks[i].number || pieces[i].offset != 0 ||
+        pieces[i].size != trackBytes_[i] || !SameFile(pieces[i].file, trackFiles_[i]))
+      return false;
+  return true;
 }
 
 UnpackedChd::~UnpackedChd() { toolsystem::RemoveTree(folder_); }

@@ -2,11 +2,16 @@
 // them ("track 01.bin" ...; audio as a .bin holds it, little-endian, where the CHD keeps it
 // big-endian), and the cue sheet that names them, in a folder of ripcd's own in the system's
 // temporary folder. Every hunk is read and checked before the rip writes anything; the folder goes
-// when the unpacked image does.
+// when the unpacked image does, or with a signal that ends ripcd.
 #pragma once
+#include "tools/cdxa/dump_hashes.h"
+#include "tools/system/tool_system.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace vellisk::ripcd {
 
@@ -25,9 +30,18 @@ public:
   const std::string& cuePath() const { return cuePath_; }
   // "game.chd (CD LZMA, CD Deflate, CD FLAC; 3 tracks)"
   const std::string& describe() const { return describe_; }
+  // Each track's hashes and the image's, taken as the tracks were unpacked.
+  const cdxa::DumpDigests& digests() const { return digests_; }
+  // Whether `pieces` (what the rip of the cue sheet would hash) are the unpacked tracks, each
+  // whole and in order, so that digests() are theirs.
+  bool HashesAre(const std::vector<cdxa::HashedBytes>& pieces) const;
 
 private:
   std::string folder_, cuePath_, describe_;
+  std::unique_ptr<toolsystem::RemovedOnInterrupt> removedOnInterrupt_;
+  std::vector<std::string> trackFiles_; // in the system's form
+  std::vector<uint64_t> trackBytes_;
+  cdxa::DumpDigests digests_;
 };
 
 } // namespace vellisk::ripcd

@@ -70,12 +70,37 @@ unsigned MapHuffman::Decode(MapBits& bits) const {
   return entry >> 5;
 }
 
-uint16_t Crc16(const uint8_t* bytes, size_t size) {
-  uint16_t crc = 0xFFFF;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= uint16_t(bytes[i] << 8);
-    for (int bit = 0; bit < 8; ++bit) crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+namespace {
+
+// kCrcTables[k][x]: the CRC-16 register, starting at zero, after byte x and k zero bytes; a step
+// of eight bytes then takes eight look-ups in place of sixty-four shifts.
+struct CrcTables {
+  uint16_t by[8][256];
+  constexpr CrcTables() : by{} {
+    for (unsigned x = 0; x < 256; ++x) {
+      uint16_t crc = uint16_t(x << 8);
+      for (int bit = 0; bit < 8; ++bit) crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+      by[0][x] = crc;
+    }
+    for (int k = 1; k < 8; ++k)
+      for (unsigned x = 0; x < 256; ++x)
+        by[k][x] = uint16_t(by[k - 1][x] << 8 ^ by[0][by[k - 1][x] >> 8]);
   }
+};
+constexpr CrcTables kCrcTables;
+
+} // namespace
+
+uint16_t Crc16(const uint8_t* bytes, size_t size) {
+  const auto& t = kCrcTables.by;
+  uint16_t crc = 0xFFFF;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const uint8_t* b = bytes + i;
+    crc = uint16_t(t[7][b[0] ^ crc >> 8] ^ t[6][b[1] ^ (crc & 0xFF)] ^ t[5][b[2]] ^ t[4][b[3]] ^
+                   t[3][b[4]] ^ t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]]);
+  }
+  for (; i < size; ++i) crc = uint16_t(crc << 8 ^ t[0][(crc >> 8) ^ bytes[i]]);
   return crc;
 }
 

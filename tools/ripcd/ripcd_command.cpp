@@ -322,8 +322,12 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   // rip that fails waits for them in the future's end, before the image is closed; where the
   // system grants no thread, they run when they are wanted.
   need = "to hash the tracks of " + imagePath;
+  // A CHD's tracks were hashed as they were unpacked.
   std::future<cdxa::DumpDigests> hashing =
-      std::async(std::launch::async | std::launch::deferred, cdxa::HashDump, image->dumpPieces());
+      chd && chd->HashesAre(image->dumpPieces())
+          ? std::async(std::launch::deferred, [&chd] { return chd->digests(); })
+          : std::async(std::launch::async | std::launch::deferred, cdxa::HashDump,
+                       image->dumpPieces());
   // The image's files are hashed while the rip reads them: PATCH makes its patch against them
   // once it finds them unchanged. A CHD's files are unpacked for the rip alone and go with it, so
   // no record names them.

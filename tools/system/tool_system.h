@@ -268,10 +268,11 @@ unsigned AvailableProcessors();
 // Temporary files that an interrupted build removes: on posix a SIGTERM, SIGINT or SIGHUP takes
 // them away before the program ends by that signal. Windows ends a program from outside without
 // running any of its code, so there nothing is registered; a left temporary never has the name
-// of a result.
+// of a result. Paths are removed in order, so a folder named after the files it holds goes too;
+// one set at a time, of at most 128 paths (64 KiB of names: those after are not registered).
 class RemovedOnInterrupt {
 public:
-  explicit RemovedOnInterrupt(const std::vector<std::string>& paths); // at most three
+  explicit RemovedOnInterrupt(const std::vector<std::string>& paths);
   ~RemovedOnInterrupt();
   RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;
   RemovedOnInterrupt& operator=(const RemovedOnInterrupt&) = delete;

@@ -10,15 +10,21 @@ namespace vellisk::toolsystem {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr size_t kMostPaths = 3;
+constexpr size_t kMostPaths = 128;
 
-// Copied out before the handler is installed: the handler may only unlink and re-raise.
-char gPaths[kMostPaths][4096];
+// Copied out before the handler is installed, one name after another each with its zero: the
+// handler may only unlink, remove folders and re-raise.
+char gNames[size_t(1) << 16];
 volatile sig_atomic_t gCount = 0;
 struct sigaction gPrevious[sizeof(kSignals) / sizeof(kSignals[0])];
 
 void RemoveAndEnd(int signal) {
-  for (sig_atomic_t i = 0; i < gCount; ++i) ::unlink(gPaths[i]);
+  const char* name = gNames;
+  for (sig_atomic_t i = 0; i < gCount; ++i) {
+    if (::unlink(name) != 0) ::rmdir(name);
+    while (*name) ++name;
+    ++name;
+  }
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
@@ -28,9 +34,11 @@ void RemoveAndEnd(int signal) {
 RemovedOnInterrupt::RemovedOnInterrupt(const std::vector<std::string>& paths) {
   gCount = 0;
   sig_atomic_t count = 0;
+  size_t used = 0;
   for (const std::string& path : paths) {
-    if (size_t(count) == kMostPaths || path.size() >= sizeof(gPaths[0])) continue;
-    std::memcpy(gPaths[count], path.c_str(), path.size() + 1);
+    if (size_t(count) == kMostPaths || path.size() + 1 > sizeof(gNames) - used) break;
+    std::memcpy(gNames + used, path.c_str(), path.size() + 1);
+    used += path.size() + 1;
     ++count;
   }
   gCount = count;
