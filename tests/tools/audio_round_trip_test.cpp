@@ -10,6 +10,7 @@
 #include "tests/tools/foreign_image.h"
 #include "tests/tools/game_build.h"
 #include "tests/tools/same_volume.h"
+#include "tools/cdxa/original_image.h"
 #include "tools/ripcd/ripcd_command.h"
 #include "tools/stripiso/stripiso_command.h"
 #include "tools/system/tool_system.h"
@@ -107,6 +108,17 @@ TEST_F(AudioRoundTrip, EveryTrackComesBackByteForByteInOneFileAndOneFilePerTrack
               std::string::npos)
         << said;
     ExpectSameTracks(original, ReadAudioDisc(rip + "/disc.cue"));
+    // original.txt gives each file of the image with its size and SHA-1 (taken from the dump's
+    // hashes where a file is one track or the whole image), as the file itself gives them.
+    std::string fault;
+    const cdxa::OriginalImage record = cdxa::ReadOriginalImage(ReadText(rip + "/original.txt"), fault);
+    ASSERT_EQ(fault, "");
+    EXPECT_EQ(record.files.size(), c.perTrack ? original.size() : 1u);
+    for (const cdxa::OriginalFile& file : record.files) {
+      uint64_t size = 0;
+      EXPECT_EQ(file.sha1, toolsystem::Sha1OfFile(file.path, size)) << file.path;
+      EXPECT_EQ(file.size, size) << file.path;
+    }
     StripPerTrack(rip);
     ExpectSameTracks(original, ReadAudioDisc(rip + "/disc.cue"));
     EXPECT_TRUE(dir.Exists(rip + "\\disc (Track " + std::to_string(c.shape.size() + 1) + ").bin"));

@@ -151,6 +151,30 @@ DumpDigests DumpHasher::Finish() {
   return digests;
 }
 
+std::optional<int> WholeFileAmong(const std::vector<HashedBytes>& pieces, const std::string& file,
+                                  uint64_t size) {
+  std::vector<const HashedBytes*> held;
+  for (const HashedBytes& piece : pieces)
+    if (piece.file == file) held.push_back(&piece);
+  if (held.empty()) return std::nullopt;
+  uint64_t at = 0;
+  for (const HashedBytes* piece : held) {
+    if (piece->offset != at) return std::nullopt;
+    at += piece->size;
+  }
+  if (at != size) return std::nullopt;
+  if (held.size() == 1 && held.front()->number > 0) return held.front()->number;
+  if (held.size() == pieces.size()) return 0;
+  return std::nullopt;
+}
+
+const ContentDigest* DigestOf(const DumpDigests& digests, int number) {
+  if (number == 0) return &digests.image;
+  for (const TrackDigest& track : digests.tracks)
+    if (track.number == number) return &track.digest;
+  return nullptr;
+}
+
 std::string DigestText(const ContentDigest& digest) {
   return std::to_string(digest.size) + " bytes, CRC-32 " + Crc32Hex(digest.crc32) + ", MD5 " +
          toolsystem::HexOf(digest.md5, 16) + ", SHA-1 " + toolsystem::HexOf(digest.sha1, 20);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,14 @@ private:
   std::vector<int> numbers_;
   Kind kinds_[3];
 };
+
+// Whether `file` (in the system's form, `size` bytes) is hashed whole among `pieces`, so that its
+// digest need not be taken again: the number of the track whose one piece it is from its first
+// byte to its last, or 0 where it holds every piece of the image in order; nothing else.
+std::optional<int> WholeFileAmong(const std::vector<HashedBytes>& pieces, const std::string& file,
+                                  uint64_t size);
+// The digest of track `number`, or of the image for 0; null for a track the digests lack.
+const toolsystem::ContentDigest* DigestOf(const DumpDigests& digests, int number);
 
 // "123456 bytes, CRC-32 1a2b3c4d, MD5 ..., SHA-1 ..."
 std::string DigestText(const toolsystem::ContentDigest& digest);

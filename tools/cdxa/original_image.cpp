@@ -34,14 +34,22 @@ bool IsHexDigest(std::string_view text) {
 } // namespace
 
 OriginalImage RecordOriginal(const std::string& image, const std::vector<std::string>& files,
-                             std::string& fault) {
+                             std::string& fault, const KnownSha1& known) {
   OriginalImage original{Absolute(image), {}};
   fault.clear();
   // SHA-1 runs through a file on one core: the files of the tracks are hashed side by side.
   std::vector<std::future<OriginalFile>> hashed;
   for (const std::string& file : files)
-    hashed.push_back(std::async(std::launch::async, [&file] {
+    hashed.push_back(std::async(std::launch::async, [&file, &known] {
       OriginalFile entry{Absolute(file), 0, ""};
+      if (known) {
+        const toolsystem::PathFacts facts = toolsystem::LookAt(file);
+        if (facts.kind == toolsystem::PathKind::File) {
+          entry.size = facts.size;
+          entry.sha1 = known(file, facts.size);
+          if (!entry.sha1.empty()) return entry;
+        }
+      }
       entry.sha1 = toolsystem::Sha1OfFile(file, entry.size);
       return entry;
     }));

@@ -7,6 +7,7 @@
 //   FILE "/games/Game (Track 1).bin" 734003200 0123456789abcdef0123456789abcdef01234567
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,14 @@ struct OriginalImage {
   std::vector<OriginalFile> files;
 };
 
-// Each of `files` hashed; empty `fault` when all were read, else it names the one that was not.
+// A file's SHA-1 (40 digits) where it is hashed elsewhere already, from the file and its size;
+// empty where it is not, decided without waiting, so that such a file is read at once.
+using KnownSha1 = std::function<std::string(const std::string& file, uint64_t size)>;
+
+// Each of `files` hashed, each on a thread of its own, but for those `known` gives; empty `fault`
+// when all were read, else it names the one that was not.
 OriginalImage RecordOriginal(const std::string& image, const std::vector<std::string>& files,
-                             std::string& fault);
+                             std::string& fault, const KnownSha1& known = {});
 
 std::string OriginalImageText(const OriginalImage& original);
 

@@ -11,6 +11,7 @@
 #include "tools/ripcd/build_kit.h"
 #include "tools/ripcd/chd_file.h"
 #include "tools/ripcd/chd_image.h"
+#include "tools/ripcd/dat_archive.h"
 #include "tools/ripcd/dat_match.h"
 #include "tools/ripcd/disc_image.h"
 #include "tools/ripcd/input_guard.h"
@@ -60,9 +61,10 @@ constexpr const char* kUsage =
     "  there.\n"
     "  Prints each track's size, CRC-32, MD5 and SHA-1 as a dump's track file holds it, and the\n"
     "  whole image's, and keeps them in original-hashes.txt for the rebuild to compare with;\n"
-    "  --dat FILE names the entry of that dat file (XML) whose every track matches, or the\n"
-    "  tracks that do not. A .sbi or .lsd named like IMAGE (a protection's sub-channel) goes\n"
-    "  into FOLDER as disc.sbi or disc.lsd, beside the rebuilt disc.cue.\n"
+    "  --dat FILE names the entry of that dat file (XML, or a zip archive holding one) whose\n"
+    "  every track matches, or the tracks that do not. A .sbi or .lsd named like IMAGE (a\n"
+    "  protection's sub-channel) goes into FOLDER as disc.sbi or disc.lsd, beside the rebuilt\n"
+    "  disc.cue.\n"
     "  A FOLDER that holds disc\\, filelist.txt or that LICENSE file already is refused;\n"
     "  --replace replaces them.\n";
 constexpr size_t kMovedShown = 20;
@@ -225,7 +227,11 @@ std::vector<DatEntry> LoadDat(const std::string& path) {
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) text.append(buffer, got);
   if (std::ferror(file.get())) throw RipError("cannot read " + path);
-  return ReadDat(text, path);
+  if (!IsZipArchive(text)) return ReadDat(text, path);
+  // The archive a database hands its dat out in.
+  std::string shown;
+  const std::string dat = DatOfZip(text, path, shown);
+  return ReadDat(dat, shown);
 }
 
 void PrintHashes(std::ostream& out, const cdxa::DumpDigests& digests) {
@@ -323,11 +329,12 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   // system grants no thread, they run when they are wanted.
   need = "to hash the tracks of " + imagePath;
   // A CHD's tracks were hashed as they were unpacked.
-  std::future<cdxa::DumpDigests> hashing =
-      chd && chd->HashesAre(image->dumpPieces())
-          ? std::async(std::launch::deferred, [&chd] { return chd->digests(); })
-          : std::async(std::launch::async | std::launch::deferred, cdxa::HashDump,
-                       image->dumpPieces());
+  const std::shared_future<cdxa::DumpDigests> hashing =
+      (chd && chd->HashesAre(image->dumpPieces())
+           ? std::async(std::launch::deferred, [&chd] { return chd->digests(); })
+           : std::async(std::launch::async | std::launch::deferred, cdxa::HashDump,
+                        image->dumpPieces()))
+          .share();
   // The image's files are hashed while the rip reads them: PATCH makes its patch against them
   // once it finds them unchanged. A CHD's files are unpacked for the rip alone and go with it, so
   // no record names them.
@@ -339,7 +346,15 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
   std::future<cdxa::OriginalImage> original;
   if (!chd)
     original = std::async(std::launch::async, [&] {
-      return cdxa::RecordOriginal(discrules::SystemPathOf(imagePath), imageFiles, originalFault);
+      // A file that is one track, or the whole image, has its SHA-1 among the dump's hashes.
+      const auto known = [&image, hashing](const std::string& file, uint64_t size) {
+        const std::optional<int> whole = cdxa::WholeFileAmong(image->dumpPieces(), file, size);
+        const toolsystem::ContentDigest* digest =
+            whole ? cdxa::DigestOf(hashing.get(), *whole) : nullptr;
+        return digest ? toolsystem::HexOf(digest->sha1, 20) : std::string();
+      };
+      return cdxa::RecordOriginal(discrules::SystemPathOf(imagePath), imageFiles, originalFault,
+                                  known);
     });
   const std::optional<RippedSubchannel> subchannel =
       FindSubchannel(imagePath, image->dumpPieces().front().shown);
