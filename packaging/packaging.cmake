@@ -16,6 +16,10 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in ${CMAKE_BINARY_DIR}/packa
 if(VELLISK_WIN32)
   install(FILES ${CMAKE_BINARY_DIR}/package/README.txt DESTINATION .)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  # The notices of the libraries that scripts/mingw-libs built and the programs carry.
+  get_filename_component(mingw_libs ${VELLISK_FLAC_LIBRARY} DIRECTORY)
+  install(FILES ${mingw_libs}/../share/licenses/libFLAC.txt ${mingw_libs}/../share/licenses/liblzma.txt
+    DESTINATION licenses)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME vellisk-${PROJECT_VERSION}-win32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

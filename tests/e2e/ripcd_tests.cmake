@@ -13,8 +13,8 @@ add_dependencies(ripcd_e2e_tests vellisk ripcd buildcd stripiso sectrim patchcd)
 if(VELLISK_WIN32)
   add_dependencies(ripcd_e2e_tests boxwatch)
 endif()
-# CHDs made by chdman (mame-tools) of a disc that this build's tools make, ripped by its ripcd;
-# under Wine the codecs without a MinGW library must be refused with the conversion command.
+# CHDs made by chdman (mame-tools) of a disc that this build's tools make, with each CD codec,
+# ripped by its ripcd (under Wine for the Windows build).
 add_test(NAME ripcd_reads_chd
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/chd_rip_test ${VELLISK_SYSTEM} $<TARGET_FILE_DIR:ripcd>
           ${CMAKE_BINARY_DIR}/tests/chd)

@@ -3,8 +3,8 @@
 // that runs through the whole patch; a window's packed section is the stream's next bytes,
 // flushed at the section's end, after the section's unpacked size. The stream never ends: its
 // footer is never written, and a decoder reads each section until its bytes are all made.
-// Where the build has no LZMA library (the Windows build: Debian carries none for MinGW) patches
-// are written uncompressed, and a packed one cannot be read.
+// Where the build has no LZMA library patches are written uncompressed, and a packed one cannot be
+// read.
 #pragma once
 #include <cstdint>
 #include <memory>
