@@ -1,18 +1,22 @@
 // CHDs of a disc the test makes (a data track and audio tracks with pregaps), written by Debian's
 // chdman with each CD codec, with the hunk map compressed or not, ripped by ripcd: every track is
 // the cue sheet's, hashes included, and the rip is the cue sheet's rip. A CHD with a parent and
-// damaged CHDs are refused naming what is wrong (the hunk), and nothing is written.
+// damaged CHDs are refused naming what is wrong (the hunk), and nothing is written. Headers of the
+// test's own that claim more than their file or a CD holds are refused by name.
 #include "tests/harness/interrupted_run.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/audio_image.h"
 #include "tests/tools/disc_fixture.h"
 #include "tests/tools/game_build.h"
+#include "tools/ripcd/chd_file.h"
 #include "tools/ripcd/chd_map_codes.h"
+#include "tools/ripcd/rip_error.h"
 #include "tools/ripcd/ripcd_command.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -59,6 +63,85 @@ TEST(ChdCrc16, GivesTheCheckValueAndTheBitwiseCrcAtEveryLength) {
       for (int bit = 0; bit < 8; ++bit) crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     EXPECT_EQ(ripcd::Crc16(bytes.data(), size), crc) << size << " bytes";
+  }
+}
+
+// A CHD header of the test's own: `codec` (0: none, the map a table of offsets), the sizes it
+// claims, the map at byte 124, and one track's metadata after the map's `mapBytes`.
+std::vector<uint8_t> ChdHeader(uint32_t codec, uint64_t logical, uint32_t hunkBytes,
+                               uint32_t mapBytes, uint32_t metadataBytes) {
+  std::vector<uint8_t> bytes(124, 0);
+  const auto put = [&](size_t at, uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * (size - 1 - i)));
+  };
+  std::memcpy(bytes.data(), "MComprHD", 8);
+  put(8, 124, 4);
+  put(12, 5, 4);
+  put(16, codec, 4);
+  put(32, logical, 8);
+  put(40, 124, 8);
+  const uint64_t metadata = 124 + (codec ? 16 : 0) + 4;
+  put(48, metadata, 8);
+  put(56, hunkBytes, 4);
+  put(60, 2448, 4);
+  // The map: for a compressed one its 16-byte head (the length of what follows first).
+  std::vector<uint8_t> map(codec ? 16 : 4, 0);
+  if (codec)
+    for (int i = 0; i < 4; ++i) map[size_t(i)] = uint8_t(mapBytes >> (24 - 8 * i));
+  bytes.insert(bytes.end(), map.begin(), map.end());
+  if (codec) bytes.resize(bytes.size() + 4);
+  const std::string text = "TRACK:1 TYPE:MODE2_RAW SUBTYPE:NONE FRAMES:8";
+  std::vector<uint8_t> entry(16, 0);
+  std::memcpy(entry.data(), "CHT2", 4);
+  const uint32_t length = metadataBytes ? metadataBytes : uint32_t(text.size() + 1);
+  for (int i = 0; i < 3; ++i) entry[size_t(5 + i)] = uint8_t(length >> (16 - 8 * i));
+  entry.insert(entry.end(), text.begin(), text.end());
+  entry.push_back(0);
+  bytes.insert(bytes.end(), entry.begin(), entry.end());
+  return bytes;
+}
+
+// Sizes that a small file's header claims are refused from what the file holds, before a buffer
+// of that size is made: a map or metadata longer than the file, a disc larger than any CD.
+TEST(ChdHeader, SizesBeyondTheFileOrACdAreRefusedByName) {
+  testing::TempFolder dir;
+  const uint32_t hugeHunk = 6853 * 2448; // the largest hunk of whole frames under 16 MiB
+  const uint32_t cdzl = 0x63647a6c;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* said;
+  } cases[] = {
+      {"2^24 hunks of 16 MiB", ChdHeader(0, uint64_t(hugeHunk) * ((1u << 24) - 1), hugeHunk, 0, 0),
+       "more than a CD of 100 minutes holds"},
+      {"a disc just past 100 minutes", ChdHeader(0, uint64_t(450297 + 16) * 2448, 8 * 2448, 0, 0),
+       "more than a CD of 100 minutes holds"},
+      {"a compressed map of 4 GiB", ChdHeader(cdzl, 8 * 2448, 8 * 2448, 0xFFFFFFF0u, 0),
+       "is cut short: its hunk map lies past its end"},
+      {"metadata of 16 MiB", ChdHeader(0, 8 * 2448, 8 * 2448, 0, 0xFFFFFF),
+       "is cut short: its metadata lies past its end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("bad.chd", c.bytes);
+    std::string said;
+    try {
+      ripcd::ChdFile::Open("bad.chd");
+      said = "(opened)";
+    } catch (const ripcd::RipError& error) {
+      said = error.what();
+    }
+    EXPECT_EQ(said.rfind("bad.chd", 0), 0u) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
+  // A disc of 100 minutes itself is a CD: its header is taken, and the map is what is missing.
+  dir.Write("full.chd", ChdHeader(0, uint64_t(450000) * 2448, 8 * 2448, 0, 0));
+  try {
+    ripcd::ChdFile::Open("full.chd");
+    ADD_FAILURE() << "a map of 56250 hunks in a file of 200 bytes";
+  } catch (const ripcd::RipError& error) {
+    EXPECT_NE(std::string(error.what()).find("is cut short: its hunk map"), std::string::npos)
+        << error.what();
   }
 }
 
