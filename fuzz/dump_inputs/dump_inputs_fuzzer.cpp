@@ -143,6 +143,12 @@ void CheckChd(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(chd->hunkCount() > 0 && chd->hunkBytes() % vellisk::ripcd::kChdFrameBytes == 0);
   FUZZ_CHECK(!chd->tracks().empty());
+  // Tracks as a cue sheet can name them: each once, in order, none empty.
+  for (size_t i = 0; i < chd->tracks().size(); ++i) {
+    const auto& track = chd->tracks()[i];
+    FUZZ_CHECK(track.number >= 1 && track.number <= 99 && track.frames > 0);
+    FUZZ_CHECK(i == 0 || chd->tracks()[i - 1].number < track.number);
+  }
   const uint32_t hunks = chd->hunkCount();
   const bool small = uint64_t(hunks) * chd->hunkBytes() <= kMostUnpackedBytes;
   if (small) {

@@ -67,43 +67,44 @@ TEST(ChdCrc16, GivesTheCheckValueAndTheBitwiseCrcAtEveryLength) {
 }
 
 // A CHD header of the test's own: `codec` (0: none, the map a table of offsets), the sizes it
-// claims, the map at byte 124, and one track's metadata after the map's `mapBytes`.
+// claims, the map at byte 124, and after the map's `mapBytes` a chain of metadata, an entry a
+// track's text (the first claiming `metadataBytes` where that is not 0).
 std::vector<uint8_t> ChdHeader(uint32_t codec, uint64_t logical, uint32_t hunkBytes,
-                               uint32_t mapBytes, uint32_t metadataBytes) {
+                               uint32_t mapBytes, uint32_t metadataBytes,
+                               const std::vector<std::string>& tracks = {
+                                   "TRACK:1 TYPE:MODE2_RAW SUBTYPE:NONE FRAMES:8"}) {
   std::vector<uint8_t> bytes(124, 0);
-  const auto put = [&](size_t at, uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * (size - 1 - i)));
+  const auto put = [](std::vector<uint8_t>& into, size_t at, uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) into[at + size_t(i)] = uint8_t(value >> (8 * (size - 1 - i)));
   };
   std::memcpy(bytes.data(), "MComprHD", 8);
-  put(8, 124, 4);
-  put(12, 5, 4);
-  put(16, codec, 4);
-  put(32, logical, 8);
-  put(40, 124, 8);
-  const uint64_t metadata = 124 + (codec ? 16 : 0) + 4;
-  put(48, metadata, 8);
-  put(56, hunkBytes, 4);
-  put(60, 2448, 4);
-  // The map: for a compressed one its 16-byte head (the length of what follows first).
-  std::vector<uint8_t> map(codec ? 16 : 4, 0);
-  if (codec)
-    for (int i = 0; i < 4; ++i) map[size_t(i)] = uint8_t(mapBytes >> (24 - 8 * i));
-  bytes.insert(bytes.end(), map.begin(), map.end());
-  if (codec) bytes.resize(bytes.size() + 4);
-  const std::string text = "TRACK:1 TYPE:MODE2_RAW SUBTYPE:NONE FRAMES:8";
-  std::vector<uint8_t> entry(16, 0);
-  std::memcpy(entry.data(), "CHT2", 4);
-  const uint32_t length = metadataBytes ? metadataBytes : uint32_t(text.size() + 1);
-  for (int i = 0; i < 3; ++i) entry[size_t(5 + i)] = uint8_t(length >> (16 - 8 * i));
-  entry.insert(entry.end(), text.begin(), text.end());
-  entry.push_back(0);
-  bytes.insert(bytes.end(), entry.begin(), entry.end());
+  put(bytes, 8, 124, 4);
+  put(bytes, 12, 5, 4);
+  put(bytes, 16, codec, 4);
+  put(bytes, 32, logical, 8);
+  put(bytes, 40, 124, 8);
+  put(bytes, 56, hunkBytes, 4);
+  put(bytes, 60, 2448, 4);
+  // The map: a compressed one's 16-byte head (the length of what follows first) and 4 bytes.
+  bytes.resize(bytes.size() + (codec ? 20 : 4));
+  if (codec) put(bytes, 124, mapBytes, 4);
+  put(bytes, 48, bytes.size(), 8);
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    const size_t entry = bytes.size();
+    bytes.resize(entry + 16);
+    std::memcpy(&bytes[entry], "CHT2", 4);
+    put(bytes, entry + 5, t == 0 && metadataBytes ? metadataBytes : tracks[t].size() + 1, 3);
+    bytes.insert(bytes.end(), tracks[t].begin(), tracks[t].end());
+    bytes.push_back(0);
+    if (t + 1 < tracks.size()) put(bytes, entry + 8, bytes.size(), 8);
+  }
   return bytes;
 }
 
 // Sizes that a small file's header claims are refused from what the file holds, before a buffer
-// of that size is made: a map or metadata longer than the file, a disc larger than any CD.
-TEST(ChdHeader, SizesBeyondTheFileOrACdAreRefusedByName) {
+// of that size is made: a map or metadata longer than the file, a disc larger than any CD; and
+// tracks that no cue sheet holds.
+TEST(ChdHeader, SizesBeyondTheFileOrACdAndOddTracksAreRefusedByName) {
   testing::TempFolder dir;
   const uint32_t hugeHunk = 6853 * 2448; // the largest hunk of whole frames under 16 MiB
   const uint32_t cdzl = 0x63647a6c;
@@ -120,6 +121,17 @@ TEST(ChdHeader, SizesBeyondTheFileOrACdAreRefusedByName) {
        "is cut short: its hunk map lies past its end"},
       {"metadata of 16 MiB", ChdHeader(0, 8 * 2448, 8 * 2448, 0, 0xFFFFFF),
        "is cut short: its metadata lies past its end"},
+      // Tracks no cue sheet can name: the unpacked one would be refused by its own name.
+      {"a track given twice",
+       ChdHeader(0, 8 * 2448, 8 * 2448, 0, 0,
+                 {"TRACK:1 TYPE:MODE2_RAW SUBTYPE:NONE FRAMES:4",
+                  "TRACK:1 TYPE:AUDIO SUBTYPE:NONE FRAMES:4"}),
+       ": its metadata gives track 1 twice"},
+      {"a track of no frames",
+       ChdHeader(0, 8 * 2448, 8 * 2448, 0, 0,
+                 {"TRACK:1 TYPE:MODE2_RAW SUBTYPE:NONE FRAMES:4",
+                  "TRACK:2 TYPE:AUDIO SUBTYPE:NONE FRAMES:0"}),
+       ": track 2 holds no frames"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

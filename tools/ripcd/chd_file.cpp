@@ -313,6 +313,8 @@ void ChdFile::ReadTracks(uint64_t metaOffset) {
       const auto pregapType = fields.find("PGTYPE");
       track.pregapHeld =
           pregapType != fields.end() && !pregapType->second.empty() && pregapType->second[0] == 'V';
+      if (track.frames == 0)
+        throw RipError(path_ + ": track " + std::to_string(number) + " holds no frames");
       if (track.pregapHeld && track.pregap > track.frames)
         throw RipError(path_ + ": track " + std::to_string(number) +
                        "'s pregap is longer than the track");
@@ -323,6 +325,10 @@ void ChdFile::ReadTracks(uint64_t metaOffset) {
   if (tracks_.empty()) throw RipError(path_ + " names no tracks: no CHD of a CD");
   std::sort(tracks_.begin(), tracks_.end(),
             [](const ChdTrack& a, const ChdTrack& b) { return a.number < b.number; });
+  for (size_t i = 1; i < tracks_.size(); ++i)
+    if (tracks_[i].number == tracks_[i - 1].number)
+      throw RipError(path_ + ": its metadata gives track " + std::to_string(tracks_[i].number) +
+                     " twice");
   uint64_t frame = 0;
   for (ChdTrack& track : tracks_) {
     track.firstFrame = frame;
