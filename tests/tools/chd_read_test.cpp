@@ -157,6 +157,48 @@ TEST(ChdHeader, SizesBeyondTheFileOrACdAndOddTracksAreRefusedByName) {
   }
 }
 
+// Bytes of the bits written as '0' and '1' (spaces for reading), most significant first.
+std::vector<uint8_t> BitBytes(const std::string& text) {
+  std::vector<uint8_t> bytes;
+  size_t bit = 0;
+  for (const char c : text) {
+    if (c == ' ') continue;
+    if (bit % 8 == 0) bytes.push_back(0);
+    if (c == '1') bytes.back() |= uint8_t(0x80 >> (bit % 8));
+    ++bit;
+  }
+  return bytes;
+}
+
+// The code of the map's 16 kinds from its lengths, each in 4 bits ("0001 0001" a length of 1,
+// "0001 0000 CCCC" CCCC + 3 lengths of 0): at most two codes of one bit exist, and lengths that
+// claim more are refused rather than decoded past the table.
+TEST(ChdMapCode, LengthsThatMakeNoCodeAreRefused) {
+  const struct {
+    const char* what;
+    const char* bits;
+    bool taken;
+    std::vector<unsigned> decoded; // of the bits that follow the lengths: "10"
+  } cases[] = {
+      {"two codes of one bit", "0001 0001 0001 0001 0001 0000 1011 10", true, {1, 0}},
+      {"one code of one bit", "0001 0001 0001 0000 1100 0", true, {0}},
+      {"three codes of one bit", "0001 0001 0001 0001 0001 0001 0001 0000 1010", false, {}},
+      {"sixteen codes of one bit",
+       "0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 "
+       "0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001",
+       false, {}},
+      {"three codes of two bits", "0010 0010 0010 0001 0000 1010", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = BitBytes(c.bits);
+    ripcd::MapBits bits(bytes.data(), bytes.size());
+    ripcd::MapHuffman code(16, 8);
+    ASSERT_EQ(code.ReadTree(bits), c.taken);
+    for (const unsigned symbol : c.decoded) EXPECT_EQ(code.Decode(bits), symbol);
+  }
+}
+
 class ChdRead : public ::testing::Test {
 protected:
   void SetUp() override {
