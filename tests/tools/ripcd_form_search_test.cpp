@@ -230,10 +230,12 @@ TEST_F(FormSearch, EveryFormInTheExecutableAndInADataFileIsFoundAndKeptTrueWhenA
         ASSERT_NE(named, nullptr);
         EXPECT_EQ(named->start, original.Find(shown)->start + 3);
         EXPECT_EQ(GetStart(entry + form.startAt, form.start), named->start);
-        if (form.length != Length::None)
+        if (form.length != Length::None) {
           EXPECT_EQ(GetLe(entry + form.lengthAt, 4), InUnits(form.length, named->size));
-        if (form.checkAt >= 0)
+        }
+        if (form.checkAt >= 0) {
           EXPECT_EQ(entry[form.checkAt], XorEvery512(rebuilt.ReadFile(*named)));
+        }
       }
     }
   }

@@ -98,8 +98,8 @@ private:
 
 // ---- SHA-1 ----
 
-// The SHA-1 of bytes given in pieces, by ContentHasher below (nettle on posix, the Windows
-// cryptography API), as forty lowercase hexadecimal digits.
+// The SHA-1 of bytes given in pieces, by ContentHasher below (OpenSSL's libcrypto on posix, the
+// Windows cryptography API), as forty lowercase hexadecimal digits.
 class Sha1 {
 public:
   Sha1();
@@ -236,8 +236,8 @@ struct ContentDigest {
 };
 
 // Hashes bytes given piece by piece, by the system's well-kept libraries (zlib's crc32 on every
-// system; nettle on posix, the system's cryptography provider on Windows). One hasher serves one
-// thread; a caller that wants the kinds at once runs one hasher per kind.
+// system; OpenSSL's libcrypto on posix, the system's cryptography provider on Windows). One hasher
+// serves one thread; a caller that wants the kinds at once runs one hasher per kind.
 class ContentHasher {
 public:
   explicit ContentHasher(unsigned kinds = kAllHashes);
