@@ -24,7 +24,8 @@ if(VELLISK_WIN32)
   endif()
   if(NOT TARGET vellisk::lzma OR NOT TARGET vellisk::flac)
     message(FATAL_ERROR "the Windows build needs liblzma and libFLAC built for MinGW in "
-      "/opt/vellisk-mingw: run scripts/bootstrap (as root), which builds them with scripts/mingw-libs")
+      "${VELLISK_MINGW_LIBS}: run scripts/bootstrap (as root), which builds them with "
+      "scripts/mingw-libs")
   endif()
 else()
   find_package(PkgConfig)
