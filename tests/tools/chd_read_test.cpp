@@ -1,18 +1,22 @@
 // CHDs of a disc the test makes (a data track and audio tracks with pregaps), written by Debian's
 // chdman with each CD codec, with the hunk map compressed or not, ripped by ripcd: every track is
 // the cue sheet's, hashes included, and the rip is the cue sheet's rip. A CHD with a parent and
-// damaged CHDs are refused naming what is wrong (the hunk), and nothing is written.
+// damaged CHDs are refused naming what is wrong (the hunk), and nothing is written. Headers of the
+// test's own that claim more than their file or a CD holds are refused by name.
 #include "tests/harness/interrupted_run.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/tools/audio_image.h"
 #include "tests/tools/disc_fixture.h"
 #include "tests/tools/game_build.h"
+#include "tools/ripcd/chd_file.h"
 #include "tools/ripcd/chd_map_codes.h"
+#include "tools/ripcd/rip_error.h"
 #include "tools/ripcd/ripcd_command.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -59,6 +63,139 @@ TEST(ChdCrc16, GivesTheCheckValueAndTheBitwiseCrcAtEveryLength) {
       for (int bit = 0; bit < 8; ++bit) crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     EXPECT_EQ(ripcd::Crc16(bytes.data(), size), crc) << size << " bytes";
+  }
+}
+
+// A CHD header of the test's own: `codec` (0: none, the map a table of offsets), the sizes it
+// claims, the map at byte 124, and after the map's `mapBytes` a chain of metadata, an entry a
+// track's text (the first claiming `metadataBytes` where that is not 0).
+std::vector<uint8_t> ChdHeader(uint32_t codec, uint64_t logical, uint32_t hunkBytes,
+                               uint32_t mapBytes, uint32_t metadataBytes,
+                               const std::vector<std::string>& tracks = {
+                                   "TRACK:1 TYPE:MODE2_RAW SUBTYPE:NONE FRAMES:8"}) {
+  std::vector<uint8_t> bytes(124, 0);
+  const auto put = [](std::vector<uint8_t>& into, size_t at, uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) into[at + size_t(i)] = uint8_t(value >> (8 * (size - 1 - i)));
+  };
+  std::memcpy(bytes.data(), "MComprHD", 8);
+  put(bytes, 8, 124, 4);
+  put(bytes, 12, 5, 4);
+  put(bytes, 16, codec, 4);
+  put(bytes, 32, logical, 8);
+  put(bytes, 40, 124, 8);
+  put(bytes, 56, hunkBytes, 4);
+  put(bytes, 60, 2448, 4);
+  // The map: a compressed one's 16-byte head (the length of what follows first) and 4 bytes.
+  bytes.resize(bytes.size() + (codec ? 20 : 4));
+  if (codec) put(bytes, 124, mapBytes, 4);
+  put(bytes, 48, bytes.size(), 8);
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    const size_t entry = bytes.size();
+    bytes.resize(entry + 16);
+    std::memcpy(&bytes[entry], "CHT2", 4);
+    put(bytes, entry + 5, t == 0 && metadataBytes ? metadataBytes : tracks[t].size() + 1, 3);
+    bytes.insert(bytes.end(), tracks[t].begin(), tracks[t].end());
+    bytes.push_back(0);
+    if (t + 1 < tracks.size()) put(bytes, entry + 8, bytes.size(), 8);
+  }
+  return bytes;
+}
+
+// Sizes that a small file's header claims are refused from what the file holds, before a buffer
+// of that size is made: a map or metadata longer than the file, a disc larger than any CD; and
+// tracks that no cue sheet holds.
+TEST(ChdHeader, SizesBeyondTheFileOrACdAndOddTracksAreRefusedByName) {
+  testing::TempFolder dir;
+  const uint32_t hugeHunk = 6853 * 2448; // the largest hunk of whole frames under 16 MiB
+  const uint32_t cdzl = 0x63647a6c;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* said;
+  } cases[] = {
+      {"2^24 hunks of 16 MiB", ChdHeader(0, uint64_t(hugeHunk) * ((1u << 24) - 1), hugeHunk, 0, 0),
+       "more than a CD of 100 minutes holds"},
+      {"a disc just past 100 minutes", ChdHeader(0, uint64_t(450297 + 16) * 2448, 8 * 2448, 0, 0),
+       "more than a CD of 100 minutes holds"},
+      {"a compressed map of 4 GiB", ChdHeader(cdzl, 8 * 2448, 8 * 2448, 0xFFFFFFF0u, 0),
+       "is cut short: its hunk map lies past its end"},
+      {"metadata of 16 MiB", ChdHeader(0, 8 * 2448, 8 * 2448, 0, 0xFFFFFF),
+       "is cut short: its metadata lies past its end"},
+      // Tracks no cue sheet can name: the unpacked one would be refused by its own name.
+      {"a track given twice",
+       ChdHeader(0, 8 * 2448, 8 * 2448, 0, 0,
+                 {"TRACK:1 TYPE:MODE2_RAW SUBTYPE:NONE FRAMES:4",
+                  "TRACK:1 TYPE:AUDIO SUBTYPE:NONE FRAMES:4"}),
+       ": its metadata gives track 1 twice"},
+      {"a track of no frames",
+       ChdHeader(0, 8 * 2448, 8 * 2448, 0, 0,
+                 {"TRACK:1 TYPE:MODE2_RAW SUBTYPE:NONE FRAMES:4",
+                  "TRACK:2 TYPE:AUDIO SUBTYPE:NONE FRAMES:0"}),
+       ": track 2 holds no frames"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("bad.chd", c.bytes);
+    std::string said;
+    try {
+      ripcd::ChdFile::Open("bad.chd");
+      said = "(opened)";
+    } catch (const ripcd::RipError& error) {
+      said = error.what();
+    }
+    EXPECT_EQ(said.rfind("bad.chd", 0), 0u) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
+  // A disc of 100 minutes itself is a CD: its header is taken, and the map is what is missing.
+  dir.Write("full.chd", ChdHeader(0, uint64_t(450000) * 2448, 8 * 2448, 0, 0));
+  try {
+    ripcd::ChdFile::Open("full.chd");
+    ADD_FAILURE() << "a map of 56250 hunks in a file of 200 bytes";
+  } catch (const ripcd::RipError& error) {
+    EXPECT_NE(std::string(error.what()).find("is cut short: its hunk map"), std::string::npos)
+        << error.what();
+  }
+}
+
+// Bytes of the bits written as '0' and '1' (spaces for reading), most significant first.
+std::vector<uint8_t> BitBytes(const std::string& text) {
+  std::vector<uint8_t> bytes;
+  size_t bit = 0;
+  for (const char c : text) {
+    if (c == ' ') continue;
+    if (bit % 8 == 0) bytes.push_back(0);
+    if (c == '1') bytes.back() |= uint8_t(0x80 >> (bit % 8));
+    ++bit;
+  }
+  return bytes;
+}
+
+// The code of the map's 16 kinds from its lengths, each in 4 bits ("0001 0001" a length of 1,
+// "0001 0000 CCCC" CCCC + 3 lengths of 0): at most two codes of one bit exist, and lengths that
+// claim more are refused rather than decoded past the table.
+TEST(ChdMapCode, LengthsThatMakeNoCodeAreRefused) {
+  const struct {
+    const char* what;
+    const char* bits;
+    bool taken;
+    std::vector<unsigned> decoded; // of the bits that follow the lengths: "10"
+  } cases[] = {
+      {"two codes of one bit", "0001 0001 0001 0001 0001 0000 1011 10", true, {1, 0}},
+      {"one code of one bit", "0001 0001 0001 0000 1100 0", true, {0}},
+      {"three codes of one bit", "0001 0001 0001 0001 0001 0001 0001 0000 1010", false, {}},
+      {"sixteen codes of one bit",
+       "0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 "
+       "0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001 0001",
+       false, {}},
+      {"three codes of two bits", "0010 0010 0010 0001 0000 1010", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = BitBytes(c.bits);
+    ripcd::MapBits bits(bytes.data(), bytes.size());
+    ripcd::MapHuffman code(16, 8);
+    ASSERT_EQ(code.ReadTree(bits), c.taken);
+    for (const unsigned symbol : c.decoded) EXPECT_EQ(code.Decode(bits), symbol);
   }
 }
 

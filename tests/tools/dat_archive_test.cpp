@@ -57,6 +57,13 @@ TEST(DatArchive, ArchivesWithoutOneWholeDatAreRefusedByName) {
   const std::string& stored = Zip("stored");
   std::string storedFlipped = stored;
   storedFlipped[storedFlipped.find("<game") + 2] ^= 1;
+  // The directory's size of the deflated dat raised to 512 MiB: more than its packed bytes could
+  // ever inflate to, refused before a buffer of that size is made.
+  std::string inflated = Zip("deflated");
+  // The name's last appearance is the central directory's, 46 bytes into the dat's record.
+  const size_t central = inflated.rfind("PK\x01\x02", inflated.rfind("(2024).dat"));
+  ASSERT_NE(central, std::string::npos);
+  inflated.replace(central + 24, 4, std::string("\0\0\0\x20", 4));
   const struct {
     const char* what;
     std::string bytes;
@@ -70,6 +77,8 @@ TEST(DatArchive, ArchivesWithoutOneWholeDatAreRefusedByName) {
       {"a deflated byte changed", flipped, "x.zip is a damaged zip archive: Sony - PlayStation"},
       {"a stored byte changed", storedFlipped,
        "x.zip is a damaged zip archive: psx.dat's CRC-32 is not the one the archive gives"},
+      {"a size no deflated data reaches", inflated,
+       "x.zip is a damaged zip archive: Sony - PlayStation (2024).dat gives sizes no dat file has"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -18,6 +18,8 @@ namespace {
 constexpr size_t kHeaderBytes = 124;
 constexpr uint32_t kSectorBytes = 2352, kSubcodeBytes = 96;
 constexpr int kMostMetadata = 1000;
+// A CD's disc time ends before 100:00:00; each track of up to 99 may be padded by up to 3 frames.
+constexpr uint64_t kMostCdFrames = 100 * 60 * 75 + 99 * 3;
 constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 constexpr int kMostSelfSteps = 64; // a hunk that copies one that copies one ...
@@ -148,6 +150,10 @@ std::unique_ptr<ChdFile> ChdFile::Open(const std::string& path) {
   if (logical == 0 || logical / chd->hunkBytes_ >= (1u << 24))
     throw RipError(path + " holds no CD: its logical size is " + std::to_string(logical) +
                    " bytes");
+  // Hunks the map leaves out or copies cost the file nothing: the size is bounded by the disc's.
+  if (logical / kChdFrameBytes > kMostCdFrames + chd->hunkBytes_ / kChdFrameBytes)
+    throw RipError(path + " holds no CD: its logical size of " + std::to_string(logical) +
+                   " bytes is more than a CD of 100 minutes holds");
   chd->hunkCount_ = uint32_t((logical + chd->hunkBytes_ - 1) / chd->hunkBytes_);
   chd->logicalBytes_ = logical;
   std::memcpy(chd->dataSha1_, header + 64, 20);
@@ -156,11 +162,15 @@ std::unique_ptr<ChdFile> ChdFile::Open(const std::string& path) {
   return chd;
 }
 
-void ChdFile::ReadBytes(uint64_t offset, uint8_t* into, size_t size,
-                        const std::string& what) const {
+void ChdFile::Within(uint64_t offset, uint64_t size, const std::string& what) const {
   if (offset > fileSize_ || size > fileSize_ - offset)
     throw RipError(path_ + " is cut short: " + what + " lies past its end (" +
                    std::to_string(fileSize_) + " bytes)");
+}
+
+void ChdFile::ReadBytes(uint64_t offset, uint8_t* into, size_t size,
+                        const std::string& what) const {
+  Within(offset, size, what);
   if (size > 0 && !toolsystem::ReadAt(file_.get(), offset, into, size))
     throw RipError("cannot read " + path_ + " at byte " + std::to_string(offset));
 }
@@ -169,6 +179,7 @@ void ChdFile::ReadMap(uint64_t mapOffset, const uint32_t codecs[4]) {
   map_.assign(hunkCount_, MapEntry{});
   compressedMap_ = codecs[0] != 0;
   if (!compressedMap_) {
+    Within(mapOffset, uint64_t(hunkCount_) * 4, "its hunk map");
     std::vector<uint8_t> raw(size_t(hunkCount_) * 4);
     ReadBytes(mapOffset, raw.data(), raw.size(), "its hunk map");
     for (uint32_t hunk = 0; hunk < hunkCount_; ++hunk) {
@@ -186,6 +197,7 @@ void ChdFile::ReadMap(uint64_t mapOffset, const uint32_t codecs[4]) {
   const unsigned lengthBits = head[12], selfBits = head[13], parentBits = head[14];
   if (lengthBits > 32 || selfBits > 32 || parentBits > 32)
     throw RipError(path_ + ": its hunk map is damaged (fields of more than 32 bits)");
+  Within(mapOffset + 16, mapBytes, "its hunk map");
   std::vector<uint8_t> packed(mapBytes);
   ReadBytes(mapOffset + 16, packed.data(), packed.size(), "its hunk map");
   MapBits bits(packed.data(), packed.size());
@@ -280,6 +292,7 @@ void ChdFile::ReadTracks(uint64_t metaOffset) {
     const uint64_t next = Be(head + 8, 8);
     if (tag == Tag("CHGD")) throw RipError(path_ + " holds a GD-ROM, no PlayStation disc");
     if (tag == Tag("CHT2") || tag == Tag("CHTR")) {
+      Within(at + 16, length, "its metadata");
       std::string text(length, '\0');
       ReadBytes(at + 16, reinterpret_cast<uint8_t*>(text.data()), length, "its metadata");
       text = text.c_str();
@@ -300,6 +313,8 @@ void ChdFile::ReadTracks(uint64_t metaOffset) {
       const auto pregapType = fields.find("PGTYPE");
       track.pregapHeld =
           pregapType != fields.end() && !pregapType->second.empty() && pregapType->second[0] == 'V';
+      if (track.frames == 0)
+        throw RipError(path_ + ": track " + std::to_string(number) + " holds no frames");
       if (track.pregapHeld && track.pregap > track.frames)
         throw RipError(path_ + ": track " + std::to_string(number) +
                        "'s pregap is longer than the track");
@@ -310,6 +325,10 @@ void ChdFile::ReadTracks(uint64_t metaOffset) {
   if (tracks_.empty()) throw RipError(path_ + " names no tracks: no CHD of a CD");
   std::sort(tracks_.begin(), tracks_.end(),
             [](const ChdTrack& a, const ChdTrack& b) { return a.number < b.number; });
+  for (size_t i = 1; i < tracks_.size(); ++i)
+    if (tracks_[i].number == tracks_[i - 1].number)
+      throw RipError(path_ + ": its metadata gives track " + std::to_string(tracks_[i].number) +
+                     " twice");
   uint64_t frame = 0;
   for (ChdTrack& track : tracks_) {
     track.firstFrame = frame;
@@ -405,9 +424,9 @@ void ChdFile::ReadHunk(uint32_t hunk, std::vector<uint8_t>& into) const {
     std::fill(into.begin(), into.end(), 0);
     return;
   }
-  std::vector<uint8_t> stored(entry.length);
   if (entry.offset > fileSize_ || entry.length > fileSize_ - entry.offset)
     throw RipError(HunkProblem(at, "lies past the file's end: the CHD is cut short"));
+  std::vector<uint8_t> stored(entry.length);
   ReadBytes(entry.offset, stored.data(), stored.size(), "hunk " + std::to_string(at));
   if (entry.kind == kNone) {
     if (stored.size() != hunkBytes_) throw RipError(HunkProblem(at, "is damaged"));

@@ -60,6 +60,9 @@ private:
     uint16_t crc = 0;
   };
   ChdFile() = default;
+  // RipError when the `size` bytes at `offset` are not all in the file: checked before a buffer
+  // of a size the file gives is made.
+  void Within(uint64_t offset, uint64_t size, const std::string& what) const;
   void ReadBytes(uint64_t offset, uint8_t* into, size_t size, const std::string& what) const;
   void ReadMap(uint64_t mapOffset, const uint32_t codecs[4]);
   void ReadTracks(uint64_t metaOffset);

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kSectorBytes = 2352;
+constexpr uint32_t kMostWindowBytes = 32u << 20;
 
 std::string CueTime(uint64_t frames) {
   char text[16];
@@ -114,7 +115,9 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
     // is turned into the tracks' bytes, and window w - 1 is hashed (the header's SHA-1 and the
     // dump's hashes, each on a thread of its own) and written.
     const unsigned workers = std::max(1u, std::min(toolsystem::AvailableProcessors(), 16u));
-    const uint32_t window = workers * 16;
+    // A window's hunks are held three times over: bounded in bytes too, for a CHD of large hunks.
+    const uint32_t window =
+        std::max(1u, std::min(workers * 16, uint32_t(kMostWindowBytes / chd->hunkBytes())));
     const auto decode = [&chd, workers, hunks](uint32_t first,
                                                std::vector<std::vector<uint8_t>>& into) {
       const uint32_t count = std::min(uint32_t(into.size()), hunks - first);

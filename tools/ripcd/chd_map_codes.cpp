@@ -48,7 +48,9 @@ bool MapHuffman::ReadTree(MapBits& bits) {
   for (int length = 32; length > 0; --length) {
     const uint32_t count = start[length];
     const uint32_t above = (next + count) >> 1;
-    if (length != 1 && above * 2 != next + count) return false;
+    // Each length's codes must fill what the longer ones leave, but the shortest: there, a
+    // code may stay unused (a map of one kind), yet no more than two codes of one bit exist.
+    if (length == 1 ? next + count > 2 : above * 2 != next + count) return false;
     start[length] = next;
     next = above;
   }

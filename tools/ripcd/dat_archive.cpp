@@ -15,6 +15,8 @@ namespace {
 
 constexpr size_t kEndBytes = 22, kCentralBytes = 46, kLocalBytes = 30;
 constexpr uint32_t kMostDatBytes = 1u << 30;
+// Deflate codes at best 258 bytes in two bits: no stream inflates to more than 1032 times its size.
+constexpr uint64_t kMostDeflateRatio = 1032;
 
 uint32_t Le(const std::string& bytes, size_t at, int size) {
   uint32_t value = 0;
@@ -104,7 +106,8 @@ std::string DatOfZip(const std::string& bytes, const std::string& archive, std::
     throw RipError(shown + " is packed with method " + std::to_string(dat.method) +
                    ", which ripcd does not read (it reads stored and deflated entries): unpack "
                    "it and give the dat");
-  if (dat.size > kMostDatBytes || (dat.method == 0 && dat.packed != dat.size))
+  if (dat.size > kMostDatBytes || (dat.method == 0 && dat.packed != dat.size) ||
+      (dat.method == 8 && dat.size > uint64_t(dat.packed) * kMostDeflateRatio))
     throw damaged(dat.name + " gives sizes no dat file has");
   if (uint64_t(dat.local) + kLocalBytes > end || bytes.compare(dat.local, 4, "PK\x03\x04", 4) != 0)
     throw damaged(dat.name + "'s local header is not where the directory says");

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 namespace vellisk::ripcd {
 
@@ -47,8 +48,11 @@ std::string Unescape(const std::string& value) {
   } kEntities[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
   std::string out;
   for (size_t i = 0; i < value.size(); ++i) {
-    const size_t end = value[i] == '&' ? value.find(';', i) : std::string::npos;
-    if (end == std::string::npos || end - i > 10) {
+    // A reference ends within 10 bytes: only those are searched, however long the value.
+    const size_t near =
+        value[i] == '&' ? std::string_view(value).substr(i, 11).find(';') : std::string::npos;
+    const size_t end = near == std::string::npos ? near : i + near;
+    if (end == std::string::npos) {
       out += value[i];
       continue;
     }
