@@ -334,6 +334,33 @@ TEST_F(ChdRead, ADamagedChdIsRefusedWithTheHunkAndNothingIsWritten) {
   EXPECT_TRUE(stream);
 }
 
+// A CHD whose hunks are whole but whose data track holds no volume: the refusal names the CHD's
+// track, not the unpacked file the user never saw, and nothing is written.
+TEST(ChdTracks, ARefusalOfAnUnpackedTrackNamesTheChd) {
+  if (std::system("command -v chdman >/dev/null") != 0)
+    GTEST_SKIP() << "chdman is not installed (scripts/bootstrap installs mame-tools)";
+  TempFolder dir;
+  dir.Write("zero.bin", std::vector<uint8_t>(size_t(100) * 2352));
+  dir.Write("zero.cue", "FILE \"zero.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
+  ASSERT_EQ(std::system("chdman createcd -c cdzl -i zero.cue -o zero.chd >chdman.out 2>&1"), 0)
+      << ReadText("chdman.out");
+  fs::create_directories("tmp");
+  const char* const before = std::getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  ::setenv("TMPDIR", (dir.path() / "tmp").c_str(), 1);
+  std::ostringstream out, err;
+  const int status = ripcd::RunRipcd({"zero.chd", "rip"}, out, err);
+  if (before)
+    ::setenv("TMPDIR", kept.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err.str(), "ripcd: zero.chd (track 01) is no PlayStation data track: sector 16 holds "
+                       "neither a Mode 2 sector nor a volume descriptor\n");
+  EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
+  EXPECT_FALSE(fs::exists("rip"));
+}
+
 // The tracks are unpacked into a folder of ripcd's own in the temporary folder: a signal that
 // ends ripcd there takes the folder with it.
 TEST(ChdInterruption, ARipEndedBySigtermLeavesNoUnpackedTracks) {

@@ -83,7 +83,8 @@ bool IsChdPath(const std::string& path) {
 }
 
 UnpackedChd::UnpackedChd(const std::string& chdPath,
-                         const std::function<void(uint64_t, uint64_t)>& progress) {
+                         const std::function<void(uint64_t, uint64_t)>& progress)
+    : chdPath_(chdPath) {
   const std::unique_ptr<ChdFile> chd = ChdFile::Open(chdPath);
   folder_ = MakeFolder();
   try {
@@ -253,12 +254,37 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
 
 namespace {
 
+// `path` with / and \ exchanged.
+std::string Swapped(std::string path) {
+  for (char& c : path) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
+  return path;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code failed;
   return fs::equivalent(a, b, failed) && !failed;
 }
 
 } // namespace
+
+std::string UnpackedChd::AsTheChdsTracks(const std::string& message) const {
+  // Each path as the messages give it: with the system's separator, and with the other one.
+  std::vector<std::pair<std::string, std::string>> names;
+  for (size_t i = 0; i < trackFiles_.size(); ++i) {
+    char track[16];
+    std::snprintf(track, sizeof(track), " (track %02d)", digests_.tracks[i].number);
+    names.push_back({trackFiles_[i], chdPath_ + track});
+  }
+  names.push_back({cuePath_, chdPath_});
+  names.push_back({folder_, chdPath_});
+  std::string said = message;
+  for (const auto& [path, shown] : names)
+    for (const std::string& form : {path, Swapped(path)})
+      for (size_t at = said.find(form); at != std::string::npos;
+           at = said.find(form, at + shown.size()))
+        said.replace(at, form.size(), shown);
+  return said;
+}
 
 bool UnpackedChd::HashesAre(const std::vector<cdxa::HashedBytes>& pieces) const {
   if (pieces.size() != trackFiles_.size()) return false;

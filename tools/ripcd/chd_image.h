@@ -32,12 +32,15 @@ public:
   const std::string& describe() const { return describe_; }
   // Each track's hashes and the image's, taken as the tracks were unpacked.
   const cdxa::DumpDigests& digests() const { return digests_; }
+  // `message` with each unpacked file it names put as the CHD's: "game.chd (track 01)" for a
+  // track's file, the CHD itself for the cue sheet or the folder.
+  std::string AsTheChdsTracks(const std::string& message) const;
   // Whether `pieces` (what the rip of the cue sheet would hash) are the unpacked tracks, each
   // whole and in order, so that digests() are theirs.
   bool HashesAre(const std::vector<cdxa::HashedBytes>& pieces) const;
 
 private:
-  std::string folder_, cuePath_, describe_;
+  std::string chdPath_, folder_, cuePath_, describe_;
   std::unique_ptr<toolsystem::RemovedOnInterrupt> removedOnInterrupt_;
   std::vector<std::string> trackFiles_; // in the system's form
   std::vector<uint64_t> trackBytes_;

@@ -303,23 +303,11 @@ bool PrintRebuild(std::ostream& out, std::ostream& err, const BootFacts& boot, c
 }
 
 // `need` says what the step under way needs memory for, should an allocation fail.
-int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
-        const std::string& datPath, const std::optional<std::string>& programPath,
-        std::ostream& out, std::ostream& err, std::string& need) {
-  if (!datPath.empty()) need = "to read " + datPath;
-  const std::vector<DatEntry> dat = datPath.empty() ? std::vector<DatEntry>() : LoadDat(datPath);
-  auto last = std::chrono::steady_clock::now();
-  // A CHD is unpacked whole, every hunk checked, before anything is written into FOLDER.
-  need = "to unpack " + imagePath;
-  std::unique_ptr<UnpackedChd> chd;
-  if (IsChdPath(imagePath))
-    chd = std::make_unique<UnpackedChd>(imagePath, [&](uint64_t done, uint64_t total) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now - last < std::chrono::seconds(1)) return;
-      last = now;
-      out << "ripcd: " << done << " of " << total << " frames of " << imagePath << " unpacked"
-          << std::endl;
-    });
+int RipImage(const std::string& imagePath, const UnpackedChd* chd,
+             const std::string& folderArgument, bool replace, const std::string& datPath,
+             const std::vector<DatEntry>& dat, const std::optional<std::string>& programPath,
+             std::ostream& out, std::ostream& err, std::string& need,
+             std::chrono::steady_clock::time_point& last) {
   need = "to open " + imagePath;
   const auto image = DiscImage::Open(chd ? chd->cuePath() : imagePath);
   if (chd) image->DescribeAs(chd->describe());
@@ -472,6 +460,34 @@ int Rip(const std::string& imagePath, const std::string& folderArgument, bool re
                       programPath, replace)
              ? 0
              : 1;
+}
+
+// `need` says what the step under way needs memory for, should an allocation fail.
+int Rip(const std::string& imagePath, const std::string& folderArgument, bool replace,
+        const std::string& datPath, const std::optional<std::string>& programPath,
+        std::ostream& out, std::ostream& err, std::string& need) {
+  if (!datPath.empty()) need = "to read " + datPath;
+  const std::vector<DatEntry> dat = datPath.empty() ? std::vector<DatEntry>() : LoadDat(datPath);
+  auto last = std::chrono::steady_clock::now();
+  // A CHD is unpacked whole, every hunk checked, before anything is written into FOLDER.
+  need = "to unpack " + imagePath;
+  std::unique_ptr<UnpackedChd> chd;
+  if (IsChdPath(imagePath))
+    chd = std::make_unique<UnpackedChd>(imagePath, [&](uint64_t done, uint64_t total) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last < std::chrono::seconds(1)) return;
+      last = now;
+      out << "ripcd: " << done << " of " << total << " frames of " << imagePath << " unpacked"
+          << std::endl;
+    });
+  try {
+    return RipImage(imagePath, chd.get(), folderArgument, replace, datPath, dat, programPath, out,
+                    err, need, last);
+  } catch (const RipError& failure) {
+    // What names an unpacked file names the CHD's track: the user never saw the unpacked files.
+    if (!chd) throw;
+    throw RipError(chd->AsTheChdsTracks(failure.what()));
+  }
 }
 
 } // namespace
