@@ -4,6 +4,7 @@
 #include "tools/cdxa/sector_codes.h"
 #include "tools/ripcd/chd_codecs.h"
 #include "tools/ripcd/chd_map_codes.h"
+#include "tools/ripcd/path_names.h"
 #include "tools/ripcd/rip_error.h"
 
 #include <algorithm>
@@ -102,12 +103,7 @@ bool Number(const std::map<std::string, std::string>& fields, const char* key, u
 } // namespace
 
 std::string ChdConversionCommand(const std::string& path) {
-  const size_t dot = path.find_last_of('.');
-  const size_t slash = path.find_last_of("/\\");
-  const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
-                               ? path.substr(0, dot)
-                               : path;
-  return "chdman extractcd -i \"" + path + "\" -o \"" + stem + ".cue\"";
+  return "chdman extractcd -i \"" + path + "\" -o \"" + StemOf(path) + ".cue\"";
 }
 
 std::unique_ptr<ChdFile> ChdFile::Open(const std::string& path) {

@@ -3,12 +3,12 @@
 #include "tools/cdxa/dump_hashes.h"
 #include "tools/cdxa/parallel_jobs.h"
 #include "tools/ripcd/chd_file.h"
+#include "tools/ripcd/path_names.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/system/tool_system.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -75,12 +75,7 @@ std::string Cue(const ChdFile& chd) {
 
 } // namespace
 
-bool IsChdPath(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& c : tail) c = char(std::tolower((unsigned char)c));
-  return tail == ".chd";
-}
+bool IsChdPath(const std::string& path) { return HasExtension(path, ".chd"); }
 
 UnpackedChd::UnpackedChd(const std::string& chdPath,
                          const std::function<void(uint64_t, uint64_t)>& progress)
@@ -242,10 +237,8 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
       if (!files[i].Close()) throw RipError("cannot write " + names[i] + " to unpack the CHD in");
     if (toolsystem::WriteWholeFile(cuePath_, Cue(*chd)) != toolsystem::FileWrite::Done)
       throw RipError("cannot write " + cuePath_ + " to unpack the CHD in");
-    const size_t slash = chdPath.find_last_of("/\\");
-    describe_ = (slash == std::string::npos ? chdPath : chdPath.substr(slash + 1)) + " (a CHD of " +
-                std::to_string(tracks.size()) + " track(s), " + std::to_string(chd->hunkCount()) +
-                " hunks, every one checked)";
+    describe_ = NameOf(chdPath) + " (a CHD of " + std::to_string(tracks.size()) + " track(s), " +
+                std::to_string(chd->hunkCount()) + " hunks, every one checked)";
   } catch (...) {
     toolsystem::RemoveTree(folder_);
     throw;

@@ -2,6 +2,7 @@
 
 #include "discrules/path_form.h"
 #include "tools/cdxa/sector_format.h"
+#include "tools/ripcd/path_names.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/system/tool_system.h"
 
@@ -17,11 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint64_t kFrame = cdxa::kRawSectorSize;
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");

@@ -1,11 +1,11 @@
 #include "tools/ripcd/dat_archive.h"
 
 #include "tools/ripcd/chd_codecs.h"
+#include "tools/ripcd/path_names.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/system/tool_system.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <vector>
 
@@ -25,10 +25,7 @@ uint32_t Le(const std::string& bytes, size_t at, int size) {
 }
 
 bool IsDatName(const std::string& name) {
-  if (name.size() < 4 || name.back() == '/') return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) c = char(std::tolower((unsigned char)c));
-  return tail == ".dat" || tail == ".xml";
+  return HasExtension(name, ".dat") || HasExtension(name, ".xml"); // a folder's ends in '/'
 }
 
 struct Entry {

@@ -1,5 +1,6 @@
 #include "tools/ripcd/dat_match.h"
 
+#include "tools/ripcd/path_names.h"
 #include "tools/ripcd/rip_error.h"
 
 #include <algorithm>
@@ -141,13 +142,6 @@ Tag ReadTag(const std::string& text, size_t at, size_t& next, const std::string&
   }
 }
 
-bool EndsWithCue(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) c = char(std::tolower((unsigned char)c));
-  return tail == ".cue";
-}
-
 DatRom RomOf(const Tag& tag) {
   DatRom rom;
   const auto get = [&](const char* key) {
@@ -200,7 +194,7 @@ std::vector<DatEntry> ReadDat(const std::string& text, const std::string& shown)
       inEntry = false;
     } else if (tag.name == "rom" && inEntry) {
       DatRom rom = RomOf(tag);
-      if (!EndsWithCue(rom.name)) entries.back().tracks.push_back(rom);
+      if (!HasExtension(rom.name, ".cue")) entries.back().tracks.push_back(rom);
     }
   }
   entries.erase(std::remove_if(entries.begin(), entries.end(),

@@ -4,10 +4,10 @@
 #include "tools/cdxa/iso9660_records.h"
 #include "tools/cdxa/sector_format.h"
 #include "tools/ripcd/cue_disc.h"
+#include "tools/ripcd/path_names.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/ripcd/track_end.h"
 
-#include <cctype>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -32,18 +32,6 @@ uint64_t SizeOf(std::FILE* file) {
 
 bool SeekTo(std::FILE* file, uint64_t position) {
   return position <= kLargestImage && std::fseek(file, long(position), SEEK_SET) == 0;
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool EndsWithCue(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& c : tail) c = char(std::tolower((unsigned char)c));
-  return tail == ".cue";
 }
 
 // A folder, a FIFO or a device is refused at once: a FIFO without a writer would hold the open
@@ -83,7 +71,7 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::string& path) {
   uint64_t end = 0; // 0: to the end of the file
   uint64_t first = 0; // where the data track's dump file begins
   bool fromCue = false;
-  if (EndsWithCue(path)) {
+  if (HasExtension(path, ".cue")) {
     CueDisc cue = PlaceCueTracks(path, ReadCueText(path));
     trackFile = cue.dataShown;
     systemFile = cue.dataFile;

@@ -1,6 +1,7 @@
 #include "tools/ripcd/subchannel_rip.h"
 
 #include "discrules/path_form.h"
+#include "tools/ripcd/path_names.h"
 #include "tools/ripcd/rip_error.h"
 #include "tools/system/tool_system.h"
 
@@ -10,13 +11,6 @@ namespace {
 
 // A sub-channel file holds some bytes a sector; anything larger is something else.
 constexpr uint64_t kLargestSubchannelFile = 1 << 22;
-
-std::string Stem(const std::string& path) {
-  const size_t name = path.find_last_of("/\\");
-  const size_t dot = path.find_last_of('.');
-  return dot != std::string::npos && (name == std::string::npos || dot > name) ? path.substr(0, dot)
-                                                                               : path;
-}
 
 std::vector<uint8_t> ReadWhole(const std::string& shown) {
   toolsystem::DataFileFault fault;
@@ -45,7 +39,7 @@ std::optional<RippedSubchannel> FindSubchannel(const std::string& imagePath,
                 {".SBI", cdxa::SubchannelForm::Sbi},
                 {".lsd", cdxa::SubchannelForm::Lsd},
                 {".LSD", cdxa::SubchannelForm::Lsd}};
-  for (const std::string& stem : {Stem(imagePath), Stem(dataShown)})
+  for (const std::string& stem : {StemOf(imagePath), StemOf(dataShown)})
     for (const auto& name : kNames) {
       const std::string candidate = stem + name.extension;
       if (toolsystem::LookAt(discrules::SystemPathOf(candidate)).kind ==
