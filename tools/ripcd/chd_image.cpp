@@ -85,17 +85,19 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
   try {
     const std::vector<ChdTrack>& tracks = chd->tracks();
     std::vector<toolsystem::FileHandle> files;
-    std::vector<std::string> names;
-    for (const ChdTrack& track : tracks)
-      names.push_back((fs::path(folder_) / TrackName(track.number)).string());
+    for (const ChdTrack& track : tracks) {
+      trackFiles_.push_back((fs::path(folder_) / TrackName(track.number)).string());
+      trackBytes_.push_back(uint64_t(track.frames) * kSectorBytes);
+    }
     cuePath_ = (fs::path(folder_) / "disc.cue").string();
-    std::vector<std::string> removed = names;
+    std::vector<std::string> removed = trackFiles_;
     removed.push_back(cuePath_);
     removed.push_back(folder_);
     removedOnInterrupt_ = std::make_unique<toolsystem::RemovedOnInterrupt>(removed);
     for (size_t i = 0; i < tracks.size(); ++i) {
-      files.emplace_back(toolsystem::CreateOutputFile(names[i]));
-      if (!files.back()) throw RipError("cannot create " + names[i] + " to unpack the CHD in");
+      files.emplace_back(toolsystem::CreateOutputFile(trackFiles_[i]));
+      if (!files.back())
+        throw RipError("cannot create " + trackFiles_[i] + " to unpack the CHD in");
     }
     const uint32_t framesPerHunk = chd->hunkBytes() / kChdFrameBytes;
     // Every hunk of the logical data, whose SHA-1 the header gives: a byte changed where a codec
@@ -198,7 +200,7 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
       jobs.push_back([&] {
         for (const cdxa::DumpHasher::Bytes& piece : turned.pieces)
           if (std::fwrite(piece.data, 1, piece.size, files[piece.track].get()) != piece.size)
-            throw RipError("cannot write " + names[piece.track] + " to unpack the CHD in");
+            throw RipError("cannot write " + trackFiles_[piece.track] + " to unpack the CHD in");
       });
       for (const std::exception_ptr& failure : cdxa::RunJobs(jobs))
         if (failure) std::rethrow_exception(failure);
@@ -217,7 +219,8 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
       for (const std::exception_ptr& failure : decoding.get())
         if (failure) std::rethrow_exception(failure);
       if (first + window < hunks)
-        decoding = std::async(kLaunch, decode, first + window, std::ref(decodedBuffers[(w + 1) % 3]));
+        decoding =
+            std::async(kLaunch, decode, first + window, std::ref(decodedBuffers[(w + 1) % 3]));
       Turned& turned = turnedBuffers[w % 2];
       turn(decoded, first, count, turned);
       if (hashing.valid()) hashing.get();
@@ -225,8 +228,6 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
     }
     if (hashing.valid()) hashing.get();
     digests_ = dump.Finish();
-    trackFiles_ = names;
-    for (const ChdTrack& t : tracks) trackBytes_.push_back(uint64_t(t.frames) * kSectorBytes);
     // An uncompressed CHD's header gives no SHA-1 (zeros).
     static const uint8_t kNone[20] = {};
     if (std::memcmp(chd->dataSha1(), kNone, 20) != 0 &&
@@ -234,7 +235,8 @@ UnpackedChd::UnpackedChd(const std::string& chdPath,
       throw RipError(chdPath + " is damaged: the SHA-1 of its data is not the one its header "
                                "gives, though every hunk's CRC matches");
     for (size_t i = 0; i < files.size(); ++i)
-      if (!files[i].Close()) throw RipError("cannot write " + names[i] + " to unpack the CHD in");
+      if (!files[i].Close())
+        throw RipError("cannot write " + trackFiles_[i] + " to unpack the CHD in");
     if (toolsystem::WriteWholeFile(cuePath_, Cue(*chd)) != toolsystem::FileWrite::Done)
       throw RipError("cannot write " + cuePath_ + " to unpack the CHD in");
     describe_ = NameOf(chdPath) + " (a CHD of " + std::to_string(tracks.size()) + " track(s), " +

@@ -108,8 +108,8 @@ std::string DatOfZip(const std::string& bytes, const std::string& archive, std::
     throw damaged(dat.name + " gives sizes no dat file has");
   if (uint64_t(dat.local) + kLocalBytes > end || bytes.compare(dat.local, 4, "PK\x03\x04", 4) != 0)
     throw damaged(dat.name + "'s local header is not where the directory says");
-  const uint64_t data =
-      uint64_t(dat.local) + kLocalBytes + Le(bytes, dat.local + 26, 2) + Le(bytes, dat.local + 28, 2);
+  const uint64_t data = uint64_t(dat.local) + kLocalBytes + Le(bytes, dat.local + 26, 2) +
+                        Le(bytes, dat.local + 28, 2);
   if (data + dat.packed > end) throw damaged(dat.name + "'s data runs past the directory");
   std::string text(dat.size, '\0');
   uint8_t* into = reinterpret_cast<uint8_t*>(text.data());
