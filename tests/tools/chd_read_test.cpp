@@ -60,7 +60,8 @@ TEST(ChdCrc16, GivesTheCheckValueAndTheBitwiseCrcAtEveryLength) {
     uint16_t crc = 0xFFFF;
     for (size_t i = 0; i < size; ++i) {
       crc ^= uint16_t(bytes[i] << 8);
-      for (int bit = 0; bit < 8; ++bit) crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+      for (int bit = 0; bit < 8; ++bit)
+        crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     EXPECT_EQ(ripcd::Crc16(bytes.data(), size), crc) << size << " bytes";
   }
@@ -199,11 +200,24 @@ TEST(ChdMapCode, LengthsThatMakeNoCodeAreRefused) {
   }
 }
 
+bool HaveChdman() { return std::system("command -v chdman >/dev/null") == 0; }
+constexpr const char* kNoChdman = "chdman is not installed (scripts/bootstrap installs mame-tools)";
+
+// chdman's CD Deflate CHD NAME.chd, in the current folder, of a data track of `sectors` zero
+// sectors (NAME.bin and NAME.cue beside it).
+void WriteZeroChd(const TempFolder& dir, const std::string& name, size_t sectors) {
+  dir.Write(name + ".bin", std::vector<uint8_t>(sectors * 2352));
+  dir.Write(name + ".cue", "FILE \"" + name + ".bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n"
+                          "    INDEX 01 00:00:00\r\n");
+  const std::string command =
+      "chdman createcd -c cdzl -i " + name + ".cue -o " + name + ".chd >chdman.out 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadText("chdman.out");
+}
+
 class ChdRead : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (std::system("command -v chdman >/dev/null") != 0)
-      GTEST_SKIP() << "chdman is not installed (scripts/bootstrap installs mame-tools)";
+    if (!HaveChdman()) GTEST_SKIP() << kNoChdman;
     const auto data = BuildGameDataTrack(dir);
     ASSERT_FALSE(data.empty());
     fs::create_directories("src");
@@ -337,13 +351,9 @@ TEST_F(ChdRead, ADamagedChdIsRefusedWithTheHunkAndNothingIsWritten) {
 // A CHD whose hunks are whole but whose data track holds no volume: the refusal names the CHD's
 // track, not the unpacked file the user never saw, and nothing is written.
 TEST(ChdTracks, ARefusalOfAnUnpackedTrackNamesTheChd) {
-  if (std::system("command -v chdman >/dev/null") != 0)
-    GTEST_SKIP() << "chdman is not installed (scripts/bootstrap installs mame-tools)";
+  if (!HaveChdman()) GTEST_SKIP() << kNoChdman;
   TempFolder dir;
-  dir.Write("zero.bin", std::vector<uint8_t>(size_t(100) * 2352));
-  dir.Write("zero.cue", "FILE \"zero.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
-  ASSERT_EQ(std::system("chdman createcd -c cdzl -i zero.cue -o zero.chd >chdman.out 2>&1"), 0)
-      << ReadText("chdman.out");
+  ASSERT_NO_FATAL_FAILURE(WriteZeroChd(dir, "zero", 100));
   fs::create_directories("tmp");
   const char* const before = std::getenv("TMPDIR");
   const std::string kept = before ? before : "";
@@ -364,13 +374,9 @@ TEST(ChdTracks, ARefusalOfAnUnpackedTrackNamesTheChd) {
 // The tracks are unpacked into a folder of ripcd's own in the temporary folder: a signal that
 // ends ripcd there takes the folder with it.
 TEST(ChdInterruption, ARipEndedBySigtermLeavesNoUnpackedTracks) {
-  if (std::system("command -v chdman >/dev/null") != 0)
-    GTEST_SKIP() << "chdman is not installed (scripts/bootstrap installs mame-tools)";
+  if (!HaveChdman()) GTEST_SKIP() << kNoChdman;
   TempFolder dir;
-  dir.Write("big.bin", std::vector<uint8_t>(size_t(40000) * 2352));
-  dir.Write("big.cue", "FILE \"big.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n");
-  ASSERT_EQ(std::system("chdman createcd -c cdzl -i big.cue -o big.chd >chdman.out 2>&1"), 0)
-      << ReadText("chdman.out");
+  ASSERT_NO_FATAL_FAILURE(WriteZeroChd(dir, "big", 40000));
   fs::create_directories("tmp");
   const InterruptedRun run = RunAndInterrupt(
       [&] {
