@@ -467,8 +467,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int region = data[0] % 4 % 3;
   const int listMode = (data[0] >> 2) & 3;
   UseProcessors(1 + (data[0] >> 5) % 4 % 3);
-  std::error_code ignored;
-  fs::remove_all(gRun, ignored);
+  vellisk::fuzzing::EmptyFolder(gRun);
   fs::create_directories(gRun / "disc");
   fs::create_directories(gRun / "LICENSE");
   const vellisk::fuzzing::CurrentFolder current(gRun);

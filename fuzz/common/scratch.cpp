@@ -140,6 +140,12 @@ void ConfineWrites(const std::vector<fs::path>& allowed, int argc, char** argv) 
   close(ruleset);
 }
 
+void EmptyFolder(const fs::path& folder) {
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  fs::create_directories(folder);
+}
+
 CurrentFolder::CurrentFolder(const fs::path& folder)
     : previous_(open(".", O_PATH | O_CLOEXEC | O_DIRECTORY)) {
   if (previous_ < 0 || chdir(folder.c_str()) != 0) std::abort();

@@ -22,6 +22,9 @@ void ConfineWrites(const std::vector<std::filesystem::path>& allowed, int argc, 
 // The word splitter traces every text it splits on standard output; the fuzzers discard it.
 void SilenceStandardOutput();
 
+// Removes whatever `folder` holds, making it where it is missing: the fresh folder of one input.
+void EmptyFolder(const std::filesystem::path& folder);
+
 // Makes `folder` the current folder for one input and goes back when it ends, so that libFuzzer
 // finds its own relative paths where they were.
 class CurrentFolder {

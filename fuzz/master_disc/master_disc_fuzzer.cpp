@@ -251,10 +251,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PlannedGame game = vellisk::fuzzing::PlanGame(data, size, gAllowed, gGrow);
   const std::vector<uint8_t> original = game.disc.Master();
 
-  std::error_code ignored;
   const fs::path run = gScratch / "run";
-  fs::remove_all(run, ignored);
-  fs::create_directories(run);
+  vellisk::fuzzing::EmptyFolder(run);
   vellisk::fuzzing::CurrentFolder current(run);
   vellisk::fuzzing::WriteWholeFile("orig.bin", original.data(), original.size());
 

@@ -141,9 +141,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  std::error_code ignored;
-  fs::remove_all(gScratch / "run", ignored);
-  fs::create_directories(gScratch / "run");
+  vellisk::fuzzing::EmptyFolder(gScratch / "run");
   vellisk::fuzzing::CurrentFolder current(gScratch / "run");
 
   const int form = data[0] & 3;
